@@ -1,0 +1,20 @@
+#pragma once
+
+#include "model/RandomSource.h"
+#include "model/SongState.h"
+
+#include <ostream>
+#include <string>
+
+namespace stochord {
+
+// Writes the Standard MIDI File of the song into `out`, drawing every random
+// choice from `random` in the generator's order (the temporary file's name is
+// drawn by the caller before this). Returns false when the stream refused a byte.
+bool writeSongMidi(const SongState& song, RandomSource& random, std::ostream& out);
+
+// The bytes that the program's first Generate after start-up writes for the
+// song, with the random source first advanced by `draws` values.
+std::string firstGenerateMidi(const SongState& song, unsigned draws);
+
+} // namespace stochord

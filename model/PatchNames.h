@@ -1,0 +1,18 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace stochord {
+
+inline constexpr std::size_t kPatchCount = 129;
+inline constexpr unsigned kDrumPatch = 128; // the drum entry, "Drums"
+inline constexpr unsigned kDrumChannel = 10;
+
+extern const std::array<std::string_view, kPatchCount> PatchNames;
+
+// The name of patch 0..128; an empty name for any number past the list.
+std::string_view patchName(unsigned patch);
+
+} // namespace stochord

@@ -1,0 +1,11 @@
+#include "model/SongState.h"
+
+namespace stochord {
+
+SongState& songState()
+{
+    static SongState state;
+    return state;
+}
+
+} // namespace stochord
