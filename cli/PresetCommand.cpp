@@ -1,13 +1,108 @@
 #include "cli/Commands.h"
 
+#include "dialogs/DistributionPreset.h"
+#include "model/RandomSource.h"
+
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace stochord::cli {
 
-int runPreset(const Arguments&)
+namespace {
+
+using Shape = void (DistributionPreset::*)();
+
+struct ShapeName {
+    std::string_view name;
+    Shape shape;
+};
+
+constexpr ShapeName kShapes[] = {
+    {"cauchy", &DistributionPreset::Cauchy},           {"linear", &DistributionPreset::Linear},
+    {"uniform", &DistributionPreset::Uniform},         {"gaussian", &DistributionPreset::Gaussian},
+    {"exponential", &DistributionPreset::Exponential}, {"poisson", &DistributionPreset::Poisson},
+};
+
+// A whole decimal number in [0, max], nothing else around it.
+std::optional<unsigned long> parseNumber(std::string_view text, unsigned long max)
 {
-    std::fputs("stochord-cli: 'preset' is not available in this build yet\n", stderr);
+    unsigned long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc{} || ptr != end || value > max)
+        return std::nullopt;
+    return value;
+}
+
+int usageError(const char* what, std::string_view word)
+{
+    std::fprintf(stderr, "stochord-cli preset: %s '%.*s'\n", what, static_cast<int>(word.size()), word.data());
     return 2;
+}
+
+} // namespace
+
+int runPreset(const Arguments& args)
+{
+    if (args.empty()) {
+        std::fputs("stochord-cli preset: usage: preset SHAPE W1 W2 ... [--draws N]\n", stderr);
+        return 2;
+    }
+    Shape shape = nullptr;
+    for (const auto& entry : kShapes) {
+        if (entry.name == args[0])
+            shape = entry.shape;
+    }
+    if (shape == nullptr)
+        return usageError("unknown shape (cauchy, linear, uniform, gaussian, exponential, poisson):", args[0]);
+
+    std::vector<std::uint8_t> weights;
+    unsigned long draws = 0;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string_view word = args[i];
+        if (word == "--draws") {
+            if (i + 1 == args.size()) {
+                std::fputs("stochord-cli preset: --draws needs a count\n", stderr);
+                return 2;
+            }
+            const auto n = parseNumber(args[++i], 1'000'000'000UL);
+            if (!n)
+                return usageError("--draws needs a count 0..1000000000, not", args[i]);
+            draws = *n;
+            continue;
+        }
+        const auto w = parseNumber(word, 255);
+        if (!w)
+            return usageError("a weight must be a number 0..255, not", word);
+        weights.push_back(static_cast<std::uint8_t>(*w));
+    }
+    if (weights.empty()) {
+        std::fputs("stochord-cli preset: no weights given\n", stderr);
+        return 2;
+    }
+    if (weights.size() > 32767) {
+        std::fputs("stochord-cli preset: at most 32767 weights\n", stderr);
+        return 2;
+    }
+
+    RandomSource random;
+    for (unsigned long d = 0; d < draws; ++d)
+        random.Next();
+    DistributionPreset preset(weights.data(), static_cast<int>(weights.size()), random);
+    (preset.*shape)();
+
+    for (std::size_t i = 0; i < weights.size(); ++i)
+        std::printf(i == 0 ? "%u" : " %u", static_cast<unsigned>(weights[i]));
+    std::putchar('\n');
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("stochord-cli preset: could not write the weights\n", stderr);
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace stochord::cli
