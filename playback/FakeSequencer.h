@@ -1,0 +1,44 @@
+#pragma once
+
+#include "playback/Sequencer.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace stochord {
+
+// A sequencer that makes no sound, for tests of what drives one. It records
+// every call in order ("open <path>", "play", "stop", "close"), fails Open or
+// Play when told to, and sends the completion notice when a test asks.
+class FakeSequencer : public Sequencer {
+public:
+    SequencerResult Open(const std::filesystem::path& midiFile) override;
+    SequencerResult Play(Completion onDone) override;
+    void Stop() override;
+    void Close() override;
+
+    // The next Opens fail with this reason; an empty reason makes them succeed.
+    void failOpen(std::string reason);
+    // The next Plays fail (with a reason of the fake's own) or succeed.
+    void failPlay(bool fail);
+
+    // Sends the completion notice of the current Play, as the end of the piece
+    // would, on the calling thread. Returns false when none is due: nothing is
+    // playing, it was stopped, or the notice was already sent.
+    bool finishPiece();
+
+    std::vector<std::string> calls() const;
+    bool isOpen() const;
+    bool isPlaying() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> calls_;
+    std::string openFailure_;
+    bool playFails_ = false;
+    bool open_ = false;
+    Completion pending_;
+};
+
+} // namespace stochord

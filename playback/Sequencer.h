@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace stochord {
+
+// What a sequencer operation gave: ok, or not with one short line for the user
+// saying why there is no sound ("No sound device could be opened.").
+struct SequencerResult {
+    bool ok = true;
+    std::string reason;
+
+    static SequencerResult success() { return {}; }
+    static SequencerResult failure(std::string why) { return {false, std::move(why)}; }
+    explicit operator bool() const { return ok; }
+};
+
+// Plays one MIDI file at a time: open it under this one handle, play it from
+// the start with a completion notice, stop, close. Calls come from one thread
+// (the GUI's); only the completion notice may come from another.
+class Sequencer {
+public:
+    // Called at most once per Play, when the piece has been played to its end.
+    // It may run on a thread of the sequencer's own: the GUI posts it to its
+    // event loop instead of touching widgets there. It must not call Close().
+    using Completion = std::function<void()>;
+
+    virtual ~Sequencer() = default;
+
+    // Loads the file and gets the sound output ready. On failure nothing is
+    // held and the reason says why there is no sound.
+    virtual SequencerResult Open(const std::filesystem::path& midiFile) = 0;
+
+    // Starts from the beginning. Fails when nothing is open.
+    virtual SequencerResult Play(Completion onDone) = 0;
+
+    // Silences at once. After it returns the completion notice is not running
+    // and will not come. Harmless when nothing plays.
+    virtual void Stop() = 0;
+
+    // Releases the file and the sound output. Harmless when nothing is open.
+    virtual void Close() = 0;
+};
+
+} // namespace stochord
