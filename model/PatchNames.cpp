@@ -1,5 +1,7 @@
 #include "model/PatchNames.h"
 
+#include <cctype>
+
 namespace stochord {
 
 // The program's own short forms of the General MIDI programs; the trailing
@@ -139,6 +141,22 @@ const std::array<std::string_view, kPatchCount> PatchNames = {
 std::string_view patchName(unsigned patch)
 {
     return patch < kPatchCount ? PatchNames[patch] : std::string_view{};
+}
+
+std::optional<unsigned> patchByPrefix(std::string_view text)
+{
+    const auto lower = [](char ch) { return std::tolower(static_cast<unsigned char>(ch)); };
+    for (unsigned patch = 0; patch < kPatchCount; ++patch) {
+        const std::string_view name = PatchNames[patch];
+        if (name.size() < text.size())
+            continue;
+        bool match = true;
+        for (std::size_t i = 0; i < text.size() && match; ++i)
+            match = lower(name[i]) == lower(text[i]);
+        if (match)
+            return patch;
+    }
+    return std::nullopt;
 }
 
 } // namespace stochord

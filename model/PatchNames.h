@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace stochord {
@@ -14,5 +15,9 @@ extern const std::array<std::string_view, kPatchCount> PatchNames;
 
 // The name of patch 0..128; an empty name for any number past the list.
 std::string_view patchName(unsigned patch);
+
+// The patch a list selects when the user types text: the first name that
+// begins with it, ignoring case; std::nullopt when none does.
+std::optional<unsigned> patchByPrefix(std::string_view text);
 
 } // namespace stochord

@@ -1,0 +1,231 @@
+#include "model/SongState.h"
+#include "model/TrackTable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace stochord {
+namespace {
+
+Track givenTrack(std::uint16_t start, std::uint16_t end, std::uint8_t channel = 1, std::uint8_t patch = 0,
+                 std::string_view description = "Empty Track")
+{
+    Track track;
+    track.startMeasure = start;
+    track.endMeasure = end;
+    track.channel = channel;
+    track.patch = patch;
+    track.setDescription(description);
+    return track;
+}
+
+TEST(TrackDefaults, NewTrackHasTheDefaultSettingsAndEmptyTables)
+{
+    const Track track;
+
+    EXPECT_EQ(track.descriptionText(), "Empty Track");
+    EXPECT_EQ(track.startMeasure, 0);
+    EXPECT_EQ(track.endMeasure, 0);
+    EXPECT_EQ(track.patch, 0);
+    EXPECT_EQ(track.channel, 1);
+    EXPECT_EQ(track.tempo, 120);
+    EXPECT_EQ(track.timeSigNumerator, 4);
+    EXPECT_EQ(track.timeSigDenominator, 4);
+    EXPECT_EQ(track.octave, 2);
+    EXPECT_EQ(track.volume, 80);
+    EXPECT_EQ(track.noteTable.count(), 0u);
+    EXPECT_EQ(track.rhythmTable.count(), 0u);
+}
+
+TEST(TrackDescription, KeepsAtMostFiftyBytesAndAlwaysATerminator)
+{
+    Track track;
+
+    track.setDescription(std::string(80, 'x'));
+
+    EXPECT_EQ(track.descriptionText(), std::string(50, 'x'));
+    EXPECT_EQ(track.description[50], '\0');
+    track.setDescription("Bass");
+    EXPECT_EQ(track.descriptionText(), "Bass");
+}
+
+TEST(TrackCopy, CopiesAreDeepInBothDirections)
+{
+    // Given a track with entries in both tables,
+    Track source = givenTrack(1, 4);
+    source.noteTable.add({255, 7, 50});
+    source.rhythmTable.add({255, 2, 10});
+
+    // when copied by construction and by assignment and the copies change,
+    Track constructed = source;
+    Track assigned;
+    assigned = source;
+    constructed.noteTable.add({255, 9, 1});
+    assigned.rhythmTable.clear();
+    source.noteTable.removeAt(0);
+
+    // then no table was shared.
+    EXPECT_EQ(source.noteTable.count(), 0u);
+    EXPECT_EQ(source.rhythmTable.count(), 1u);
+    EXPECT_EQ(constructed.noteTable.count(), 2u);
+    EXPECT_EQ(constructed.noteTable.at(0), (WeightEntry{255, 7, 50}));
+    EXPECT_EQ(assigned.noteTable.count(), 1u);
+    EXPECT_EQ(assigned.rhythmTable.count(), 0u);
+}
+
+TEST(TrackTableCopy, StoredTrackIsACopyOfItsOwn)
+{
+    TrackTable table;
+    Track track = givenTrack(1, 2);
+    track.noteTable.add({255, 0, 1});
+
+    table.insert(track);
+    track.noteTable.add({255, 1, 1});
+    Track loaded = table.at(0);
+    loaded.noteTable.clear();
+
+    EXPECT_EQ(table.at(0).noteTable.count(), 1u);
+}
+
+TEST(TrackOrder, SortsByStartThenEnd)
+{
+    TrackTable table;
+    table.insert(givenTrack(5, 8));
+    table.insert(givenTrack(1, 9));
+    table.insert(givenTrack(1, 4));
+
+    ASSERT_EQ(table.count(), 3u);
+    EXPECT_EQ(table.at(0).startMeasure, 1);
+    EXPECT_EQ(table.at(0).endMeasure, 4);
+    EXPECT_EQ(table.at(1).endMeasure, 9);
+    EXPECT_EQ(table.at(2).startMeasure, 5);
+}
+
+TEST(TrackOrder, PrecedesComparesTheFiveKeysInTurn)
+{
+    struct Case {
+        const char* what;
+        Track first, second; // first strictly precedes second
+    };
+    const Case cases[] = {
+        {"start before end", givenTrack(1, 999), givenTrack(2, 2)},
+        {"end before channel", givenTrack(1, 2, 16), givenTrack(1, 3, 1)},
+        {"channel before patch", givenTrack(1, 2, 1, 127), givenTrack(1, 2, 2, 0)},
+        {"patch before description", givenTrack(1, 2, 1, 0, "zzz"), givenTrack(1, 2, 1, 1, "aaa")},
+        {"patch 128 is above 127", givenTrack(1, 2, 1, 127), givenTrack(1, 2, 1, 128)},
+        {"measures compare unsigned", givenTrack(1, 2), givenTrack(40000, 40000)},
+        {"a prefix sorts first", givenTrack(1, 2, 1, 0, "Bass"), givenTrack(1, 2, 1, 0, "Bass line")},
+        {"bytes compare as unsigned", givenTrack(1, 2, 1, 0, "Zither"), givenTrack(1, 2, 1, 0, "\xC9tude")},
+        {"upper case before lower case", givenTrack(1, 2, 1, 0, "Z"), givenTrack(1, 2, 1, 0, "a")},
+        {"empty description first", givenTrack(1, 2, 1, 0, ""), givenTrack(1, 2, 1, 0, "A")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(TrackTable::precedes(c.first, c.second)) << c.what;
+        EXPECT_FALSE(TrackTable::precedes(c.second, c.first)) << c.what;
+    }
+}
+
+TEST(TrackOrder, EqualKeysAreNotOrderedEvenWithOtherSettings)
+{
+    Track a = givenTrack(3, 4, 2, 5, "Lead");
+    Track b = a;
+    b.tempo = 60;
+    b.volume = 1;
+    b.noteTable.add({255, 1, 1});
+
+    EXPECT_FALSE(TrackTable::precedes(a, b));
+    EXPECT_FALSE(TrackTable::precedes(b, a));
+}
+
+TEST(TrackOrder, BytesAfterTheTerminatorDoNotCount)
+{
+    Track a = givenTrack(1, 2, 1, 0, "Bass");
+    Track b = a;
+    b.description[10] = 'q';
+
+    EXPECT_FALSE(TrackTable::precedes(a, b));
+    EXPECT_FALSE(TrackTable::precedes(b, a));
+}
+
+TEST(TrackTableInsert, EqualTracksLandAfterTheirEqualsInInsertionOrder)
+{
+    // Given three tracks equal in all five keys, told apart by tempo,
+    TrackTable table;
+    table.insert(givenTrack(9, 9));
+    for (std::uint16_t tempo : {std::uint16_t{100}, std::uint16_t{200}, std::uint16_t{300}}) {
+        Track track = givenTrack(2, 3);
+        track.tempo = tempo;
+        // when each is inserted, then it lands after the earlier ones:
+        // at the count of tracks that do not come after it.
+        EXPECT_EQ(table.insert(track), static_cast<std::size_t>(tempo / 100 - 1));
+    }
+
+    ASSERT_EQ(table.count(), 4u);
+    EXPECT_EQ(table.at(0).tempo, 100);
+    EXPECT_EQ(table.at(1).tempo, 200);
+    EXPECT_EQ(table.at(2).tempo, 300);
+    EXPECT_EQ(table.at(3).startMeasure, 9);
+}
+
+TEST(TrackTableInsert, IndexOfANewTrackIsTheNumberOfTracksPrecedingIt)
+{
+    TrackTable table;
+    for (int start : {7, 3, 5, 1, 5})
+        table.insert(givenTrack(static_cast<std::uint16_t>(start), 9));
+    const Track newcomer = givenTrack(4, 9);
+
+    std::size_t preceding = 0;
+    for (std::size_t i = 0; i < table.count(); ++i)
+        preceding += TrackTable::precedes(table.at(i), newcomer) ? 1 : 0;
+
+    EXPECT_EQ(table.insert(newcomer), preceding);
+    EXPECT_EQ(table.at(preceding).startMeasure, 4);
+}
+
+TEST(TrackTableInsert, GrowsPastItsInitialRoomWithoutLosingTracks)
+{
+    TrackTable table;
+    for (std::uint16_t i = 0; i < 450; ++i)
+        table.insert(givenTrack(static_cast<std::uint16_t>(450 - i), 999));
+
+    ASSERT_EQ(table.count(), 450u);
+    for (std::size_t i = 0; i < table.count(); ++i)
+        ASSERT_EQ(table.at(i).startMeasure, i + 1);
+}
+
+TEST(TrackTableRemove, LaterTracksMoveDownAndBadIndicesAreHarmless)
+{
+    TrackTable table;
+    for (int start : {1, 2, 3})
+        table.insert(givenTrack(static_cast<std::uint16_t>(start), 9));
+
+    table.removeAt(1);
+    table.removeAt(2);
+    table.removeAt(500);
+
+    ASSERT_EQ(table.count(), 2u);
+    EXPECT_EQ(table.at(0).startMeasure, 1);
+    EXPECT_EQ(table.at(1).startMeasure, 3);
+    EXPECT_EQ(table.at(2), Track{});
+    table.clear();
+    EXPECT_TRUE(table.empty());
+    EXPECT_EQ(table.at(0), Track{});
+}
+
+TEST(SongStateStartUp, EmptyUntitledSongInModeNoneWithDefaultWorkingTracks)
+{
+    const SongState state;
+
+    EXPECT_TRUE(state.tracks.empty());
+    EXPECT_EQ(state.mode, SongMode::ModeNone);
+    EXPECT_FALSE(state.modified);
+    EXPECT_TRUE(state.fileName.empty());
+    EXPECT_EQ(state.ScratchTrack, Track{});
+    EXPECT_EQ(state.DefaultTrack, Track{});
+    EXPECT_EQ(state.random.state(), RandomSource::kStartState);
+}
+
+} // namespace
+} // namespace stochord
