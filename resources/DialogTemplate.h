@@ -41,7 +41,14 @@ enum ControlFlag : std::uint32_t {
     kVScroll = 1u << 8,   // list box with a vertical scroll bar
     kNotify = 1u << 9,    // list box sends notifications
     kReadOnly = 1u << 10,
+    kDisableNoScroll = 1u << 11, // list box: the scroll bar stays, disabled, when not needed
 };
+
+// "BorShade" styles.
+inline constexpr std::uint32_t kShadeBox = 1;            // sunken box
+inline constexpr std::uint32_t kShadeHorizontalDip = 2;  // horizontal dip line
+inline constexpr std::uint32_t kShadeVerticalDip = 3;    // vertical dip line
+inline constexpr std::uint32_t kShadeGroup = 0x8001;     // group frame, with the text as caption if any
 
 // The standard faces of OK (1), Cancel (2) and Help (998) push buttons.
 inline constexpr int kIdOk = 1;
@@ -70,6 +77,8 @@ struct DialogTemplate {
     int x, y, cx, cy;       // dialog units
     std::uint32_t flags = kDialogNone;
     std::vector<ControlTemplate> controls;
+    std::string_view fontFace = {}; // empty: the window layer's dialog font
+    int fontPoints = 0;
 };
 
 // The template of dialog resource `id` (400..408, 32512, 32513), or nullptr.

@@ -1,0 +1,56 @@
+#include "resources/CommandIds.h"
+#include "resources/MenuTemplate.h"
+
+namespace stochord::res {
+
+const MenuTemplate& mainMenuTemplate()
+{
+    // Save and Save As start grayed: there is no file name and nothing to save yet.
+    static const MenuTemplate menu{
+        "MN_STOCHORD",
+        {
+            {"&File",
+             {
+                 {CM_NEW, "&New\tCtrl+N"},
+                 {CM_OPEN, "&Open...\tCtrl+O"},
+                 {CM_SAVE, "&Save\tCtrl+S", true},
+                 {CM_SAVEAS, "Save &as...\tCtrl+A", true},
+                 {0, ""},
+                 {CM_EXIT, "E&xit\tAlt+F4"},
+             }},
+            {"&Edit",
+             {
+                 {CM_RANDOM, "&Random Probabilities...\tCtrl+R"},
+                 {CM_CONDITIONAL, "Conditional &Probabilities...\tCtrl+P"},
+             }},
+            {"&Help",
+             {
+                 {CM_HELPINDEX, "&Index\tF1"},
+                 {CM_ABOUT, "&About Stochord..."},
+             }},
+        },
+    };
+    return menu;
+}
+
+const AcceleratorTable& mainAccelerators()
+{
+    // Character entries hold the control character the combination types, so Shift makes no difference.
+    // The order is the table's own and is kept.
+    static const AcceleratorTable table{
+        "AC_STOCHORD",
+        {
+            {AcceleratorKind::Character, 15, false, CM_OPEN},
+            {AcceleratorKind::Character, 14, false, CM_NEW},
+            {AcceleratorKind::VirtualKey, 4, true, CM_EXIT},
+            {AcceleratorKind::Character, 1, false, CM_SAVEAS},
+            {AcceleratorKind::Character, 19, false, CM_SAVE},
+            {AcceleratorKind::VirtualKey, 1, false, CM_HELPINDEX},
+            {AcceleratorKind::Character, 16, false, CM_CONDITIONAL},
+            {AcceleratorKind::Character, 18, false, CM_RANDOM},
+        },
+    };
+    return table;
+}
+
+} // namespace stochord::res

@@ -1,0 +1,107 @@
+#include "resources/CommandIds.h"
+#include "resources/MenuTemplate.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace stochord::res {
+namespace {
+
+struct ExpectedItem {
+    std::string popup;
+    int command;
+    std::string text;
+    bool grayed;
+};
+
+TEST(MainMenuTemplate, HoldsEveryItemInOrderWithItsTextAndStartState)
+{
+    const std::vector<ExpectedItem> expected{
+        {"&File", 105, "&New\tCtrl+N", false},
+        {"&File", 106, "&Open...\tCtrl+O", false},
+        {"&File", 107, "&Save\tCtrl+S", true},
+        {"&File", 108, "Save &as...\tCtrl+A", true},
+        {"&File", 0, "", false},
+        {"&File", 109, "E&xit\tAlt+F4", false},
+        {"&Edit", 103, "&Random Probabilities...\tCtrl+R", false},
+        {"&Edit", 113, "Conditional &Probabilities...\tCtrl+P", false},
+        {"&Help", 110, "&Index\tF1", false},
+        {"&Help", 111, "&About Stochord...", false},
+    };
+
+    const MenuTemplate& menu = mainMenuTemplate();
+
+    EXPECT_EQ(menu.name, "MN_STOCHORD");
+    std::vector<ExpectedItem> actual;
+    for (const PopupTemplate& popup : menu.popups) {
+        for (const MenuItemTemplate& item : popup.items) {
+            actual.push_back({std::string(popup.text), item.command, std::string(item.text), item.grayed});
+        }
+    }
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("item " + std::to_string(i));
+        EXPECT_EQ(actual[i].popup, expected[i].popup);
+        EXPECT_EQ(actual[i].command, expected[i].command);
+        EXPECT_EQ(actual[i].text, expected[i].text);
+        EXPECT_EQ(actual[i].grayed, expected[i].grayed);
+    }
+}
+
+TEST(MainAccelerators, ListEntriesInTableOrderWithControlCharactersAndFunctionKeys)
+{
+    struct Row {
+        AcceleratorKind kind;
+        int key;
+        bool alt;
+        int command;
+    };
+    const std::vector<Row> expected{
+        {AcceleratorKind::Character, 15, false, CM_OPEN},        // Ctrl+O
+        {AcceleratorKind::Character, 14, false, CM_NEW},         // Ctrl+N
+        {AcceleratorKind::VirtualKey, 4, true, CM_EXIT},         // Alt+F4
+        {AcceleratorKind::Character, 1, false, CM_SAVEAS},       // Ctrl+A
+        {AcceleratorKind::Character, 19, false, CM_SAVE},        // Ctrl+S
+        {AcceleratorKind::VirtualKey, 1, false, CM_HELPINDEX},   // F1
+        {AcceleratorKind::Character, 16, false, CM_CONDITIONAL}, // Ctrl+P
+        {AcceleratorKind::Character, 18, false, CM_RANDOM},      // Ctrl+R
+    };
+
+    const AcceleratorTable& table = mainAccelerators();
+
+    EXPECT_EQ(table.name, "AC_STOCHORD");
+    ASSERT_EQ(table.entries.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        EXPECT_EQ(table.entries[i].kind, expected[i].kind);
+        EXPECT_EQ(table.entries[i].key, expected[i].key);
+        EXPECT_EQ(table.entries[i].alt, expected[i].alt);
+        EXPECT_EQ(table.entries[i].command, expected[i].command);
+    }
+}
+
+TEST(MainAccelerators, EveryCommandHasAMenuItemWhoseShortcutTextNamesTheKey)
+{
+    const MenuTemplate& menu = mainMenuTemplate();
+    for (const AcceleratorTemplate& entry : mainAccelerators().entries) {
+        std::string shortcut = entry.kind == AcceleratorKind::Character
+                                   ? "Ctrl+" + std::string(1, static_cast<char>('A' - 1 + entry.key))
+                                   : std::string(entry.alt ? "Alt+" : "") + "F" + std::to_string(entry.key);
+        bool found = false;
+        for (const PopupTemplate& popup : menu.popups) {
+            for (const MenuItemTemplate& item : popup.items) {
+                if (item.command == entry.command) {
+                    found = true;
+                    const std::string text(item.text);
+                    EXPECT_EQ(text.substr(text.find('\t') + 1), shortcut) << text;
+                }
+            }
+        }
+        EXPECT_TRUE(found) << "command " << entry.command;
+    }
+}
+
+} // namespace
+} // namespace stochord::res
