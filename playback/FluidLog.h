@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace stochord {
+
+// FluidSynth reports through a process-wide log; this sends it to us instead
+// of stderr. Messages are kept (the most recent few) and, when a sink is set,
+// passed on to it on whatever thread FluidSynth logged from.
+class FluidLog {
+public:
+    enum class Level { Panic, Error, Warning, Info, Debug };
+    struct Message {
+        Level level;
+        std::string text;
+    };
+    using Sink = std::function<void(Level, std::string_view)>;
+
+    // Takes over FluidSynth's log. Idempotent; every entry point into
+    // FluidSynth calls it before its first FluidSynth call.
+    static void install();
+
+    static void setSink(Sink sink);
+    static std::vector<Message> recent();
+    static void clear();
+};
+
+} // namespace stochord

@@ -1,0 +1,175 @@
+#include "playback/WavRenderer.h"
+
+#include "playback/EndOfPiece.h"
+#include "playback/FluidEngine.h"
+#include "playback/SoundFont.h"
+
+#include <fluidsynth.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <system_error>
+#include <unistd.h>
+
+namespace stochord {
+
+namespace {
+
+constexpr int kPeriodFrames = 512;
+constexpr std::uint64_t kWavHeaderBytes = 44;
+constexpr std::uint64_t kBytesPerFrame = 4; // two channels of 16 bits
+
+RenderResult failed(std::string error)
+{
+    RenderResult result;
+    result.error = std::move(error);
+    return result;
+}
+
+std::string cannotWrite(const std::filesystem::path& wav)
+{
+    return "Cannot write WAV file " + wav.string() + ".";
+}
+
+// A new, empty file beside the target, made exclusively so that nothing
+// existing is followed or overwritten; removed again unless kept.
+class PartFile {
+public:
+    explicit PartFile(const std::filesystem::path& target)
+    {
+        const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+        std::random_device entropy;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const auto candidate =
+                folder / ("." + target.filename().string() + ".part" + std::to_string(entropy() % 1000000u));
+            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                if (::close(fd) == 0)
+                    path_ = candidate;
+                else
+                    std::filesystem::remove(candidate);
+            } else if (errno != EEXIST) {
+                break;
+            }
+        }
+    }
+    ~PartFile()
+    {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove(path_, ignored);
+        }
+    }
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Flushes the bytes to disk and moves the file over the target.
+    bool moveTo(const std::filesystem::path& target)
+    {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool synced = ::fsync(fd) == 0;
+        if (::close(fd) != 0 || !synced)
+            return false;
+        std::error_code error;
+        std::filesystem::rename(path_, target, error);
+        if (error)
+            return false;
+        path_.clear();
+        return true;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct RendererDeleter {
+    void operator()(fluid_file_renderer_t* renderer) const { delete_fluid_file_renderer(renderer); }
+};
+
+} // namespace
+
+WavRenderer::WavRenderer(std::filesystem::path soundFont) : soundFont_(std::move(soundFont)) {}
+
+RenderResult WavRenderer::renderFile(const std::filesystem::path& midiFile, const std::filesystem::path& wav) const
+{
+    std::ifstream in(midiFile, std::ios::binary);
+    if (!in)
+        return failed("Cannot read MIDI file " + midiFile.string() + ".");
+    const std::string midi{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        return failed("Cannot read MIDI file " + midiFile.string() + ".");
+    return render(midi, wav);
+}
+
+RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::path& wav) const
+{
+    if (!looksLikeMidi(midi))
+        return failed("The MIDI data is not a Standard MIDI File.");
+    PartFile part(wav);
+    if (part.path().empty())
+        return failed(cannotWrite(wav));
+
+    const FluidSetting settings[] = {
+        {"audio.file.name", part.path().string()},
+        {"audio.file.type", "wav"},
+        {"audio.file.format", "s16"},
+        {"audio.period-size", std::to_string(kPeriodFrames)},
+        {"player.timing-source", "sample"},
+    };
+    FluidEngine engine;
+    if (auto started = engine.start(chooseSoundFont(soundFont_), settings); !started)
+        return failed(started.reason);
+    if (auto loaded = engine.loadMidi(midi); !loaded)
+        return failed(loaded.reason);
+    if (!engine.play())
+        return failed("The MIDI data could not be played.");
+
+    const double rate = engine.sampleRate();
+    std::uint64_t frames = 0;
+    {
+        // Made last and deleted first, like an audio driver; deleting it closes the WAV file.
+        std::unique_ptr<fluid_file_renderer_t, RendererDeleter> renderer(new_fluid_file_renderer(engine.synth()));
+        if (!renderer)
+            return failed(cannotWrite(wav));
+        const auto renderBlock = [&] {
+            if (fluid_file_renderer_process_block(renderer.get()) != FLUID_OK)
+                return false;
+            frames += kPeriodFrames;
+            return true;
+        };
+        EndOfPiece end(kTailLimitSeconds);
+        do {
+            if (!renderBlock())
+                return failed(cannotWrite(wav));
+        } while (!end.reached(engine.progress(), static_cast<double>(frames) / rate));
+        const std::uint64_t tailEnd = frames + static_cast<std::uint64_t>(kTailSeconds * rate);
+        while (frames < tailEnd) {
+            if (!renderBlock())
+                return failed(cannotWrite(wav));
+        }
+    }
+
+    // The file renderer cannot report a failed close; a short file shows it.
+    std::error_code sizeError;
+    const auto written = std::filesystem::file_size(part.path(), sizeError);
+    if (sizeError || written < kWavHeaderBytes + frames * kBytesPerFrame)
+        return failed(cannotWrite(wav));
+    if (!part.moveTo(wav))
+        return failed(cannotWrite(wav));
+
+    RenderResult result;
+    result.ok = true;
+    result.frames = frames;
+    result.seconds = static_cast<double>(frames) / rate;
+    return result;
+}
+
+} // namespace stochord

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace stochord {
+
+struct RenderResult {
+    bool ok = false;
+    std::string error;       // one line when not ok
+    std::uint64_t frames = 0; // sound frames written
+    double seconds = 0.0;     // length of the sound
+};
+
+// Renders a MIDI file to a 16-bit stereo WAV file through FluidSynth's file
+// renderer, as fast as the machine allows. The sound lasts until every event
+// has been played and the notes have died out, plus a short tail. The WAV is
+// written beside the target and renamed into place only when complete, so a
+// failure leaves nothing under the target's name and an older file intact.
+class WavRenderer {
+public:
+    // Notes may ring on this long after the last event before rendering ends.
+    static constexpr double kTailLimitSeconds = 3.0;
+    // Rendered after the notes have ended, so the reverb fades instead of being cut.
+    static constexpr double kTailSeconds = 0.25;
+
+    // An empty path: STOCHORD_SOUNDFONT, else Debian's default.
+    explicit WavRenderer(std::filesystem::path soundFont = {});
+
+    RenderResult render(std::string_view midi, const std::filesystem::path& wav) const;
+    RenderResult renderFile(const std::filesystem::path& midiFile, const std::filesystem::path& wav) const;
+
+private:
+    std::filesystem::path soundFont_;
+};
+
+} // namespace stochord

@@ -1,0 +1,187 @@
+#include "playback/FluidSynthSequencer.h"
+
+#include "SoundFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace stochord {
+namespace {
+
+using test::ScratchDir;
+using test::TestNote;
+
+constexpr std::size_t kBlock = 64;
+// Three piano notes, the last ending at 2 s; piano rings about a second after.
+constexpr std::initializer_list<TestNote> kTune = {{0, 120, 60}, {120, 120, 64}, {240, 240, 67}};
+
+FluidSynthSequencer::Options manualOutput()
+{
+    FluidSynthSequencer::Options options;
+    options.output = FluidSynthSequencer::Output::Manual;
+    return options;
+}
+
+struct Rendered {
+    std::vector<float> left;
+    std::vector<float> right;
+};
+
+// Renders `seconds` of sound in blocks of kBlock frames.
+Rendered renderFor(FluidSynthSequencer& sequencer, double seconds, double rate = 44100.0)
+{
+    Rendered sound;
+    const auto blocks = static_cast<std::size_t>(seconds * rate) / kBlock;
+    std::vector<float> left(kBlock), right(kBlock);
+    for (std::size_t i = 0; i < blocks; ++i) {
+        EXPECT_TRUE(sequencer.renderFrames(left, right));
+        sound.left.insert(sound.left.end(), left.begin(), left.end());
+        sound.right.insert(sound.right.end(), right.begin(), right.end());
+    }
+    return sound;
+}
+
+double peak(const Rendered& sound)
+{
+    double loudest = 0.0;
+    for (std::size_t i = 0; i < sound.left.size(); ++i)
+        loudest = std::max({loudest, std::abs(double{sound.left[i]}), std::abs(double{sound.right[i]})});
+    return loudest;
+}
+
+class FluidSynthSequencerTest : public ::testing::Test {
+protected:
+    std::filesystem::path givenMidiFile(std::initializer_list<TestNote> notes)
+    {
+        const auto path = dir_.path() / "1234.mid";
+        test::writeBytes(path, test::midiWithNotes(notes));
+        return path;
+    }
+
+    ScratchDir dir_;
+};
+
+TEST_F(FluidSynthSequencerTest, Notice_ComesOnce_AfterTheLastNote_WithinHalfASecond)
+{
+    FluidSynthSequencer sequencer(manualOutput());
+    ASSERT_TRUE(sequencer.Open(givenMidiFile(kTune)));
+    int notices = 0;
+    std::uint64_t noticeAt = 0;
+    ASSERT_TRUE(sequencer.Play([&] {
+        ++notices;
+        noticeAt = sequencer.framesRendered();
+    }));
+
+    // Well past FluidSynth's own end status, which comes about 3 s late.
+    renderFor(sequencer, 7.0);
+
+    const auto lastNoteEnd = static_cast<std::uint64_t>(test::musicSeconds(kTune) * 44100.0);
+    EXPECT_EQ(notices, 1);
+    EXPECT_GE(noticeAt + kBlock, lastNoteEnd);
+    EXPECT_LE(noticeAt, lastNoteEnd + 44100 / 2);
+}
+
+TEST_F(FluidSynthSequencerTest, Stop_SilencesAtOnce_AndCancelsTheNotice)
+{
+    FluidSynthSequencer sequencer(manualOutput());
+    ASSERT_TRUE(sequencer.Open(givenMidiFile(kTune)));
+    ASSERT_TRUE(sequencer.Play([] { FAIL() << "no notice after stop"; }));
+    const Rendered playing = renderFor(sequencer, 1.0);
+    ASSERT_GT(peak(playing), 0.01);
+
+    sequencer.Stop();
+    renderFor(sequencer, 0.05); // what the effects still hold
+    const Rendered afterStop = renderFor(sequencer, 5.0);
+
+    EXPECT_LT(peak(afterStop), 0.001);
+}
+
+TEST_F(FluidSynthSequencerTest, Play_AfterTheEnd_PlaysFromTheStartAgain)
+{
+    FluidSynthSequencer sequencer(manualOutput());
+    ASSERT_TRUE(sequencer.Open(givenMidiFile(kTune)));
+    int notices = 0;
+    ASSERT_TRUE(sequencer.Play([&] { ++notices; }));
+    renderFor(sequencer, 3.0);
+    ASSERT_EQ(notices, 1);
+
+    ASSERT_TRUE(sequencer.Play([&] { ++notices; }));
+    const Rendered again = renderFor(sequencer, 1.0);
+
+    EXPECT_GT(peak(again), 0.01);
+    EXPECT_EQ(notices, 1);
+}
+
+TEST_F(FluidSynthSequencerTest, Open_SaysWhyThereIsNoSound)
+{
+    const auto midi = givenMidiFile(kTune);
+    const auto notMidi = dir_.path() / "notes.txt";
+    test::writeBytes(notMidi, "not a MIDI file at all");
+
+    struct OpenCase {
+        const char* what;
+        std::filesystem::path file;
+        FluidSynthSequencer::Options options;
+        const char* reason;
+    };
+    const OpenCase cases[] = {
+        {"missing SoundFont", midi, {"/nonexistent/x.sf2", FluidSynthSequencer::Output::Manual, {}},
+         "SoundFont /nonexistent/x.sf2 not found."},
+        {"no such sound device", midi,
+         {{}, FluidSynthSequencer::Output::Device,
+          {{"audio.driver", "oss"}, {"audio.oss.device", "/nonexistent/dsp"}}},
+         "No sound device could be opened."},
+        {"missing MIDI file", dir_.path() / "gone.mid", manualOutput(), "The MIDI file cannot be read."},
+        {"not a MIDI file", notMidi, manualOutput(), "The MIDI file cannot be read."},
+    };
+    for (const auto& c : cases) {
+        FluidSynthSequencer sequencer(c.options);
+        ::testing::internal::CaptureStderr();
+
+        const SequencerResult opened = sequencer.Open(c.file);
+
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.what;
+        EXPECT_FALSE(opened.ok) << c.what;
+        EXPECT_EQ(opened.reason, c.reason) << c.what;
+        EXPECT_FALSE(sequencer.Play([] {}).ok) << c.what;
+        sequencer.Stop();
+        sequencer.Close();
+    }
+}
+
+TEST_F(FluidSynthSequencerTest, DeviceOutput_NoticeComesFromTheWatcher_AndCloseEndsIt)
+{
+    // FluidSynth's "file" driver stands in for a sound card; it plays in real time.
+    FluidSynthSequencer::Options options;
+    options.settings = {{"audio.driver", "file"}, {"audio.file.name", (dir_.path() / "out.wav").string()}};
+    FluidSynthSequencer sequencer(options);
+    ASSERT_TRUE(sequencer.Open(givenMidiFile({{0, 60, 72}})));
+    std::mutex mutex;
+    std::condition_variable noticed;
+    int notices = 0;
+    std::thread::id noticeThread;
+
+    ASSERT_TRUE(sequencer.Play([&] {
+        std::lock_guard lock(mutex);
+        ++notices;
+        noticeThread = std::this_thread::get_id();
+        noticed.notify_all();
+    }));
+    {
+        std::unique_lock lock(mutex);
+        // Only a guard against hanging: the piece lasts a quarter of a second.
+        noticed.wait_for(lock, std::chrono::seconds(60), [&] { return notices > 0; });
+    }
+    sequencer.Close();
+
+    EXPECT_EQ(notices, 1);
+    EXPECT_NE(noticeThread, std::this_thread::get_id());
+}
+
+} // namespace
+} // namespace stochord

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace stochord::test {
+
+// At the file's default tempo (120 beats a minute) and 120 ticks a beat, a
+// tick is 1/240 s.
+inline constexpr double kTicksPerSecond = 240.0;
+
+struct TestNote {
+    int startTick;
+    int lengthTicks;
+    int key;
+};
+
+// A format-0 Standard MIDI File playing the notes on channel 1 (piano) at
+// velocity 100, its end of track right after the last note's end.
+std::string midiWithNotes(std::initializer_list<TestNote> notes);
+
+// The last note's end, in seconds.
+double musicSeconds(std::initializer_list<TestNote> notes);
+
+struct WavSound {
+    int channels = 0;
+    int sampleRate = 0;
+    int bitsPerSample = 0;
+    std::vector<std::int16_t> samples; // interleaved
+
+    double seconds() const;
+    // Root mean square level from `from` to `to` seconds, full scale 1.0.
+    double rms(double from, double to) const;
+};
+
+// Reads a PCM WAV file; false when it is not one.
+bool readWav(const std::filesystem::path& path, WavSound& sound);
+
+// A fresh empty directory for one test, removed with the object.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::vector<std::string> names() const;
+
+private:
+    std::filesystem::path path_;
+};
+
+void writeBytes(const std::filesystem::path& path, const std::string& bytes);
+std::string readBytes(const std::filesystem::path& path);
+
+} // namespace stochord::test

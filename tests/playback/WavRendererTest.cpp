@@ -1,0 +1,93 @@
+#include "playback/WavRenderer.h"
+
+#include "SoundFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace stochord {
+namespace {
+
+using test::ScratchDir;
+using test::TestNote;
+using Names = std::vector<std::string>;
+
+// Two seconds of music: a rising line, then a chord held for the last second.
+constexpr std::initializer_list<TestNote> kTune = {
+    {0, 60, 60}, {60, 60, 62}, {120, 60, 64}, {180, 60, 65}, {240, 240, 60}, {240, 240, 64}, {240, 240, 67}};
+
+TEST(WavRenderer, ShortSong_GivesAWavThatSoundsAndLastsAsLongAsTheMusic)
+{
+    ScratchDir dir;
+    const auto wav = dir.path() / "song.wav";
+
+    const RenderResult result = WavRenderer().render(test::midiWithNotes(kTune), wav);
+
+    ASSERT_TRUE(result.ok) << result.error;
+    test::WavSound sound;
+    ASSERT_TRUE(test::readWav(wav, sound));
+    EXPECT_EQ(sound.channels, 2);
+    EXPECT_EQ(sound.sampleRate, 44100);
+    EXPECT_EQ(sound.bitsPerSample, 16);
+    const double music = test::musicSeconds(kTune);
+    EXPECT_GE(sound.seconds(), music);
+    EXPECT_LE(sound.seconds(), music + WavRenderer::kTailLimitSeconds + WavRenderer::kTailSeconds + 0.05);
+    EXPECT_NEAR(result.seconds, sound.seconds(), 0.001);
+    EXPECT_GT(sound.rms(0.0, 1.0), 0.002) << "the line";
+    EXPECT_GT(sound.rms(1.0, music), 0.002) << "the chord";
+    EXPECT_EQ(dir.names(), Names{"song.wav"});
+}
+
+TEST(WavRenderer, RenderFile_ReadsTheMidiFromDisk)
+{
+    ScratchDir dir;
+    test::writeBytes(dir.path() / "in.mid", test::midiWithNotes({{0, 120, 69}}));
+
+    const RenderResult result = WavRenderer().renderFile(dir.path() / "in.mid", dir.path() / "out.wav");
+
+    ASSERT_TRUE(result.ok) << result.error;
+    test::WavSound sound;
+    ASSERT_TRUE(test::readWav(dir.path() / "out.wav", sound));
+    EXPECT_GT(sound.rms(0.0, 0.5), 0.002);
+}
+
+TEST(WavRenderer, Failure_LeavesAnOlderFileAsItWas_AndNothingBeside)
+{
+    ScratchDir dir;
+    const auto wav = dir.path() / "song.wav";
+    test::writeBytes(wav, "older take");
+
+    struct FailCase {
+        const char* what;
+        std::filesystem::path soundFont;
+        std::string midi;
+        std::string error;
+    };
+    const FailCase cases[] = {
+        {"missing SoundFont", "/nonexistent/x.sf2", test::midiWithNotes(kTune),
+         "SoundFont /nonexistent/x.sf2 not found."},
+        {"not MIDI", {}, "RIFF....", "The MIDI data is not a Standard MIDI File."},
+    };
+    for (const auto& c : cases) {
+        const RenderResult result = WavRenderer(c.soundFont).render(c.midi, wav);
+
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_EQ(result.error, c.error) << c.what;
+        EXPECT_EQ(test::readBytes(wav), "older take") << c.what;
+        EXPECT_EQ(dir.names(), Names{"song.wav"}) << c.what;
+    }
+}
+
+TEST(WavRenderer, UnwritableFolder_IsReported)
+{
+    ScratchDir dir;
+    const auto wav = dir.path() / "no-such-folder" / "song.wav";
+
+    const RenderResult result = WavRenderer().render(test::midiWithNotes(kTune), wav);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "Cannot write WAV file " + wav.string() + ".");
+    EXPECT_FALSE(std::filesystem::exists(wav));
+}
+
+} // namespace
+} // namespace stochord
