@@ -40,7 +40,8 @@ std::optional<unsigned long> parseNumber(std::string_view text, unsigned long ma
 
 int usageError(const char* what, std::string_view word)
 {
-    std::fprintf(stderr, "stochord-cli preset: %s '%.*s'\n", what, static_cast<int>(word.size()), word.data());
+    std::fprintf(stderr, "stochord-cli preset: %s '%.*s'\n", what, static_cast<int>(word.size()),
+                 word.data());
     return 2;
 }
 
@@ -58,7 +59,8 @@ int runPreset(const Arguments& args)
             shape = entry.shape;
     }
     if (shape == nullptr)
-        return usageError("unknown shape (cauchy, linear, uniform, gaussian, exponential, poisson):", args[0]);
+        return usageError("unknown shape (cauchy, linear, uniform, gaussian, exponential, poisson):",
+                          args[0]);
 
     std::vector<std::uint8_t> weights;
     unsigned long draws = 0;

@@ -39,7 +39,10 @@ DistributionPreset::DistributionPreset(std::uint8_t* weights, int count, RandomS
     }
 }
 
-double DistributionPreset::nextUnit() { return random_.Next() / static_cast<double>(kDrawRange); }
+double DistributionPreset::nextUnit()
+{
+    return random_.Next() / static_cast<double>(kDrawRange);
+}
 
 void DistributionPreset::Uniform()
 {

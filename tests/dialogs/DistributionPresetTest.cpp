@@ -18,8 +18,8 @@ struct NamedShape {
 };
 
 constexpr NamedShape kShapes[] = {
-    {"Uniform", &DistributionPreset::Uniform},   {"Linear", &DistributionPreset::Linear},
-    {"Cauchy", &DistributionPreset::Cauchy},     {"Gaussian", &DistributionPreset::Gaussian},
+    {"Uniform", &DistributionPreset::Uniform},         {"Linear", &DistributionPreset::Linear},
+    {"Cauchy", &DistributionPreset::Cauchy},           {"Gaussian", &DistributionPreset::Gaussian},
     {"Exponential", &DistributionPreset::Exponential}, {"Poisson", &DistributionPreset::Poisson},
 };
 

@@ -13,10 +13,9 @@ TEST(DecimalTextValue, ReadsLeadingNumberLikeADialogField)
         long value;
     };
     const Case cases[] = {
-        {"120", 3, 120},   {"  42", 10, 42}, {"-7", 5, -7},  {"+9", 5, 9},
-        {"12ab", 5, 12},   {"abc", 5, 0},    {"", 5, 0},     {"-", 5, 0},
-        {"4 5", 5, 4},     {"9999", 3, 999}, {"  7", 2, 0},  {"\t3", 5, 3},
-        {"007", 5, 7},
+        {"120", 3, 120}, {"  42", 10, 42}, {"-7", 5, -7}, {"+9", 5, 9},  {"12ab", 5, 12},
+        {"abc", 5, 0},   {"", 5, 0},       {"-", 5, 0},   {"4 5", 5, 4}, {"9999", 3, 999},
+        {"  7", 2, 0},   {"\t3", 5, 3},    {"007", 5, 7},
     };
     for (const auto& c : cases)
         EXPECT_EQ(decimalTextValue(c.text, c.maxChars), c.value) << '"' << c.text << "\" / " << c.maxChars;

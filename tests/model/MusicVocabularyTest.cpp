@@ -15,11 +15,11 @@ TEST(NoteName, NamesTheMidiKeyTheGeneratorPlays)
         const char* name;
     };
     const Case cases[] = {
-        {0, 2, "C3"},         {13, 2, "C#4 / Db4"}, {11, 0, "B1"},         {48, 4, "C9"},
-        {46, 4, "A#8 / Bb8"}, {0, 0, "C1"},         {36, 3, "C7"},         {1, 0, "C#1 / Db1"},
-        {3, 0, "D#1 / Eb1"},  {6, 0, "F#1 / Gb1"},  {8, 0, "G#1 / Ab1"},   {10, 0, "A#1 / Bb1"},
-        {2, 0, "D1"},         {4, 0, "E1"},         {5, 0, "F1"},          {7, 0, "G1"},
-        {9, 0, "A1"},         {23, 1, "B3"},        {12, 4, "C6"},         {47, 4, "B8"},
+        {0, 2, "C3"},         {13, 2, "C#4 / Db4"}, {11, 0, "B1"},       {48, 4, "C9"},
+        {46, 4, "A#8 / Bb8"}, {0, 0, "C1"},         {36, 3, "C7"},       {1, 0, "C#1 / Db1"},
+        {3, 0, "D#1 / Eb1"},  {6, 0, "F#1 / Gb1"},  {8, 0, "G#1 / Ab1"}, {10, 0, "A#1 / Bb1"},
+        {2, 0, "D1"},         {4, 0, "E1"},         {5, 0, "F1"},        {7, 0, "G1"},
+        {9, 0, "A1"},         {23, 1, "B3"},        {12, 4, "C6"},       {47, 4, "B8"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(noteName(c.key, c.octave), c.name) << "key " << c.key << " octave " << c.octave;
@@ -32,7 +32,8 @@ TEST(NoteName, MiddleCIsC5AndEveryNameHasOneDigit)
     for (unsigned octave = 0; octave < kOctaveCount; ++octave) {
         for (unsigned key = 0; key < kKeyCount; ++key) {
             const std::string name = noteName(key, octave);
-            const auto digits = std::count_if(name.begin(), name.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+            const auto digits =
+                std::count_if(name.begin(), name.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
             ASSERT_EQ(digits, name.find('/') == std::string::npos ? 1 : 2) << name;
         }
     }

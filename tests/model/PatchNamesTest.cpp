@@ -71,7 +71,9 @@ TEST(PatchByPrefix, TakesTheFirstEntryBeginningWithTheText)
         {"elec g", 2u},   // "Elec Grand Piano" comes before the guitars
         {"ELEC GU", 26u}, //
         {"tuba ", 58u},   // the blanks are part of the name
-        {"Tuba" "             ", std::nullopt}, // one blank more than the name has
+        {"Tuba"
+         "             ",
+         std::nullopt}, // one blank more than the name has
         {"Bagpipes", std::nullopt},
     };
     for (const auto& c : cases)

@@ -31,11 +31,8 @@ TEST(RandomSource, SeedSetsTheStateSoTheNextValueFollowsTheFormula)
     };
     // Worked by hand from state * 22695477 + 1, bits 16..30.
     const Case cases[] = {
-        {1, {346, 130, 10982}},
-        {0, {0, 346, 130}}, // state 0 steps to 1
-        {346, {21517, 24031, 19326}},
-        {32767, {9664, 11694}},
-        {65535, {19674, 22826}}, // the largest seed
+        {1, {346, 130, 10982}},       {0, {0, 346, 130}},                              // state 0 steps to 1
+        {346, {21517, 24031, 19326}}, {32767, {9664, 11694}}, {65535, {19674, 22826}}, // the largest seed
     };
     for (const auto& c : cases) {
         RandomSource random;

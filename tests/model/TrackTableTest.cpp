@@ -1,5 +1,5 @@
-#include "model/SongState.h"
 #include "model/TrackTable.h"
+#include "model/SongState.h"
 
 #include <gtest/gtest.h>
 

@@ -26,10 +26,10 @@ TEST(Windows1252, DecodesTheBytesThatDifferFromLatin1)
         const char* utf8;
     };
     const Case cases[] = {
-        {"\x80", "\u20AC"},          // euro sign
-        {"\x8A", "\u0160"},          // S caron
+        {"\x80", "\u20AC"}, // euro sign
+        {"\x8A", "\u0160"}, // S caron
         {"\x93Hi\x94", "\u201CHi\u201D"},
-        {"\x9F", "\u0178"},          // Y diaeresis
+        {"\x9F", "\u0178"}, // Y diaeresis
         {"\xE9t\xE9", "\u00E9t\u00E9"},
         {"\xA0", "\u00A0"},
         {"Bass", "Bass"},
@@ -48,18 +48,18 @@ TEST(Windows1252, UnassignedBytesShowAsReplacementCharacter)
 TEST(Windows1252, RefusesTextItCannotStoreOrRead)
 {
     const char* cases[] = {
-        "\u0100",             // Latin A macron: no byte for it
-        "\u20AD",             // next to the euro sign
-        "\u0081",             // C1 control, not a Windows-1252 character
-        "\uFFFD",             // what an unassigned byte shows as
-        "\U0001F3B5",         // outside the BMP
-        "\xC3",               // truncated sequence
-        "\xC3(",              // bad continuation
-        "\xC0\xA9",           // overlong
-        "\xED\xA0\x80",       // surrogate
-        "\x80",               // lone continuation
+        "\u0100",               // Latin A macron: no byte for it
+        "\u20AD",               // next to the euro sign
+        "\u0081",               // C1 control, not a Windows-1252 character
+        "\uFFFD",               // what an unassigned byte shows as
+        "\U0001F3B5",           // outside the BMP
+        "\xC3",                 // truncated sequence
+        "\xC3(",                // bad continuation
+        "\xC0\xA9",             // overlong
+        "\xED\xA0\x80",         // surrogate
+        "\x80",                 // lone continuation
         "\xF8\x88\x80\x80\x80", //
-        "ok \xE2\x82",        // truncated at the end
+        "ok \xE2\x82",          // truncated at the end
     };
     for (const char* text : cases)
         EXPECT_FALSE(utf8ToWindows1252(text).has_value()) << text;
