@@ -1,0 +1,288 @@
+#include "songfile/SongJson.h"
+
+#include "model/Windows1252.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+namespace stochord {
+
+namespace {
+
+using nlohmann::json;
+
+// The five bytes Windows-1252 leaves unassigned travel as the C1 code points of
+// the same number, so every description survives export and import.
+constexpr std::array<unsigned char, 5> kUnassigned = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
+
+bool isUnassigned(unsigned char byte)
+{
+    for (unsigned char u : kUnassigned) {
+        if (u == byte)
+            return true;
+    }
+    return false;
+}
+
+std::string descriptionToUtf8(std::string_view bytes)
+{
+    std::string out;
+    for (char ch : bytes) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (isUnassigned(byte)) {
+            out += '\xC2';
+            out += ch;
+        } else {
+            out += windows1252ToUtf8(std::string_view(&ch, 1));
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> utf8ToDescription(std::string_view text)
+{
+    std::string out;
+    std::size_t segment = 0;
+    auto flush = [&](std::size_t end) {
+        const auto converted = utf8ToWindows1252(text.substr(segment, end - segment));
+        if (!converted)
+            return false;
+        out += *converted;
+        return true;
+    };
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        // 0xC2 is always a lead byte, so cutting the text before it never splits a character.
+        if (text[i] == '\xC2' && isUnassigned(static_cast<unsigned char>(text[i + 1]))) {
+            if (!flush(i))
+                return std::nullopt;
+            out += text[i + 1];
+            segment = i + 2;
+            ++i;
+        }
+    }
+    if (!flush(text.size()))
+        return std::nullopt;
+    return out;
+}
+
+std::string jsonString(std::string_view text) { return json(text).dump(); }
+
+std::string modeName(SongMode mode)
+{
+    switch (mode) {
+    case SongMode::ModeConditional:
+        return "conditional";
+    case SongMode::ModeRandom:
+        return "random";
+    case SongMode::ModeNone:
+        break;
+    }
+    return "none";
+}
+
+void appendTable(std::string& out, std::string_view name, const WeightTable& table, bool last)
+{
+    out += "      \"" + std::string(name) + "\": [";
+    const auto& entries = table.entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const WeightEntry& e = entries[i];
+        out += i == 0 ? "\n" : ",\n";
+        out += "        {\"from\": " + std::to_string(e.from) + ", \"to\": " + std::to_string(e.to) +
+               ", \"weight\": " + std::to_string(e.weight) + "}";
+    }
+    out += entries.empty() ? "]" : "\n      ]";
+    out += last ? "\n" : ",\n";
+}
+
+void appendTrack(std::string& out, const Track& track)
+{
+    auto field = [&out](std::string_view name, const std::string& value) {
+        out += "      \"" + std::string(name) + "\": " + value + ",\n";
+    };
+    out += "    {\n";
+    field("description", jsonString(descriptionToUtf8(track.descriptionText())));
+    field("startMeasure", std::to_string(track.startMeasure));
+    field("endMeasure", std::to_string(track.endMeasure));
+    field("patch", std::to_string(track.patch));
+    field("channel", std::to_string(track.channel));
+    field("tempo", std::to_string(track.tempo));
+    field("timeSigNumerator", std::to_string(track.timeSigNumerator));
+    field("timeSigDenominator", std::to_string(track.timeSigDenominator));
+    field("octave", std::to_string(track.octave));
+    field("volume", std::to_string(track.volume));
+    appendTable(out, "noteTable", track.noteTable, false);
+    appendTable(out, "rhythmTable", track.rhythmTable, true);
+    out += "    }";
+}
+
+// Thrown inside songFromJson only; carries the finished message.
+struct Invalid : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fail(const std::string& where, const std::string& what) { throw Invalid(where + ": " + what); }
+
+std::string describe(const json& value) { return value.dump(); }
+
+const json& member(const json& object, const std::string& where, const char* name)
+{
+    const auto it = object.find(name);
+    if (it == object.end())
+        fail(where.empty() ? name : where + "." + name, "is missing");
+    return *it;
+}
+
+void refuseUnknown(const json& object, const std::string& where, std::initializer_list<std::string_view> known)
+{
+    for (const auto& [key, value] : object.items()) {
+        bool found = false;
+        for (std::string_view k : known)
+            found = found || k == key;
+        if (!found)
+            fail(where.empty() ? key : where + "." + key, "is not a field of " + (where.empty() ? "a song" : where));
+    }
+}
+
+template <typename T> T number(const json& object, const std::string& where, const char* name)
+{
+    const std::string path = where + "." + name;
+    const json& value = member(object, where, name);
+    constexpr std::uint64_t kMax = std::numeric_limits<T>::max();
+    const std::string range = "0.." + std::to_string(kMax);
+    if (!value.is_number_integer())
+        fail(path, describe(value) + " is not a whole number " + range);
+    if (!value.is_number_unsigned() || value.get<std::uint64_t>() > kMax)
+        fail(path, describe(value) + " is out of range " + range);
+    return static_cast<T>(value.get<std::uint64_t>());
+}
+
+void readTable(const json& track, const std::string& where, const char* name, WeightTable& table)
+{
+    const std::string path = where + "." + name;
+    const json& entries = member(track, where, name);
+    if (!entries.is_array())
+        fail(path, "is not a list of entries");
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string at = path + "[" + std::to_string(i) + "]";
+        const json& e = entries[i];
+        if (!e.is_object())
+            fail(at, "is not an entry {\"from\", \"to\", \"weight\"}");
+        refuseUnknown(e, at, {"from", "to", "weight"});
+        const WeightEntry entry{number<std::uint8_t>(e, at, "from"), number<std::uint8_t>(e, at, "to"),
+                                number<std::uint8_t>(e, at, "weight")};
+        table.add(entry);
+    }
+}
+
+void readDescription(const json& track, const std::string& where, Track& out)
+{
+    const std::string path = where + ".description";
+    const json& value = member(track, where, "description");
+    if (!value.is_string())
+        fail(path, describe(value) + " is not a text");
+    const auto bytes = utf8ToDescription(value.get_ref<const std::string&>());
+    if (!bytes)
+        fail(path, "holds a character that has no Windows-1252 byte");
+    if (bytes->find('\0') != std::string::npos)
+        fail(path, "holds a zero character");
+    if (bytes->size() > Track::kMaxDescriptionLength)
+        fail(path, "is " + std::to_string(bytes->size()) + " bytes in Windows-1252, more than " +
+                       std::to_string(Track::kMaxDescriptionLength));
+    out.setDescription(*bytes);
+}
+
+Track readTrack(const json& value, const std::string& where, const Track& defaults)
+{
+    if (!value.is_object())
+        fail(where, "is not a track object");
+    refuseUnknown(value, where,
+                  {"description", "startMeasure", "endMeasure", "patch", "channel", "tempo", "timeSigNumerator",
+                   "timeSigDenominator", "octave", "volume", "noteTable", "rhythmTable"});
+    Track track = defaults;
+    readDescription(value, where, track);
+    track.startMeasure = number<std::uint16_t>(value, where, "startMeasure");
+    track.endMeasure = number<std::uint16_t>(value, where, "endMeasure");
+    track.patch = number<std::uint8_t>(value, where, "patch");
+    track.channel = number<std::uint8_t>(value, where, "channel");
+    track.tempo = number<std::uint16_t>(value, where, "tempo");
+    track.timeSigNumerator = number<std::uint8_t>(value, where, "timeSigNumerator");
+    track.timeSigDenominator = number<std::uint8_t>(value, where, "timeSigDenominator");
+    track.octave = number<std::uint8_t>(value, where, "octave");
+    track.volume = number<std::uint8_t>(value, where, "volume");
+    track.noteTable.clear();
+    track.rhythmTable.clear();
+    readTable(value, where, "noteTable", track.noteTable);
+    readTable(value, where, "rhythmTable", track.rhythmTable);
+    return track;
+}
+
+SongMode readMode(const json& root)
+{
+    const json& value = member(root, "", "mode");
+    if (value.is_string()) {
+        const auto& name = value.get_ref<const std::string&>();
+        for (SongMode mode : {SongMode::ModeRandom, SongMode::ModeConditional, SongMode::ModeNone}) {
+            if (name == modeName(mode))
+                return mode;
+        }
+    }
+    fail("mode", describe(value) + " is not one of \"random\", \"conditional\", \"none\"");
+}
+
+// nlohmann's messages begin with "[json.exception.parse_error.101] "; the rest says where and why.
+std::string parseMessage(const json::parse_error& error)
+{
+    std::string_view what = error.what();
+    if (const auto close = what.find("] "); close != std::string_view::npos && what.front() == '[')
+        what.remove_prefix(close + 2);
+    return std::string(what);
+}
+
+} // namespace
+
+std::string songToJson(const SongState& song)
+{
+    std::string out = "{\n  \"mode\": " + jsonString(modeName(song.mode)) + ",\n  \"tracks\": [";
+    const auto& tracks = song.tracks.tracks();
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        out += i == 0 ? "\n" : ",\n";
+        appendTrack(out, tracks[i]);
+    }
+    out += tracks.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
+}
+
+SongJsonResult songFromJson(std::string_view text, SongState& song)
+{
+    json root;
+    try {
+        root = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& error) {
+        return {"malformed JSON: " + parseMessage(error)};
+    }
+    try {
+        if (!root.is_object())
+            fail("song", "is not a JSON object");
+        refuseUnknown(root, "", {"mode", "tracks"});
+        const SongMode mode = readMode(root);
+        const json& tracks = member(root, "", "tracks");
+        if (!tracks.is_array())
+            fail("tracks", "is not a list of tracks");
+        TrackTable table;
+        for (std::size_t i = 0; i < tracks.size(); ++i)
+            table.insert(readTrack(tracks[i], "tracks[" + std::to_string(i) + "]", song.DefaultTrack));
+        song.mode = mode;
+        for (const Track& track : table.tracks())
+            song.tracks.insert(track);
+    } catch (const Invalid& invalid) {
+        return {invalid.what()};
+    }
+    return {};
+}
+
+} // namespace stochord

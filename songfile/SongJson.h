@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/SongState.h"
+
+#include <string>
+#include <string_view>
+
+namespace stochord {
+
+// A song as JSON text: the mode and every track with every field and every
+// table entry, descriptions as UTF-8. Layout in docs/song-json.md.
+std::string songToJson(const SongState& song);
+
+struct SongJsonResult {
+    // Empty on success; otherwise what is wrong and where, e.g.
+    // `tracks[2].tempo: 70000 is out of range 0..65535`.
+    std::string error;
+
+    bool ok() const { return error.empty(); }
+};
+
+// Reads what songToJson writes, checking every value against the width of its
+// field. On success sets `song.mode` and inserts the tracks into `song.tracks`
+// in track order; on failure `song` is left as it was.
+SongJsonResult songFromJson(std::string_view text, SongState& song);
+
+} // namespace stochord

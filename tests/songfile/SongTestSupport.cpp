@@ -1,0 +1,148 @@
+#include "SongTestSupport.h"
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace stochord {
+
+void PrintTo(const WeightEntry& entry, std::ostream* os)
+{
+    *os << "(" << int{entry.from} << ", " << int{entry.to} << ", " << int{entry.weight} << ")";
+}
+
+void PrintTo(const Track& track, std::ostream* os)
+{
+    *os << "{\"" << track.descriptionText() << "\" measures " << track.startMeasure << ".."
+        << track.endMeasure << " tempo " << track.tempo << " patch " << int{track.patch} << " volume "
+        << int{track.volume} << " channel " << int{track.channel} << " metre " << int{track.timeSigNumerator}
+        << "/" << int{track.timeSigDenominator} << " octave " << int{track.octave} << " notes";
+    for (const auto& e : track.noteTable.entries())
+        PrintTo(e, os);
+    *os << " rhythms";
+    for (const auto& e : track.rhythmTable.entries())
+        PrintTo(e, os);
+    *os << "}";
+}
+
+namespace test {
+
+namespace {
+// Appends without re-sorting, so a spec can hold any order.
+template <typename Table> void fill(Table& table, const std::vector<WeightEntry>& entries)
+{
+    table.clear();
+    for (const auto& e : entries)
+        table.add(e);
+    if (table.entries() != entries)
+        throw std::logic_error("TrackSpec entries must already be in table order");
+}
+} // namespace
+
+std::string bytes(std::initializer_list<int> values)
+{
+    std::string out;
+    for (int v : values)
+        out.push_back(static_cast<char>(static_cast<unsigned char>(v)));
+    return out;
+}
+
+Track makeTrack(const TrackSpec& spec)
+{
+    Track track;
+    track.setDescription(spec.description);
+    track.startMeasure = spec.startMeasure;
+    track.endMeasure = spec.endMeasure;
+    track.tempo = spec.tempo;
+    track.patch = spec.patch;
+    track.volume = spec.volume;
+    track.channel = spec.channel;
+    track.timeSigNumerator = spec.timeSigNumerator;
+    track.timeSigDenominator = spec.timeSigDenominator;
+    track.octave = spec.octave;
+    fill(track.noteTable, spec.notes);
+    fill(track.rhythmTable, spec.rhythms);
+    return track;
+}
+
+std::vector<Track> makeTracks(const std::vector<TrackSpec>& specs)
+{
+    std::vector<Track> tracks;
+    for (const auto& spec : specs)
+        tracks.push_back(makeTrack(spec));
+    return tracks;
+}
+
+SongState sampleSong(SongMode mode)
+{
+    SongState song;
+    song.mode = mode;
+    const bool conditional = mode == SongMode::ModeConditional;
+
+    Track lead = makeTrack({.description = "Lead \xE9t\xE9 \x80 \xFC\xFD", .startMeasure = 1, .endMeasure = 999,
+                            .tempo = 400, .patch = 80, .volume = 127, .channel = 3, .timeSigNumerator = 7,
+                            .timeSigDenominator = 8, .octave = 4});
+    Track drums = makeTrack({.description = "Drums", .startMeasure = 2, .endMeasure = 300, .tempo = 10,
+                             .patch = 128, .volume = 0, .channel = 10, .timeSigNumerator = 99,
+                             .timeSigDenominator = 32, .octave = 0});
+    for (unsigned from = 0; from < (conditional ? 49u : 1u); ++from) {
+        for (unsigned to = 0; to < 49; ++to) {
+            const auto f = static_cast<std::uint8_t>(conditional ? from : WeightEntry::kFromNone);
+            lead.noteTable.add({f, static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(1 + (from + to) % 99)});
+        }
+    }
+    for (unsigned from = 0; from < (conditional ? 6u : 1u); ++from) {
+        for (unsigned to = 0; to < 6; ++to) {
+            const auto f = static_cast<std::uint8_t>(conditional ? from : WeightEntry::kFromNone);
+            drums.rhythmTable.add({f, static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(250 + to % 6)});
+        }
+    }
+    song.tracks.insert(drums);
+    song.tracks.insert(lead);
+    song.tracks.insert(makeTrack({.description = std::string(50, 'x'), .startMeasure = 1, .endMeasure = 4}));
+    return song;
+}
+
+ScratchDirectory::ScratchDirectory()
+{
+    static std::atomic<unsigned> counter = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("stochord-songfile-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+}
+
+ScratchDirectory::~ScratchDirectory()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> ScratchDirectory::names() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string readBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::filesystem::path& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush())
+        throw std::runtime_error("cannot write test fixture " + path.string());
+}
+
+} // namespace test
+} // namespace stochord
