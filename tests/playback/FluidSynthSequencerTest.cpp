@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -99,6 +100,37 @@ TEST_F(FluidSynthSequencerTest, Stop_SilencesAtOnce_AndCancelsTheNotice)
     const Rendered afterStop = renderFor(sequencer, 5.0);
 
     EXPECT_LT(peak(afterStop), 0.001);
+}
+
+TEST_F(FluidSynthSequencerTest, Stop_DuringTheNotice_WaitsForIt_AndMayComeFromTheNoticeItself)
+{
+    FluidSynthSequencer sequencer(manualOutput());
+    ASSERT_TRUE(sequencer.Open(givenMidiFile({{0, 60, 72}})));
+    std::mutex mutex;
+    std::condition_variable started;
+    bool inNotice = false;
+    std::atomic<bool> noticeFinished = false;
+    ASSERT_TRUE(sequencer.Play([&] {
+        {
+            std::lock_guard lock(mutex);
+            inNotice = true;
+        }
+        started.notify_all();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        sequencer.Stop(); // from the notice's own thread: must not deadlock
+        noticeFinished = true;
+    }));
+    std::thread player([&] { renderFor(sequencer, 2.0); });
+
+    {
+        std::unique_lock lock(mutex);
+        started.wait(lock, [&] { return inNotice; });
+    }
+    sequencer.Stop();
+
+    // Stop returned, so the notice under way has finished.
+    EXPECT_TRUE(noticeFinished);
+    player.join();
 }
 
 TEST_F(FluidSynthSequencerTest, Play_AfterTheEnd_PlaysFromTheStartAgain)
