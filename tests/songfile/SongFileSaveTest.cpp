@@ -1,0 +1,133 @@
+#include "SongTestSupport.h"
+
+#include "songfile/SongFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace stochord {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ScratchDirectory;
+
+const std::string kOldContent = "the previous song, which must survive";
+
+TEST(SongFileSave, WritesTheSongAndReadsItBack)
+{
+    ScratchDirectory dir;
+    const SongState song = test::sampleSong(SongMode::ModeConditional);
+
+    ASSERT_EQ(writeSongFile(dir / "song.skd", song), SongWriteResult::Ok);
+
+    EXPECT_EQ(test::readBytes(dir / "song.skd"), encodeSong(song));
+    SongState back;
+    ASSERT_EQ(readSongFile(dir / "song.skd", back), SongReadResult::Ok);
+    EXPECT_EQ(back.mode, SongMode::ModeConditional);
+    EXPECT_EQ(back.tracks, song.tracks);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"song.skd"});
+}
+
+TEST(SongFileSave, ReplacingAFileKeepsItsPermissionsAndLeavesNothingBeside)
+{
+    ScratchDirectory dir;
+    test::writeBytes(dir / "song.skd", kOldContent);
+    ASSERT_EQ(::chmod((dir / "song.skd").c_str(), 0640), 0);
+
+    ASSERT_EQ(writeSongFile(dir / "song.skd", test::sampleSong(SongMode::ModeRandom)), SongWriteResult::Ok);
+
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "song.skd").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(test::readBytes(dir / "song.skd"), encodeSong(test::sampleSong(SongMode::ModeRandom)));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"song.skd"});
+}
+
+TEST(SongFileSave, ThroughASymbolicLinkReplacesTheFileItNamesAndKeepsTheLink)
+{
+    ScratchDirectory dir;
+    test::writeBytes(dir / "real.skd", kOldContent);
+    fs::create_symlink("real.skd", dir / "link.skd");
+    SongState empty;
+
+    ASSERT_EQ(writeSongFile(dir / "link.skd", empty), SongWriteResult::Ok);
+
+    EXPECT_TRUE(fs::is_symlink(dir / "link.skd"));
+    EXPECT_EQ(test::readBytes(dir / "real.skd"), "\xFB");
+}
+
+TEST(SongFileSave, TargetThatCannotBeCreatedIsReportedAndLeavesNoFile)
+{
+    ScratchDirectory dir;
+    fs::create_directory(dir / "folder.skd");
+    const SongState song = test::sampleSong(SongMode::ModeRandom);
+
+    EXPECT_EQ(writeSongFile(dir / "missing" / "song.skd", song), SongWriteResult::CannotCreate);
+    EXPECT_EQ(writeSongFile(dir / "folder.skd", song), SongWriteResult::CannotCreate);
+
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"folder.skd"});
+    EXPECT_TRUE(fs::is_empty(dir / "folder.skd"));
+}
+
+// Runs the save in a child process whose file size limit stops the write part
+// way, as a full disk would; SIGXFSZ is ignored so the write fails with EFBIG.
+SongWriteResult saveWithSizeLimit(const fs::path& path, const SongState& song, rlim_t limit)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit rl{limit, limit};
+        if (::setrlimit(RLIMIT_FSIZE, &rl) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
+            ::_exit(100);
+        ::_exit(static_cast<int>(writeSongFile(path, song)));
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return static_cast<SongWriteResult>(-1);
+    return static_cast<SongWriteResult>(WEXITSTATUS(status));
+}
+
+TEST(SongFileSave, WriteCutShortIsReportedAndThePreviousFileStaysIntact)
+{
+    ScratchDirectory dir;
+    test::writeBytes(dir / "song.skd", kOldContent);
+    const SongState song = test::sampleSong(SongMode::ModeConditional);
+    ASSERT_GT(encodeSong(song).size(), 4096u);
+
+    const SongWriteResult result = saveWithSizeLimit(dir / "song.skd", song, 4096);
+
+    EXPECT_EQ(result, SongWriteResult::WriteFailed);
+    EXPECT_EQ(test::readBytes(dir / "song.skd"), kOldContent);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"song.skd"});
+}
+
+TEST(SongFileRead, MissingFileIsCannotOpenAndLeavesTheSongAsItWas)
+{
+    ScratchDirectory dir;
+    SongState song = test::sampleSong(SongMode::ModeConditional);
+    const TrackTable before = song.tracks;
+
+    EXPECT_EQ(readSongFile(dir / "absent.skd", song), SongReadResult::CannotOpen);
+
+    EXPECT_EQ(song.mode, SongMode::ModeConditional);
+    EXPECT_EQ(song.tracks, before);
+}
+
+TEST(SongFileRead, StreamFailureIsReadErrorWithTheModeAlreadySet)
+{
+    ScratchDirectory dir;
+    SongState song;
+
+    // A directory opens for reading on Linux, and the first read fails.
+    EXPECT_EQ(readSongFile(dir.path(), song), SongReadResult::ReadError);
+
+    EXPECT_EQ(song.mode, SongMode::ModeRandom);
+    EXPECT_TRUE(song.tracks.empty());
+}
+
+} // namespace
+} // namespace stochord

@@ -1,0 +1,153 @@
+#include "SongTestSupport.h"
+
+#include "songfile/SongJson.h"
+
+#include <gtest/gtest.h>
+
+namespace stochord {
+namespace {
+
+using test::makeTrack;
+
+TEST(SongJson, OneTrackSongReadsAsWritten)
+{
+    SongState song;
+    song.mode = SongMode::ModeRandom;
+    song.tracks.insert(makeTrack({.description = "Caf\xE9 \x80", .startMeasure = 1, .endMeasure = 4,
+                                  .notes = {{255, 24, 50}}, .rhythms = {{255, 2, 99}}}));
+
+    EXPECT_EQ(songToJson(song), R"({
+  "mode": "random",
+  "tracks": [
+    {
+      "description": "Café €",
+      "startMeasure": 1,
+      "endMeasure": 4,
+      "patch": 0,
+      "channel": 1,
+      "tempo": 120,
+      "timeSigNumerator": 4,
+      "timeSigDenominator": 4,
+      "octave": 2,
+      "volume": 80,
+      "noteTable": [
+        {"from": 255, "to": 24, "weight": 50}
+      ],
+      "rhythmTable": [
+        {"from": 255, "to": 2, "weight": 99}
+      ]
+    }
+  ]
+}
+)");
+}
+
+TEST(SongJson, ExportedSongImportsToTheSameSong)
+{
+    for (SongMode mode : {SongMode::ModeRandom, SongMode::ModeConditional, SongMode::ModeNone}) {
+        SongState song = test::sampleSong(mode);
+        // Every byte a description can hold, the unassigned ones included.
+        for (int first = 1; first < 256; first += 50) {
+            std::string text;
+            for (int b = first; b < first + 50 && b < 256; ++b)
+                text += static_cast<char>(b);
+            song.tracks.insert(makeTrack({.description = text, .startMeasure = 7}));
+        }
+        song.tracks.insert(makeTrack({.description = ""}));
+
+        SongState back;
+        const SongJsonResult result = songFromJson(songToJson(song), back);
+
+        ASSERT_TRUE(result.ok()) << result.error;
+        EXPECT_EQ(back.mode, mode);
+        EXPECT_EQ(back.tracks, song.tracks);
+    }
+}
+
+TEST(SongJson, TracksAndEntriesComeBackInOrder)
+{
+    const std::string text = R"({"mode": "conditional", "tracks": [
+        {"description": "B", "startMeasure": 5, "endMeasure": 8, "patch": 0, "channel": 1, "tempo": 120,
+         "timeSigNumerator": 4, "timeSigDenominator": 4, "octave": 2, "volume": 80,
+         "noteTable": [{"from": 5, "to": 1, "weight": 1}, {"from": 2, "to": 2, "weight": 2},
+                       {"from": 5, "to": 3, "weight": 3}], "rhythmTable": []},
+        {"description": "A", "startMeasure": 1, "endMeasure": 9, "patch": 0, "channel": 1, "tempo": 120,
+         "timeSigNumerator": 4, "timeSigDenominator": 4, "octave": 2, "volume": 80,
+         "noteTable": [], "rhythmTable": []}]})";
+    SongState song;
+
+    ASSERT_TRUE(songFromJson(text, song).ok());
+
+    ASSERT_EQ(song.tracks.count(), 2u);
+    EXPECT_EQ(song.tracks.at(0).descriptionText(), "A");
+    EXPECT_EQ(song.tracks.at(1).noteTable.entries(),
+              (std::vector<WeightEntry>{{2, 2, 2}, {5, 1, 1}, {5, 3, 3}}));
+}
+
+// A valid one-track song with `replace` put in place of `find`.
+std::string songWith(std::string_view find, std::string_view replace)
+{
+    std::string text = R"({"mode": "random", "tracks": [
+        {"description": "Bass", "startMeasure": 1, "endMeasure": 4, "patch": 32, "channel": 2, "tempo": 120,
+         "timeSigNumerator": 4, "timeSigDenominator": 4, "octave": 2, "volume": 80,
+         "noteTable": [{"from": 255, "to": 24, "weight": 50}],
+         "rhythmTable": [{"from": 255, "to": 2, "weight": 99}]}]})";
+    const auto at = text.find(find);
+    if (at == std::string::npos)
+        throw std::logic_error("fixture text not found: " + std::string(find));
+    return text.replace(at, find.size(), replace);
+}
+
+TEST(SongJson, RefusedInputNamesTrackAndFieldAndLeavesTheSongAlone)
+{
+    const struct {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {songWith("\"tempo\": 120", "\"tempo\": 65536"), "tracks[0].tempo: 65536 is out of range 0..65535"},
+        {songWith("\"tempo\": 120", "\"tempo\": -1"), "tracks[0].tempo: -1 is out of range 0..65535"},
+        {songWith("\"tempo\": 120", "\"tempo\": 12.5"), "tracks[0].tempo: 12.5 is not a whole number 0..65535"},
+        {songWith("\"tempo\": 120", "\"tempo\": \"120\""), "tracks[0].tempo: \"120\" is not a whole number"},
+        {songWith("\"patch\": 32", "\"patch\": 256"), "tracks[0].patch: 256 is out of range 0..255"},
+        {songWith("\"volume\": 80,", ""), "tracks[0].volume: is missing"},
+        {songWith("\"octave\": 2", "\"octave\": 2, \"octav\": 2"), "tracks[0].octav: is not a field of tracks[0]"},
+        {songWith("\"weight\": 99", "\"weight\": 300"), "tracks[0].rhythmTable[0].weight: 300 is out of range 0..255"},
+        {songWith("{\"from\": 255, \"to\": 24, \"weight\": 50}", "{\"from\": 255, \"weight\": 50}"),
+         "tracks[0].noteTable[0].to: is missing"},
+        {songWith("[{\"from\": 255, \"to\": 24, \"weight\": 50}]", "5"), "tracks[0].noteTable: is not a list of entries"},
+        {songWith("{\"from\": 255, \"to\": 24, \"weight\": 50}", "[255, 24, 50]"),
+         "tracks[0].noteTable[0]: is not an entry"},
+        {songWith("\"Bass\"", "\"" + std::string(51, 'b') + "\""),
+         "tracks[0].description: is 51 bytes in Windows-1252, more than 50"},
+        {songWith("\"Bass\"", "\"" + std::string(50, 'b') + "\""), ""},
+        {songWith("\"Bass\"", "\"Bass \u0100\""), "tracks[0].description: holds a character that has no Windows-1252 byte"},
+        {songWith("\"Bass\"", "\"Ba\\u0000ss\""), "tracks[0].description: holds a zero character"},
+        {songWith("\"description\": \"Bass\", ", ""), "tracks[0].description: is missing"},
+        {songWith("\"random\"", "\"chance\""), "mode: \"chance\" is not one of"},
+        {songWith("\"tracks\": [", "\"trax\": ["), "trax: is not a field of a song"},
+        {songWith("\"tracks\": [", "\"tracks\": 1, \"x\": ["), "x: is not a field of a song"},
+        {"[]", "song: is not a JSON object"},
+        {"{\"mode\": \"random\"}", "tracks: is missing"},
+        {songWith("\"tempo\": 120,", "\"tempo\": 120"), "malformed JSON: parse error at line 3, column"},
+        {"", "malformed JSON"},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SongState song = test::sampleSong(SongMode::ModeConditional);
+        const TrackTable before = song.tracks;
+
+        const SongJsonResult result = songFromJson(c.text, song);
+
+        if (c.error.empty()) {
+            EXPECT_TRUE(result.ok()) << result.error;
+            continue;
+        }
+        EXPECT_EQ(result.error.substr(0, c.error.size()), c.error) << result.error;
+        EXPECT_EQ(song.mode, SongMode::ModeConditional);
+        EXPECT_EQ(song.tracks, before);
+    }
+}
+
+} // namespace
+} // namespace stochord
