@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/TDialog.h"
+
+#include <array>
+#include <cstdint>
+
+namespace stochord {
+
+class TEdit;
+
+// "Conditional Rhythm Assignments": a 6 x 6 grid of weights, field
+// 1000 + 6f + t for the step from length f to length t. The grid is loaded
+// from the scratch track's rhythm table at construction; OK checks it and
+// replaces the table in (from, to) order; Cancel leaves it alone.
+class TConditionalRhythmDialog : public TDialog {
+public:
+    static constexpr int kCodes = 6;
+    using Grid = std::array<std::array<std::uint8_t, kCodes>, kCodes>;
+
+    TConditionalRhythmDialog(TWindow* parent, int resourceId);
+    ~TConditionalRhythmDialog() override;
+
+    void SetupWindow() override;
+    bool CanClose() override;
+    void Ok() override;
+
+    void ShowWeights();
+    void ReadWeights();
+
+    const Grid& weights() const { return Weights; }
+
+private:
+    void HandleHelp();
+
+    Grid Weights{};
+    std::array<std::array<TEdit*, kCodes>, kCodes> fields_{};
+};
+
+} // namespace stochord
