@@ -11,7 +11,12 @@ namespace stochord {
 // Writes the Standard MIDI File of the song into `out`, drawing every random
 // choice from `random` in the generator's order (the temporary file's name is
 // drawn by the caller before this). Returns false when the stream refused a byte.
+// `out` must be seekable: each chunk's length is filled in after its events.
 bool writeSongMidi(const SongState& song, RandomSource& random, std::ostream& out);
+
+// The same with the song's own random source, loading each track into
+// `song.ScratchTrack` as its chunk is written: what Generate does.
+bool generateSongMidi(SongState& song, std::ostream& out);
 
 // The bytes that the program's first Generate after start-up writes for the
 // song, with the random source first advanced by `draws` values.

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string_view>
+
+namespace stochord {
+
+// The byte layer of a Standard MIDI File over a seekable output stream. Every
+// writer adds the bytes it writes to byteCount(), also when the stream refuses
+// them; a refused byte leaves the writer (and the stream) bad and the writers
+// carry on, so chunk lengths stay consistent with what was attempted.
+class MidiWriter {
+public:
+    explicit MidiWriter(std::ostream& out);
+
+    MidiWriter(const MidiWriter&) = delete;
+    MidiWriter& operator=(const MidiWriter&) = delete;
+
+    void writeByte(std::uint8_t byte);
+
+    // A variable-length quantity of 1 to 4 bytes; values above 28 bits are
+    // written as the largest one.
+    void writeVarLen(std::uint32_t value);
+
+    // The low `width` (1..4) bytes of value, most significant first.
+    void writeBigEndian(std::uint32_t value, unsigned width);
+
+    void writeText(std::string_view text);
+
+    // Delta 0, FF, type, the text's length as a variable-length quantity, the text.
+    void writeTextEvent(std::uint8_t type, std::string_view text);
+
+    // Microseconds per quarter note = 60000000 / bpm, as 3 bytes; bpm below 4 counts as 4.
+    void writeTempoEvent(std::uint32_t delta, std::uint32_t bpm);
+
+    // numerator 1..127 and a denominator power of two 1..32; other values are
+    // brought to the nearest ones the event can carry.
+    void writeTimeSignatureEvent(std::uint32_t delta, unsigned numerator, unsigned denominator);
+
+    // "MTrk" and a zero length that endTrackChunk fills in; chunks do not nest.
+    void beginTrackChunk();
+    void endTrackChunk();
+
+    // Bytes written since the open chunk's length field.
+    std::uint32_t byteCount() const { return byteCount_; }
+
+    // True once a byte was refused or the stream could not be positioned.
+    bool bad() const { return bad_; }
+
+private:
+    void markBad();
+
+    std::ostream& out_;
+    std::uint32_t byteCount_ = 0;
+    std::ostream::pos_type lengthField_ = -1;
+    bool bad_ = false;
+};
+
+} // namespace stochord

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "model/SongState.h"
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace stochord::test {
+
+struct TrackSpec {
+    std::uint16_t start = 1;
+    std::uint16_t end = 1;
+    std::uint8_t channel = 1;
+    std::uint8_t patch = 0;
+    std::uint16_t tempo = 120;
+    std::uint8_t numerator = 4;
+    std::uint8_t denominator = 4;
+    std::uint8_t octave = 2;
+    std::uint8_t volume = 80;
+    std::vector<WeightEntry> notes{};
+    std::vector<WeightEntry> rhythms{};
+    std::string description = "Track";
+};
+
+Track makeTrack(const TrackSpec& spec);
+SongState makeSong(SongMode mode, const std::vector<TrackSpec>& tracks);
+
+// Random-mode entries (`from` 255): {to, weight} pairs.
+std::vector<WeightEntry> weights(std::initializer_list<std::pair<int, int>> toWeight);
+WeightEntry transition(int from, int to, int weight);
+
+// Tables that give one known note: key 0 (MIDI 36 at the default octave) as quarter notes.
+TrackSpec quarterNotesOfKey0(TrackSpec spec);
+
+// The songs of the worked examples, shared by the byte tests and by the
+// check with an independent MIDI reader.
+SongState songOneTrackTwoMeasures();
+SongState songTwoNotes();
+SongState songStartingAtMeasure3In34();
+SongState songStartsAt1And5And9();
+SongState songDelay3360();
+SongState songSameStartDifferentMetre();
+SongState songLatestStartLongestMeasure();
+SongState songOddTracks(); // empty tables, volume 0, a length code outside 0..5
+// Values only a song file can carry: every setting outside its range.
+SongState songOutOfRange();
+
+// What an independent reader must find in a song's first-Generate file.
+struct ReaderExpectation {
+    std::string name;
+    SongState song;
+    unsigned tracks = 0;                                         // chunks, conductor included
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> tempos; // absolute tick, microseconds per quarter
+    std::vector<std::tuple<std::uint32_t, unsigned, unsigned>> metres; // absolute tick, n, d
+};
+
+std::vector<ReaderExpectation> readerExpectations();
+
+} // namespace stochord::test
