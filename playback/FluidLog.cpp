@@ -1,7 +1,12 @@
 #include "playback/FluidLog.h"
 
 #include <fluidsynth.h>
+#ifdef STOCHORD_HAVE_ALSA
+#include <alsa/error.h>
+#endif
 
+#include <cstdarg>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 
@@ -39,10 +44,8 @@ FluidLog::Level levelOf(int level)
     }
 }
 
-void receive(int level, const char* message, void*)
+void keep(FluidLog::Level ours, const std::string& text)
 {
-    const FluidLog::Level ours = levelOf(level);
-    const std::string text = message ? message : "";
     FluidLog::Sink sink;
     {
         auto& s = state();
@@ -56,6 +59,26 @@ void receive(int level, const char* message, void*)
         sink(ours, text);
 }
 
+void receive(int level, const char* message, void*)
+{
+    keep(levelOf(level), message ? message : "");
+}
+
+#ifdef STOCHORD_HAVE_ALSA
+// ALSA's library, under FluidSynth's ALSA driver, prints its own complaints
+// (such as "cannot find card '0'" on a machine without sound) to stderr.
+void receiveAlsa(const char*, int, const char*, int, const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (length >= 0)
+        keep(FluidLog::Level::Warning, std::string("ALSA: ") + text);
+}
+#endif
+
 } // namespace
 
 void FluidLog::install()
@@ -64,6 +87,10 @@ void FluidLog::install()
     std::call_once(once, [] {
         for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
             fluid_set_log_function(level, receive, nullptr);
+#ifdef STOCHORD_HAVE_ALSA
+        // Should ALSA refuse, its messages simply go to stderr as before.
+        static_cast<void>(snd_lib_error_set_handler(receiveAlsa));
+#endif
     });
 }
 
