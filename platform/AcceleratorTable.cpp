@@ -1,0 +1,26 @@
+#include "platform/AcceleratorTable.h"
+
+namespace stochord {
+
+AcceleratorTable::AcceleratorTable(const res::AcceleratorTable& table) : entries_(table.entries) {}
+
+int AcceleratorTable::Translate(int qtKey, Qt::KeyboardModifiers modifiers) const
+{
+    const bool control = modifiers.testFlag(Qt::ControlModifier);
+    const bool alt = modifiers.testFlag(Qt::AltModifier);
+    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+    for (const auto& entry : entries_) {
+        if (entry.kind == res::AcceleratorKind::Character) {
+            // Ctrl+letter produces character 1..26 whatever Shift says; Alt changes it.
+            if (entry.key >= 1 && entry.key <= 26 && control && !alt && qtKey == Qt::Key_A + entry.key - 1) {
+                return entry.command;
+            }
+        } else if (entry.key >= 1 && entry.key <= 24 && qtKey == Qt::Key_F1 + entry.key - 1 && !control &&
+                   !shift && alt == entry.alt) {
+            return entry.command;
+        }
+    }
+    return 0;
+}
+
+} // namespace stochord

@@ -1,0 +1,84 @@
+#include "platform/CheckWidget.h"
+
+#include "platform/Look.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionFocusRect>
+
+#include <algorithm>
+
+namespace stochord {
+
+CheckWidget::CheckWidget(bool radio, const QString& text, QWidget* parent)
+    : QAbstractButton(parent), radio_(radio)
+{
+    setText(text);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void CheckWidget::setState(int state)
+{
+    if (state_ != state) {
+        state_ = state;
+        update();
+    }
+}
+
+QSize CheckWidget::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(text()) + 20, std::max(fontMetrics().height(), 13)};
+}
+
+void CheckWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, radio_);
+    const int side = std::clamp(std::min(height(), 13), 7, 13);
+    const QRect box(0, (height() - side) / 2, side, side);
+    const bool down = isDown();
+    if (radio_) {
+        // The custom-control radio is a diamond.
+        QPainterPath diamond;
+        diamond.moveTo(box.center().x() + 0.5, box.top());
+        diamond.lineTo(box.right() + 1, box.center().y() + 0.5);
+        diamond.lineTo(box.center().x() + 0.5, box.bottom() + 1);
+        diamond.lineTo(box.left(), box.center().y() + 0.5);
+        diamond.closeSubpath();
+        painter.fillPath(diamond, down ? Look::shadow() : Look::face());
+        painter.setPen(QPen(Look::shadow(), 1));
+        painter.drawPath(diamond);
+        if (state_ != 0) {
+            const QRectF dot = QRectF(box).adjusted(side * 0.3, side * 0.3, -side * 0.3, -side * 0.3);
+            painter.setBrush(state_ == 2 ? Look::shadow() : QColor(0, 0, 160));
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(dot);
+        }
+    } else {
+        painter.fillRect(box, down ? Look::face() : Look::highlight());
+        Look::drawBevel(painter, box, false, 1);
+        if (state_ == 2) {
+            painter.fillRect(box.adjusted(2, 2, -2, -2), Look::shadow());
+        } else if (state_ == 1) {
+            painter.setPen(QPen(Qt::black, std::max(1, side / 6)));
+            painter.drawLine(box.left() + 2, box.top() + 2, box.right() - 2, box.bottom() - 2);
+            painter.drawLine(box.left() + 2, box.bottom() - 2, box.right() - 2, box.top() + 2);
+        }
+    }
+    if (!text().isEmpty()) {
+        painter.setPen(isEnabled() ? Look::text() : Look::shadow());
+        const QRect textArea = rect().adjusted(side + 4, 0, 0, 0);
+        painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic, text());
+        if (hasFocus()) {
+            QStyleOptionFocusRect option;
+            option.initFrom(this);
+            option.rect = painter.boundingRect(textArea, Qt::AlignVCenter | Qt::AlignLeft, text()).adjusted(-1, 0, 1, 0);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        }
+    } else if (hasFocus()) {
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(box.adjusted(-1, -1, 0, 0));
+    }
+}
+
+} // namespace stochord

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace stochord {
+
+class TWindow;
+
+enum class FileDialogKind {
+    Open,   // "File Open", the chosen file must exist
+    SaveAs, // "File Save As", an existing file is replaced without a question
+};
+
+struct FileDialogRequest {
+    TWindow* owner = nullptr;
+    FileDialogKind kind = FileDialogKind::Open;
+    std::string pattern;   // the file-name field on entry, e.g. "*.SKD"
+    std::string directory; // where the dialog starts; empty = the current directory
+};
+
+// "File Open" or "File Save As".
+std::string_view fileDialogCaption(FileDialogKind kind);
+
+// Runs the file dialog through the interaction driver on the caller's path
+// buffer: on entry `path` holds the pattern ("*.SKD"), on OK the full chosen
+// path. Returns true for OK; on Cancel `path` is left as it was.
+bool RunFileDialog(TWindow* owner, FileDialogKind kind, std::string& path);
+
+// Whether a file name matches a pattern of the file dialogs ("*.SKD", "*.*",
+// "SONG?.MID"), ignoring case so that song.skd and SONG.SKD both match.
+// Several patterns may be given separated by ';'.
+bool matchesFilePattern(std::string_view fileName, std::string_view pattern);
+
+} // namespace stochord

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace stochord {
+
+class TWindow;
+
+enum class HelpCommand {
+    SetIndex,  // number = the index topic's context
+    ShowIndex,
+    ShowTopic, // number = the topic's context
+    Quit,      // the requesting window no longer needs the file
+};
+
+struct HelpRequest {
+    TWindow* owner = nullptr;
+    std::string file; // "stochord.hlp"
+    HelpCommand command = HelpCommand::ShowIndex;
+    int number = 0;
+};
+
+// Shows help. The application installs its engine with setHelpEngine; the real
+// interaction driver hands every request to it.
+class HelpEngine {
+public:
+    virtual ~HelpEngine() = default;
+    // True when the request was carried out (for Quit: always acceptable).
+    virtual bool Handle(const HelpRequest& request) = 0;
+};
+
+// Installs the engine the real driver uses; nullptr restores the default,
+// which has no help file and reports failure for every request but Quit.
+void setHelpEngine(std::unique_ptr<HelpEngine> engine);
+HelpEngine& helpEngine();
+
+// Sends a help request through the interaction driver.
+bool RequestHelp(TWindow* owner, std::string_view file, HelpCommand command, int number = 0);
+
+} // namespace stochord

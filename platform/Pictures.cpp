@@ -1,0 +1,60 @@
+#include "platform/Pictures.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace stochord {
+
+QPixmap Pictures::load(const QString& stem, QSize size)
+{
+    const QString svg = stem + QStringLiteral(".svg");
+    if (QFile::exists(svg)) {
+        QSvgRenderer renderer(svg);
+        if (!renderer.isValid()) {
+            return {};
+        }
+        const QSize target = size.isEmpty() ? renderer.defaultSize() : size;
+        if (target.isEmpty()) {
+            return {};
+        }
+        QPixmap pixmap(target);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        return pixmap;
+    }
+    const QString png = stem + QStringLiteral(".png");
+    if (QFile::exists(png)) {
+        QPixmap pixmap(png);
+        if (!pixmap.isNull() && !size.isEmpty() && pixmap.size() != size) {
+            pixmap = pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        return pixmap;
+    }
+    return {};
+}
+
+QPixmap Pictures::bitmap(int number, QSize size)
+{
+    return load(QStringLiteral(":/bitmaps/%1").arg(number), size);
+}
+
+QPixmap Pictures::face(std::string_view name, QSize size)
+{
+    return load(QStringLiteral(":/faces/") + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+                size);
+}
+
+QPixmap Pictures::cursor(int number, QSize size)
+{
+    return load(QStringLiteral(":/cursors/%1").arg(number), size);
+}
+
+bool Pictures::hasBitmap(int number)
+{
+    const QString stem = QStringLiteral(":/bitmaps/%1").arg(number);
+    return QFile::exists(stem + QStringLiteral(".svg")) || QFile::exists(stem + QStringLiteral(".png"));
+}
+
+} // namespace stochord

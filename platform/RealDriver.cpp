@@ -1,0 +1,110 @@
+#include "platform/RealDriver.h"
+
+#include "platform/FileDialog.h"
+#include "platform/Look.h"
+#include "platform/TDialog.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace stochord {
+
+namespace {
+
+QWidget* ownerWidget(TWindow* owner)
+{
+    return owner != nullptr ? owner->Widget() : nullptr;
+}
+
+QMessageBox::Icon qtIcon(MbIcon icon)
+{
+    switch (icon) {
+    case MbIcon::Stop:
+        return QMessageBox::Critical;
+    case MbIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MbIcon::Question:
+        return QMessageBox::Question;
+    case MbIcon::Information:
+        return QMessageBox::Information;
+    case MbIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+int RealDriver::RunModal(TDialog& dialog)
+{
+    if (!dialog.HasTemplate()) {
+        return -1;
+    }
+    dialog.BeginModal();
+    if (!dialog.IsEnded()) {
+        dialog.DialogWidget()->exec();
+    }
+    return dialog.Result();
+}
+
+MbResult RealDriver::RunMessageBox(const MessageBoxRequest& request)
+{
+    QMessageBox box(qtIcon(request.icon), QString::fromStdString(request.caption),
+                    QString::fromStdString(request.text), QMessageBox::NoButton, ownerWidget(request.owner));
+    Look::applyTo(box);
+    switch (request.buttons) {
+    case MbButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+        break;
+    case MbButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case MbButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return MbResult::Yes;
+    case QMessageBox::No:
+        return MbResult::No;
+    case QMessageBox::Cancel:
+        return MbResult::Cancel;
+    default:
+        return request.buttons == MbButtons::YesNoCancel ? MbResult::Cancel : MbResult::Ok;
+    }
+}
+
+bool RealDriver::RunFileDialog(const FileDialogRequest& request, std::string& path)
+{
+    QFileDialog dialog(ownerWidget(request.owner), QString::fromUtf8(fileDialogCaption(request.kind).data()));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setFileMode(request.kind == FileDialogKind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setAcceptMode(request.kind == FileDialogKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setDirectory(request.directory.empty() ? QDir::currentPath() : QString::fromStdString(request.directory));
+    if (!request.pattern.empty()) {
+        QString filter = QString::fromStdString(request.pattern);
+        filter.replace(QLatin1Char(';'), QLatin1Char(' '));
+        dialog.setNameFilter(filter);
+    }
+    // Names on this file system differ by case; the pattern is meant to match regardless.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    Look::applyTo(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return false;
+    }
+    path = QDir::toNativeSeparators(dialog.selectedFiles().front()).toStdString();
+    return true;
+}
+
+bool RealDriver::RunHelp(const HelpRequest& request)
+{
+    return helpEngine().Handle(request);
+}
+
+} // namespace stochord

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/InteractionDriver.h"
+
+namespace stochord {
+
+// Shows dialogs, message boxes and file dialogs to a person and hands help
+// requests to the installed help engine.
+class RealDriver : public InteractionDriver {
+public:
+    int RunModal(TDialog& dialog) override;
+    MbResult RunMessageBox(const MessageBoxRequest& request) override;
+    bool RunFileDialog(const FileDialogRequest& request, std::string& path) override;
+    bool RunHelp(const HelpRequest& request) override;
+};
+
+} // namespace stochord

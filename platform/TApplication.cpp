@@ -1,0 +1,131 @@
+#include "platform/TApplication.h"
+
+#include "platform/Look.h"
+#include "platform/TWindow.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSessionManager>
+#include <QWidget>
+
+namespace stochord {
+
+namespace {
+TApplication* currentApplication = nullptr;
+}
+
+// Sees key strokes before any widget so that accelerators win over the
+// widgets' own shortcuts (and Alt+F4 reaches the Exit command).
+class AcceleratorFilter : public QObject {
+public:
+    explicit AcceleratorFilter(TApplication& application) : application_(application) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (event->type() == QEvent::ShortcutOverride) {
+                if (application_.translateKey(watched, key->key(), key->modifiers(), false)) {
+                    event->accept(); // deliver it as a key press, which we take below
+                    return true;
+                }
+                return false;
+            }
+            return application_.translateKey(watched, key->key(), key->modifiers(), true);
+        }
+        return false;
+    }
+
+private:
+    TApplication& application_;
+};
+
+TApplication::TApplication(std::string_view name, int& argc, char** argv) : name_(name)
+{
+    if (QApplication::instance() == nullptr) {
+        ownApplication_ = std::make_unique<QApplication>(argc, argv);
+        Look::apply(*ownApplication_);
+    }
+    QApplication::setApplicationName(QString::fromStdString(name_));
+    currentApplication = this;
+    filter_ = std::make_unique<AcceleratorFilter>(*this);
+    qApp->installEventFilter(filter_.get());
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, filter_.get(), [this](QSessionManager& manager) {
+        if (mainWindow_ && !mainWindow_->CanClose()) {
+            manager.cancel();
+        }
+    });
+}
+
+TApplication::~TApplication()
+{
+    if (qApp != nullptr) {
+        qApp->removeEventFilter(filter_.get());
+    }
+    mainWindow_.reset();
+    filter_.reset();
+    if (currentApplication == this) {
+        currentApplication = nullptr;
+    }
+}
+
+TApplication* TApplication::Instance()
+{
+    return currentApplication;
+}
+
+int TApplication::Run()
+{
+    InitInstance();
+    if (!mainWindow_ || !mainWindow_->IsOpen()) {
+        return status_;
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::exec();
+    return status_;
+}
+
+void TApplication::InitInstance()
+{
+    InitMainWindow();
+    if (mainWindow_) {
+        mainWindow_->Create();
+    }
+}
+
+void TApplication::SetMainWindow(std::unique_ptr<TWindow> window)
+{
+    mainWindow_ = std::move(window);
+}
+
+void TApplication::SetAcceleratorTable(const res::AcceleratorTable* table)
+{
+    accelerators_ = table != nullptr ? AcceleratorTable(*table) : AcceleratorTable();
+}
+
+void TApplication::Quit(int status)
+{
+    status_ = status;
+    QCoreApplication::exit(status);
+}
+
+bool TApplication::translateKey(QObject* target, int key, Qt::KeyboardModifiers modifiers, bool act)
+{
+    if (!mainWindow_ || accelerators_.IsEmpty() || QApplication::activeModalWidget() != nullptr) {
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(target);
+    if (widget == nullptr || widget->window() != mainWindow_->Widget()) {
+        return false;
+    }
+    const int command = accelerators_.Translate(key, modifiers);
+    if (command == 0) {
+        return false;
+    }
+    if (act && (!mainWindow_->HasMenuItem(command) || mainWindow_->IsMenuItemEnabled(command))) {
+        mainWindow_->SendCommand(command, kNotifyAccelerator);
+    }
+    return true; // also for a grayed item: the key stroke is used up and does nothing
+}
+
+} // namespace stochord

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/TControl.h"
+
+namespace stochord {
+
+// A one-line edit field. The text limit counts characters a person can type
+// (0 = no limit); SetText sets any text.
+class TEdit : public TControl {
+public:
+    TEdit(TDialog& dialog, const res::ControlTemplate& control);
+
+    std::string GetText() const override;
+    void SetText(std::string_view text) override;
+    void SetTextLimit(int characters);
+    int TextLimit() const;
+    // Selects characters start..end-1; end -1 = to the end of the text.
+    void SetSelection(int start, int end);
+    void SelectAll() { SetSelection(0, -1); }
+    std::string GetSelectedText() const;
+    bool IsReadOnly() const;
+};
+
+} // namespace stochord

@@ -1,0 +1,174 @@
+#include "platform/TScrollBar.h"
+
+#include "platform/TDialog.h"
+
+#include <QDialog>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace stochord {
+
+namespace {
+
+QScrollBar* barOf(QWidget* widget)
+{
+    return static_cast<QScrollBar*>(widget);
+}
+
+QScrollBar* makeBar(TDialog& dialog, const res::ControlTemplate& control)
+{
+    auto* bar = new QScrollBar(control.kind == res::ControlKind::VerticalScrollBar ? Qt::Vertical : Qt::Horizontal,
+                               dialog.DialogWidget());
+    bar->setRange(0, 100);
+    bar->setSingleStep(1);
+    bar->setPageStep(10);
+    bar->setValue(0);
+    bar->setFocusPolicy((control.flags & res::kTabStop) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
+    return bar;
+}
+
+} // namespace
+
+TScrollBar::TScrollBar(TDialog& dialog, const res::ControlTemplate& control)
+    : TControl(dialog, control, makeBar(dialog, control))
+{
+    auto* bar = barOf(Widget());
+    // Qt has already moved the slider when it reports an action; we undo that
+    // and move it ourselves, so the steps are ours and every action reports.
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, bar](int action) {
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepSub:
+            Perform(ScrollCode::LineUp);
+            break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            Perform(ScrollCode::LineDown);
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            Perform(ScrollCode::PageUp);
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            Perform(ScrollCode::PageDown);
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            Perform(ScrollCode::Top);
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            Perform(ScrollCode::Bottom);
+            break;
+        case QAbstractSlider::SliderMove:
+            if (bar->isSliderDown()) {
+                const int position = bar->sliderPosition();
+                bar->setProperty("dragging", true);
+                Dialog().dispatchScroll(Id(), ScrollCode::ThumbTrack);
+                bar->setSliderPosition(position);
+            } else if (bar->sliderPosition() != bar->value()) {
+                // The wheel: reported as line steps.
+                const int position = bar->sliderPosition();
+                Dialog().dispatchScroll(Id(), position < bar->value() ? ScrollCode::LineUp : ScrollCode::LineDown);
+                Dialog().dispatchScroll(Id(), ScrollCode::EndScroll);
+                bar->setSliderPosition(position);
+            }
+            break;
+        default:
+            break;
+        }
+    });
+    QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [this, bar] {
+        if (bar->property("dragging").toBool()) {
+            bar->setProperty("dragging", false);
+            Dialog().dispatchScroll(Id(), ScrollCode::ThumbPosition);
+            Dialog().dispatchScroll(Id(), ScrollCode::EndScroll);
+        }
+    });
+}
+
+void TScrollBar::SetRange(int minimum, int maximum)
+{
+    if (maximum < minimum) {
+        std::swap(minimum, maximum);
+    }
+    barOf(Widget())->setRange(minimum, maximum);
+}
+
+int TScrollBar::GetMinimum() const
+{
+    return barOf(Widget())->minimum();
+}
+
+int TScrollBar::GetMaximum() const
+{
+    return barOf(Widget())->maximum();
+}
+
+void TScrollBar::SetPosition(int position)
+{
+    auto* bar = barOf(Widget());
+    bar->setSliderPosition(std::clamp(position, bar->minimum(), bar->maximum()));
+}
+
+int TScrollBar::GetPosition() const
+{
+    return barOf(Widget())->sliderPosition();
+}
+
+void TScrollBar::SetLineMagnitude(int step)
+{
+    barOf(Widget())->setSingleStep(std::max(step, 1));
+}
+
+void TScrollBar::SetPageMagnitude(int step)
+{
+    barOf(Widget())->setPageStep(std::max(step, 1));
+}
+
+int TScrollBar::LineMagnitude() const
+{
+    return barOf(Widget())->singleStep();
+}
+
+int TScrollBar::PageMagnitude() const
+{
+    return barOf(Widget())->pageStep();
+}
+
+void TScrollBar::Perform(ScrollCode code, int thumb)
+{
+    auto* bar = barOf(Widget());
+    const int position = bar->value();
+    int target = position;
+    switch (code) {
+    case ScrollCode::LineUp:
+        target = position - LineMagnitude();
+        break;
+    case ScrollCode::LineDown:
+        target = position + LineMagnitude();
+        break;
+    case ScrollCode::PageUp:
+        target = position - PageMagnitude();
+        break;
+    case ScrollCode::PageDown:
+        target = position + PageMagnitude();
+        break;
+    case ScrollCode::ThumbPosition:
+    case ScrollCode::ThumbTrack:
+        target = thumb;
+        break;
+    case ScrollCode::Top:
+        target = bar->minimum();
+        break;
+    case ScrollCode::Bottom:
+        target = bar->maximum();
+        break;
+    case ScrollCode::EndScroll:
+        break;
+    }
+    SetPosition(target);
+    Dialog().dispatchScroll(Id(), code);
+    // A dragged thumb ends when it is let go; every other action ends at once.
+    if (code != ScrollCode::ThumbTrack && code != ScrollCode::EndScroll) {
+        Dialog().dispatchScroll(Id(), ScrollCode::EndScroll);
+    }
+}
+
+} // namespace stochord
