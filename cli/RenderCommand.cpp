@@ -29,7 +29,8 @@ std::optional<unsigned> parseDraws(std::string_view text)
 
 int usage(const char* problem)
 {
-    std::fprintf(stderr, "stochord-cli render: %s (usage: render SONG.skd -o OUT.wav [--draws N])\n", problem);
+    std::fprintf(stderr, "stochord-cli render: %s (usage: render SONG.skd -o OUT.wav [--draws N])\n",
+                 problem);
     return 2;
 }
 
@@ -75,12 +76,12 @@ int runRender(const Arguments& args)
     case SongReadResult::Ok:
         break;
     case SongReadResult::CannotOpen:
-        return failure("cannot open " + *song);
+        return failure("cannot open '" + *song + "': File cannot be opened");
     case SongReadResult::ReadError:
-        return failure("problem encountered while reading " + *song);
+        return failure("cannot read '" + *song + "': Problem encountered while reading file");
     }
     if (state.tracks.empty())
-        return failure(*song + " has no tracks to play");
+        return failure("No Tracks to Play!");
 
     const RenderResult rendered = WavRenderer().render(firstGenerateMidi(state, draws), *out);
     if (!rendered.ok)

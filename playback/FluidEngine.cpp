@@ -46,10 +46,22 @@ bool apply(fluid_settings_t* settings, const FluidSetting& setting)
 
 } // namespace
 
-void FluidEngine::Deleter::operator()(fluid_settings_t* p) const { delete_fluid_settings(p); }
-void FluidEngine::Deleter::operator()(fluid_synth_t* p) const { delete_fluid_synth(p); }
-void FluidEngine::Deleter::operator()(fluid_player_t* p) const { delete_fluid_player(p); }
-void FluidEngine::Deleter::operator()(fluid_audio_driver_t* p) const { delete_fluid_audio_driver(p); }
+void FluidEngine::Deleter::operator()(fluid_settings_t* p) const
+{
+    delete_fluid_settings(p);
+}
+void FluidEngine::Deleter::operator()(fluid_synth_t* p) const
+{
+    delete_fluid_synth(p);
+}
+void FluidEngine::Deleter::operator()(fluid_player_t* p) const
+{
+    delete_fluid_player(p);
+}
+void FluidEngine::Deleter::operator()(fluid_audio_driver_t* p) const
+{
+    delete_fluid_audio_driver(p);
+}
 
 FluidEngine::FluidEngine() = default;
 

@@ -8,8 +8,8 @@
 namespace stochord {
 
 // FluidSynth reports through a process-wide log, and ALSA's library beneath it
-// prints to stderr; this sends both to us instead. Messages are kept (the most recent few) and, when a sink is set,
-// passed on to it on whatever thread FluidSynth logged from.
+// prints to stderr; this sends both to us instead. Messages are kept (the most recent few) and, when a sink
+// is set, passed on to it on whatever thread FluidSynth logged from.
 class FluidLog {
 public:
     enum class Level { Panic, Error, Warning, Info, Debug };

@@ -32,7 +32,10 @@ FluidSynthSequencer::FluidSynthSequencer() : FluidSynthSequencer(Options{}) {}
 
 FluidSynthSequencer::FluidSynthSequencer(Options options) : options_(std::move(options)) {}
 
-FluidSynthSequencer::~FluidSynthSequencer() { Close(); }
+FluidSynthSequencer::~FluidSynthSequencer()
+{
+    Close();
+}
 
 SequencerResult FluidSynthSequencer::Open(const std::filesystem::path& midiFile)
 {

@@ -98,7 +98,8 @@ struct RendererDeleter {
 
 WavRenderer::WavRenderer(std::filesystem::path soundFont) : soundFont_(std::move(soundFont)) {}
 
-RenderResult WavRenderer::renderFile(const std::filesystem::path& midiFile, const std::filesystem::path& wav) const
+RenderResult WavRenderer::renderFile(const std::filesystem::path& midiFile,
+                                     const std::filesystem::path& wav) const
 {
     std::ifstream in(midiFile, std::ios::binary);
     if (!in)
@@ -136,7 +137,8 @@ RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::p
     std::uint64_t frames = 0;
     {
         // Made last and deleted first, like an audio driver; deleting it closes the WAV file.
-        std::unique_ptr<fluid_file_renderer_t, RendererDeleter> renderer(new_fluid_file_renderer(engine.synth()));
+        std::unique_ptr<fluid_file_renderer_t, RendererDeleter> renderer(
+            new_fluid_file_renderer(engine.synth()));
         if (!renderer)
             return failed(cannotWrite(wav));
         const auto renderBlock = [&] {

@@ -9,7 +9,7 @@ namespace stochord {
 
 struct RenderResult {
     bool ok = false;
-    std::string error;       // one line when not ok
+    std::string error;        // one line when not ok
     std::uint64_t frames = 0; // sound frames written
     double seconds = 0.0;     // length of the sound
 };

@@ -24,8 +24,7 @@ struct CliRun {
 CliRun runCli(const ScratchDir& dir, const std::string& arguments)
 {
     const auto errors = dir.path() / "stderr.txt";
-    const std::string command =
-        "'" STOCHORD_CLI "' render " + arguments + " 2>'" + errors.string() + "'";
+    const std::string command = "'" STOCHORD_CLI "' render " + arguments + " 2>'" + errors.string() + "'";
     const int raw = std::system(command.c_str());
     CliRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -57,6 +56,9 @@ TEST(RenderCommand, Song_BecomesAWavOfItsLength_TheSameForTheSameDraws)
 TEST(RenderCommand, Errors_GiveOneLineAndAStatus_AndWriteNothing)
 {
     ScratchDir dir;
+    ScratchDir songs;
+    const auto noTracks = songs.path() / "empty.skd";
+    test::writeBytes(noTracks, "\xFB"); // the random mode's byte and no track
     const std::string out = (dir.path() / "out.wav").string();
     struct ErrorCase {
         std::string arguments;
@@ -69,6 +71,7 @@ TEST(RenderCommand, Errors_GiveOneLineAndAStatus_AndWriteNothing)
         {kSong.string() + " -o " + out + " --draws many", 2},
         {kSong.string() + " -o " + out + " --loud", 2},
         {(dir.path() / "missing.skd").string() + " -o " + out, 1},
+        {noTracks.string() + " -o " + out, 1},
         {kSong.string() + " -o " + (dir.path() / "no-folder" / "out.wav").string(), 1},
     };
     for (const auto& c : cases) {
