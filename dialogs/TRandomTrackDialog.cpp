@@ -1,0 +1,124 @@
+#include "dialogs/TRandomTrackDialog.h"
+
+#include "dialogs/DistributionPreset.h"
+#include "model/SongState.h"
+#include "platform/HelpEngine.h"
+#include "platform/MessageBox.h"
+#include "platform/TEdit.h"
+#include "resources/CommandIds.h"
+
+namespace stochord {
+
+namespace {
+
+constexpr const char* kHelpFile = "stochord.hlp";
+
+struct PresetButton {
+    int id;
+    void (DistributionPreset::*shape)();
+};
+
+constexpr PresetButton kPresetButtons[] = {
+    {275, &DistributionPreset::Cauchy},      {270, &DistributionPreset::Linear},
+    {272, &DistributionPreset::Uniform},     {271, &DistributionPreset::Gaussian},
+    {273, &DistributionPreset::Exponential}, {274, &DistributionPreset::Poisson},
+};
+
+} // namespace
+
+TRandomTrackDialog::TRandomTrackDialog(TWindow* parent)
+    : TDialog(parent, DLG_RANDOM_TRACK), TTrackSettingsControls(static_cast<TDialog&>(*this)),
+      TNoteKeyboard(static_cast<TDialog&>(*this), 0)
+{
+    BindClick(kToggleId, [this] { Toggle(); });
+    for (const PresetButton& button : kPresetButtons) {
+        BindClick(button.id, [this, shape = button.shape] { ApplyPreset(shape); });
+    }
+    BindClick(kRhythmId, [this] { RunRhythmDialog(); });
+    BindClick(res::kIdHelp, [this] { ShowHelp(); });
+}
+
+TRandomTrackDialog::~TRandomTrackDialog()
+{
+    // The help engine may let go of the file; its answer does not matter.
+    RequestHelp(this, kHelpFile, HelpCommand::Quit);
+}
+
+void TRandomTrackDialog::SetupWindow()
+{
+    TDialog::SetupWindow();
+    TTrackSettingsControls::SetupWindow();
+    LoadWeights();
+    ToggleState = 1;
+}
+
+bool TRandomTrackDialog::CanClose()
+{
+    ReadWeights();
+    unsigned rhythmSum = 0;
+    for (const WeightEntry& entry : songState().ScratchTrack.rhythmTable.entries()) {
+        rhythmSum += entry.weight;
+    }
+    if (rhythmSum == 0) {
+        MessageBox(this, "* No Rhythms Assigned.\n", "Error!", MbIcon::Exclamation);
+        return false;
+    }
+    if (!TTrackSettingsControls::CanClose()) {
+        return false;
+    }
+    return TNoteKeyboard::CanClose();
+}
+
+void TRandomTrackDialog::Ok()
+{
+    if (!CanClose()) {
+        return;
+    }
+    StoreRandomNotes();
+    StoreSettings();
+    songState().modified = true;
+    CloseWindow(res::kIdOk);
+}
+
+void TRandomTrackDialog::Toggle()
+{
+    for (TEdit* field : KeyFields) {
+        if (field != nullptr) {
+            field->SetText(ToggleState != 0 ? "50" : " 0");
+        }
+    }
+    ToggleState = ToggleState == 0 ? 1 : 0;
+}
+
+void TRandomTrackDialog::StoreRandomNotes()
+{
+    NoteTable& table = songState().ScratchTrack.noteTable;
+    table.clear();
+    for (std::size_t k = 0; k < kKeyCount; ++k) {
+        if (Weights[k] != 0) {
+            table.add({WeightEntry::kFromNone, static_cast<std::uint8_t>(k), Weights[k]});
+        }
+    }
+}
+
+void TRandomTrackDialog::ApplyPreset(Shape shape)
+{
+    ReadWeights();
+    DistributionPreset preset(Weights.data(), static_cast<int>(kKeyCount), songState().random);
+    (preset.*shape)();
+    ShowWeights();
+}
+
+void TRandomTrackDialog::RunRhythmDialog()
+{
+    // Wired to the rhythm dialog once it is part of the build.
+}
+
+void TRandomTrackDialog::ShowHelp()
+{
+    if (!RequestHelp(this, kHelpFile, HelpCommand::ShowTopic, kHelpTopic)) {
+        MessageBox(this, "Help File Not Found", "Error!", MbIcon::Exclamation);
+    }
+}
+
+} // namespace stochord
