@@ -413,7 +413,9 @@ TEST(DialogTemplates, RandomDialogHasSixLabelledPresetsInTheirGroupAndConditiona
         {275, {"&Cauchy", "&Cauchy"}}, {270, {"&Linear", "&Linear"}},         {272, {"&Uniform", "&Uniform"}},
         {271, {"&Gaussian", "&Gaussian"}}, {273, {"&Exponential", "&Expon"}}, {274, {"&Poisson", "&Poisson"}},
     };
-    for (const auto& [id, texts] : presets) {
+    for (const auto& preset : presets) {
+        const int id = preset.first;
+        const auto& texts = preset.second;
         SCOPED_TRACE("preset " + std::to_string(id));
         const ControlTemplate* button = onlyControl(random, id);
         ASSERT_NE(button, nullptr);
@@ -474,7 +476,9 @@ TEST(DialogTemplates, LabelMnemonicsLeadToTheControlTheyName)
     };
     for (int id : {DLG_RANDOM_TRACK, DLG_CONDITIONAL_TRACK}) {
         const DialogTemplate& d = dialog(id);
-        for (const auto& [text, target] : leadsTo) {
+        for (const auto& lead : leadsTo) {
+            const std::string& text = lead.first;
+            const int target = lead.second;
             SCOPED_TRACE("dialog " + std::to_string(id) + " label " + text);
             const auto it = std::find_if(d.controls.begin(), d.controls.end(), [&](const ControlTemplate& c) {
                 return c.kind == K::StaticText && c.text == text;
@@ -485,7 +489,9 @@ TEST(DialogTemplates, LabelMnemonicsLeadToTheControlTheyName)
     }
     const DialogTemplate& open = dialog(DLG_FILE_OPEN);
     const std::map<std::string, int> fileLabels{{"File&name:", 4095}, {"&Files:", 4093}, {"&Directories:", 4092}};
-    for (const auto& [text, target] : fileLabels) {
+    for (const auto& lead : fileLabels) {
+        const std::string& text = lead.first;
+        const int target = lead.second;
         const auto it = std::find_if(open.controls.begin(), open.controls.end(),
                                      [&](const ControlTemplate& c) { return c.text == text; });
         ASSERT_NE(it, open.controls.end());
