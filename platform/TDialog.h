@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-class QDialog;
+#include <QDialog>
 
 namespace stochord {
 

@@ -4,10 +4,32 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace stochord {
 
 namespace {
+
+// Refuses a person's edit that makes the text longer than the limit. Text the
+// program sets is not validated, so it may be longer (as the old edit control).
+class LimitValidator : public QValidator {
+public:
+    LimitValidator(const int& limit, const int& length, QObject* parent)
+        : QValidator(parent), limit_(limit), length_(length)
+    {
+    }
+    State validate(QString& input, int&) const override
+    {
+        const int size = static_cast<int>(input.size());
+        return limit_ > 0 && size > limit_ && size > length_ ? Invalid : Acceptable;
+    }
+
+private:
+    const int& limit_;
+    const int& length_;
+};
 
 QLineEdit* makeEdit(TDialog& dialog, const res::ControlTemplate& control)
 {
@@ -19,22 +41,24 @@ QLineEdit* makeEdit(TDialog& dialog, const res::ControlTemplate& control)
         edit->setAlignment(Qt::AlignCenter);
     }
     edit->setTextMargins(0, 0, 0, 0);
-    if (control.textLimit > 0) {
-        edit->setMaxLength(control.textLimit);
-    }
     return edit;
+}
+
+QLineEdit* lineEdit(QWidget* widget)
+{
+    return static_cast<QLineEdit*>(widget);
 }
 
 } // namespace
 
 TEdit::TEdit(TDialog& dialog, const res::ControlTemplate& control)
-    : TControl(dialog, control, makeEdit(dialog, control))
+    : TControl(dialog, control, makeEdit(dialog, control)), limit_(control.textLimit)
 {
-}
-
-static QLineEdit* lineEdit(QWidget* widget)
-{
-    return static_cast<QLineEdit*>(widget);
+    auto* edit = lineEdit(Widget());
+    length_ = static_cast<int>(edit->text().size());
+    edit->setValidator(new LimitValidator(limit_, length_, edit));
+    QObject::connect(edit, &QLineEdit::textChanged, edit,
+                     [this](const QString& text) { length_ = static_cast<int>(text.size()); });
 }
 
 std::string TEdit::GetText() const
@@ -44,23 +68,17 @@ std::string TEdit::GetText() const
 
 void TEdit::SetText(std::string_view text)
 {
-    auto* edit = lineEdit(Widget());
-    // Qt would cut the text to the limit; the limit is only for typing.
-    const int limit = edit->maxLength();
-    edit->setMaxLength(32767);
-    edit->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    edit->setMaxLength(limit);
+    lineEdit(Widget())->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void TEdit::SetTextLimit(int characters)
 {
-    lineEdit(Widget())->setMaxLength(characters > 0 ? characters : 32767);
+    limit_ = std::max(characters, 0);
 }
 
 int TEdit::TextLimit() const
 {
-    const int limit = lineEdit(Widget())->maxLength();
-    return limit >= 32767 ? 0 : limit;
+    return limit_;
 }
 
 void TEdit::SetSelection(int start, int end)

@@ -19,6 +19,10 @@ public:
     void SelectAll() { SetSelection(0, -1); }
     std::string GetSelectedText() const;
     bool IsReadOnly() const;
+
+private:
+    int limit_ = 0;
+    int length_ = 0; // of the text before the edit being checked
 };
 
 } // namespace stochord

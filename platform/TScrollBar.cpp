@@ -37,6 +37,9 @@ TScrollBar::TScrollBar(TDialog& dialog, const res::ControlTemplate& control)
     // Qt has already moved the slider when it reports an action; we undo that
     // and move it ourselves, so the steps are ours and every action reports.
     QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, bar](int action) {
+        if (quiet_) {
+            return;
+        }
         switch (action) {
         case QAbstractSlider::SliderSingleStepSub:
             Perform(ScrollCode::LineUp);
@@ -61,13 +64,13 @@ TScrollBar::TScrollBar(TDialog& dialog, const res::ControlTemplate& control)
                 const int position = bar->sliderPosition();
                 bar->setProperty("dragging", true);
                 Dialog().dispatchScroll(Id(), ScrollCode::ThumbTrack);
-                bar->setSliderPosition(position);
+                moveQuietly(position);
             } else if (bar->sliderPosition() != bar->value()) {
                 // The wheel: reported as line steps.
                 const int position = bar->sliderPosition();
                 Dialog().dispatchScroll(Id(), position < bar->value() ? ScrollCode::LineUp : ScrollCode::LineDown);
                 Dialog().dispatchScroll(Id(), ScrollCode::EndScroll);
-                bar->setSliderPosition(position);
+                moveQuietly(position);
             }
             break;
         default:
@@ -88,7 +91,10 @@ void TScrollBar::SetRange(int minimum, int maximum)
     if (maximum < minimum) {
         std::swap(minimum, maximum);
     }
+    const bool was = quiet_;
+    quiet_ = true;
     barOf(Widget())->setRange(minimum, maximum);
+    quiet_ = was;
 }
 
 int TScrollBar::GetMinimum() const
@@ -104,7 +110,15 @@ int TScrollBar::GetMaximum() const
 void TScrollBar::SetPosition(int position)
 {
     auto* bar = barOf(Widget());
-    bar->setSliderPosition(std::clamp(position, bar->minimum(), bar->maximum()));
+    moveQuietly(std::clamp(position, bar->minimum(), bar->maximum()));
+}
+
+void TScrollBar::moveQuietly(int position)
+{
+    const bool was = quiet_;
+    quiet_ = true;
+    barOf(Widget())->setSliderPosition(position);
+    quiet_ = was;
 }
 
 int TScrollBar::GetPosition() const

@@ -41,7 +41,8 @@ public:
     void Perform(ScrollCode code, int thumb = 0);
 
 private:
-    friend class ScrollBarWidget;
+    void moveQuietly(int position);
+    bool quiet_ = false; // our own moves make Qt report actions we must not pass on
 };
 
 } // namespace stochord

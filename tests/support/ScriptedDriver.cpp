@@ -59,7 +59,8 @@ std::string ScriptedDriver::Step::describe() const
 
 ScriptedDriver& ScriptedDriver::ExpectDialog(int resourceId, DialogAction action)
 {
-    Step step{InteractionKind::Dialog};
+    Step step;
+    step.kind = InteractionKind::Dialog;
     step.dialogId = resourceId;
     step.action = std::move(action);
     steps_.push_back(std::move(step));
@@ -68,7 +69,8 @@ ScriptedDriver& ScriptedDriver::ExpectDialog(int resourceId, DialogAction action
 
 ScriptedDriver& ScriptedDriver::ExpectDialogCaption(std::string caption, DialogAction action)
 {
-    Step step{InteractionKind::Dialog};
+    Step step;
+    step.kind = InteractionKind::Dialog;
     step.caption = std::move(caption);
     step.action = std::move(action);
     steps_.push_back(std::move(step));
@@ -77,7 +79,8 @@ ScriptedDriver& ScriptedDriver::ExpectDialogCaption(std::string caption, DialogA
 
 ScriptedDriver& ScriptedDriver::ExpectMessageBox(std::string text, MbResult answer)
 {
-    Step step{InteractionKind::MessageBox};
+    Step step;
+    step.kind = InteractionKind::MessageBox;
     step.text = std::move(text);
     step.answer = answer;
     steps_.push_back(std::move(step));
@@ -86,7 +89,8 @@ ScriptedDriver& ScriptedDriver::ExpectMessageBox(std::string text, MbResult answ
 
 ScriptedDriver& ScriptedDriver::AnswerMessageBox(MbResult answer)
 {
-    Step step{InteractionKind::MessageBox};
+    Step step;
+    step.kind = InteractionKind::MessageBox;
     step.answer = answer;
     steps_.push_back(std::move(step));
     return *this;
@@ -94,7 +98,8 @@ ScriptedDriver& ScriptedDriver::AnswerMessageBox(MbResult answer)
 
 ScriptedDriver& ScriptedDriver::ExpectFileDialog(FileDialogKind kind, std::optional<std::string> path)
 {
-    Step step{InteractionKind::FileDialog};
+    Step step;
+    step.kind = InteractionKind::FileDialog;
     step.fileKind = kind;
     step.path = std::move(path);
     steps_.push_back(std::move(step));
@@ -137,7 +142,8 @@ std::optional<ScriptedDriver::Step> ScriptedDriver::take(InteractionKind kind, c
 
 int ScriptedDriver::RunModal(TDialog& dialog)
 {
-    Interaction interaction{InteractionKind::Dialog};
+    Interaction interaction;
+    interaction.kind = InteractionKind::Dialog;
     noteOwner(interaction, dialog.Parent());
     interaction.dialogId = dialog.ResourceId();
     interaction.caption = dialog.GetCaption();
@@ -177,7 +183,8 @@ int ScriptedDriver::RunModal(TDialog& dialog)
 
 MbResult ScriptedDriver::RunMessageBox(const MessageBoxRequest& request)
 {
-    Interaction interaction{InteractionKind::MessageBox};
+    Interaction interaction;
+    interaction.kind = InteractionKind::MessageBox;
     noteOwner(interaction, request.owner);
     interaction.text = request.text;
     interaction.caption = request.caption;
@@ -210,7 +217,8 @@ MbResult ScriptedDriver::RunMessageBox(const MessageBoxRequest& request)
 
 bool ScriptedDriver::RunFileDialog(const FileDialogRequest& request, std::string& path)
 {
-    Interaction interaction{InteractionKind::FileDialog};
+    Interaction interaction;
+    interaction.kind = InteractionKind::FileDialog;
     noteOwner(interaction, request.owner);
     interaction.fileKind = request.kind;
     interaction.caption = std::string(fileDialogCaption(request.kind));
@@ -234,7 +242,8 @@ bool ScriptedDriver::RunFileDialog(const FileDialogRequest& request, std::string
 
 bool ScriptedDriver::RunHelp(const HelpRequest& request)
 {
-    Interaction interaction{InteractionKind::Help};
+    Interaction interaction;
+    interaction.kind = InteractionKind::Help;
     noteOwner(interaction, request.owner);
     interaction.helpCommand = request.command;
     interaction.helpFile = request.file;

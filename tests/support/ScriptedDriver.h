@@ -15,7 +15,7 @@ enum class InteractionKind { Dialog, MessageBox, FileDialog, Help };
 
 // One thing that was shown (or asked), as the scripted driver saw it.
 struct Interaction {
-    InteractionKind kind;
+    InteractionKind kind = InteractionKind::Dialog;
     bool hasOwner = false;
     TWindow* owner = nullptr;   // for comparing only; it may be gone
     std::string ownerCaption;

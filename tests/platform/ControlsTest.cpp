@@ -1,0 +1,303 @@
+#include "platform/TButton.h"
+#include "platform/TCheckBox.h"
+#include "platform/TComboBox.h"
+#include "platform/TDialog.h"
+#include "platform/TEdit.h"
+#include "platform/TGroupBox.h"
+#include "platform/TListBox.h"
+#include "platform/TRadioButton.h"
+#include "platform/TScrollBar.h"
+#include "tests/platform/TestTemplates.h"
+#include "tests/support/GuiTest.h"
+
+#include <gtest/gtest-spi.h>
+
+#include <string>
+#include <vector>
+
+using namespace stochord;
+using stochord::test::DialogProbe;
+
+namespace {
+
+// Reports every box change of its group, as the key group of the track dialogs does.
+class ReportingGroup : public TGroupBox {
+public:
+    ReportingGroup(TDialog& dialog, int id) : TGroupBox(dialog, id) {}
+    void SelectionChanged(int id) override { changes.push_back(id); }
+    std::vector<int> changes;
+};
+
+class SampleDialog : public TDialog {
+public:
+    SampleDialog() : TDialog(nullptr, test::sampleDialog())
+    {
+        for (int id : {840, 841, 842}) {
+            ControlAs<TCheckBox>(id)->SetGroup(&keys);
+        }
+        BindScroll(801, [this](ScrollCode code) {
+            scrolls.push_back({static_cast<int>(code), ControlAs<TScrollBar>(801)->GetPosition()});
+        });
+        BindNotify(600, [this](int code) { notices.push_back(600 * 10 + code); });
+        BindNotify(840, [this](int code) { notices.push_back(840 * 10 + code); });
+        BindNotify(700, [this](int code) { notices.push_back(700 * 10 + code); });
+    }
+    ReportingGroup keys{*this, 666};
+    std::vector<std::vector<int>> scrolls;
+    std::vector<int> notices;
+};
+
+class ControlsTest : public test::GuiTest {};
+
+void fillNumbers(TComboBox& combo)
+{
+    for (const char* entry : {"1 ", "2 ", "9 ", "10", "16"}) {
+        combo.AddString(entry);
+    }
+}
+
+} // namespace
+
+TEST_F(ControlsTest, SetSelString_SelectsTheFirstEntryBeginningWithTheText_IgnoringCase)
+{
+    SampleDialog dialog;
+    auto& list = *dialog.ControlAs<TComboBox>(600);
+    fillNumbers(list);
+    list.AddString("Drums");
+    struct Case {
+        const char* text;
+        int index;
+    };
+    for (const Case c : {Case{"1 ", 0}, Case{"10", 3}, Case{"1", 0}, Case{"16", 4}, Case{"drUMS", 5},
+                         Case{"d", 5}}) {
+        EXPECT_EQ(list.SetSelString(c.text), c.index) << c.text;
+        EXPECT_EQ(list.GetSelIndex(), c.index) << c.text;
+    }
+}
+
+TEST_F(ControlsTest, SetSelString_WithoutAMatch_FillsTheComboEditPart_AndKeepsTheListSelection)
+{
+    SampleDialog dialog;
+    auto& list = *dialog.ControlAs<TComboBox>(600);
+    auto& combo = *dialog.ControlAs<TComboBox>(603);
+    fillNumbers(list);
+    fillNumbers(combo);
+    list.SetSelIndex(2);
+    combo.SetSelIndex(2);
+
+    EXPECT_EQ(list.SetSelString("48"), -1);
+    EXPECT_EQ(combo.SetSelString("48"), -1);
+
+    EXPECT_EQ(list.GetSelIndex(), 2);
+    EXPECT_EQ(list.GetText(), "9 ");
+    EXPECT_EQ(combo.GetSelIndex(), -1);
+    EXPECT_EQ(combo.GetText(), "48");
+}
+
+TEST_F(ControlsTest, DropDowns_StartWithNothingSelected_AndOnlyAPersonsChoiceNotifies)
+{
+    SampleDialog dialog;
+    auto& list = *dialog.ControlAs<TComboBox>(600);
+    fillNumbers(list);
+    EXPECT_EQ(list.GetSelIndex(), -1);
+    EXPECT_EQ(list.GetText(), "");
+    driver.ExpectDialog(500, [&](DialogProbe& probe) {
+        list.SetSelIndex(1);
+        probe.Select(600, 3);
+        probe.Click(1);
+    });
+
+    dialog.Execute();
+
+    EXPECT_EQ(dialog.notices, std::vector<int>{600 * 10 + kNotifySelChange});
+    EXPECT_EQ(list.GetText(), "10");
+}
+
+TEST_F(ControlsTest, ScrollBar_KeepsItsPositionInsideTheRange)
+{
+    SampleDialog dialog;
+    auto& bar = *dialog.ControlAs<TScrollBar>(801);
+    bar.SetRange(10, 400);
+    struct Case {
+        int set;
+        int expected;
+    };
+    for (const Case c : {Case{120, 120}, Case{5, 10}, Case{0, 10}, Case{401, 400}, Case{1000, 400}}) {
+        bar.SetPosition(c.set);
+        EXPECT_EQ(bar.GetPosition(), c.expected) << c.set;
+    }
+    bar.SetPosition(300);
+    bar.SetRange(0, 127);
+    EXPECT_EQ(bar.GetPosition(), 127);
+    EXPECT_TRUE(dialog.scrolls.empty()); // the program's own moves report nothing
+}
+
+TEST_F(ControlsTest, ScrollActions_MoveTheBarByTheirSteps_AndEachEndsWithEndScroll)
+{
+    SampleDialog dialog;
+    auto& bar = *dialog.ControlAs<TScrollBar>(801);
+    bar.SetRange(0, 99);
+    bar.SetPosition(50);
+    constexpr int end = static_cast<int>(ScrollCode::EndScroll);
+    driver.ExpectDialog(500, [](DialogProbe& probe) {
+        probe.Scroll(801, ScrollCode::LineDown);
+        probe.Scroll(801, ScrollCode::PageUp);
+        probe.Scroll(801, ScrollCode::Bottom);
+        probe.Scroll(801, ScrollCode::PageDown); // stops at the end
+        probe.DragThumb(801, 7);
+        probe.Click(1);
+    });
+
+    dialog.Execute();
+
+    const std::vector<std::vector<int>> expected{
+        {static_cast<int>(ScrollCode::LineDown), 51},      {end, 51},
+        {static_cast<int>(ScrollCode::PageUp), 41},        {end, 41},
+        {static_cast<int>(ScrollCode::Bottom), 99},        {end, 99},
+        {static_cast<int>(ScrollCode::PageDown), 99},      {end, 99},
+        {static_cast<int>(ScrollCode::ThumbTrack), 7},     {static_cast<int>(ScrollCode::ThumbPosition), 7},
+        {end, 7},
+    };
+    EXPECT_EQ(dialog.scrolls, expected);
+}
+
+TEST_F(ControlsTest, CheckBoxes_ReportEveryChangeToTheirGroup_ByAPersonOrByTheProgram)
+{
+    SampleDialog dialog;
+    auto& box = *dialog.ControlAs<TCheckBox>(840);
+    driver.ExpectDialog(500, [&](DialogProbe& probe) {
+        probe.Click(840);                           // person: 0 -> 1
+        EXPECT_EQ(probe.Check(840), kChecked);
+        box.SetCheck(kGrayed);                      // program: 1 -> 2
+        box.SetCheck(kGrayed);                      // no change, no report
+        dialog.ControlAs<TCheckBox>(841)->Check();  // program
+        probe.Click(840);                           // person: grayed -> unchecked
+        EXPECT_EQ(probe.Check(840), kUnchecked);
+        probe.Click(1);
+    });
+
+    dialog.Execute();
+
+    EXPECT_EQ(dialog.keys.changes, (std::vector<int>{840, 840, 841, 840}));
+    EXPECT_EQ(dialog.notices, (std::vector<int>{8400, 8400})); // clicks only from the person
+}
+
+TEST_F(ControlsTest, ThreeStateBox_CyclesThroughGrayed)
+{
+    SampleDialog dialog;
+    std::vector<int> seen;
+    driver.ExpectDialog(500, [&](DialogProbe& probe) {
+        for (int i = 0; i < 3; ++i) {
+            probe.Click(842);
+            seen.push_back(probe.Check(842));
+        }
+        probe.Click(1);
+    });
+
+    dialog.Execute();
+
+    EXPECT_EQ(seen, (std::vector<int>{kChecked, kGrayed, kUnchecked}));
+}
+
+TEST_F(ControlsTest, RadioClick_UnchecksTheOthersOfItsRun_ButSetCheckChangesOnlyOne)
+{
+    SampleDialog dialog;
+    dialog.ControlAs<TRadioButton>(500)->Check();
+    dialog.ControlAs<TRadioButton>(501)->Check();
+    EXPECT_EQ(dialog.ControlAs<TRadioButton>(500)->GetCheck(), kChecked);
+    driver.ExpectDialog(500, [](DialogProbe& probe) {
+        probe.Click(502);
+        probe.Click(502); // a checked radio stays checked
+        probe.Click(1);
+    });
+
+    dialog.Execute();
+
+    EXPECT_EQ(dialog.ControlAs<TRadioButton>(500)->GetCheck(), kUnchecked);
+    EXPECT_EQ(dialog.ControlAs<TRadioButton>(501)->GetCheck(), kUnchecked);
+    EXPECT_EQ(dialog.ControlAs<TRadioButton>(502)->GetCheck(), kChecked);
+}
+
+TEST_F(ControlsTest, ListBox_KeepsInsertionOrder_AndDeletingTheSelectionLeavesNone)
+{
+    SampleDialog dialog;
+    auto& list = *dialog.ControlAs<TListBox>(700);
+    list.AddString("b");
+    list.AddString("a");
+    EXPECT_EQ(list.InsertString("c", 1), 1);
+    EXPECT_EQ(list.InsertString("x", 9), -1);
+    EXPECT_EQ(list.GetString(0) + list.GetString(1) + list.GetString(2), "bca");
+    EXPECT_EQ(list.GetString(3), "");
+    EXPECT_EQ(list.GetSelIndex(), -1);
+
+    EXPECT_EQ(list.SetSelIndex(2), 2);
+    EXPECT_EQ(list.DeleteString(0), 2);
+    EXPECT_EQ(list.GetSelIndex(), 1); // the selected entry moved up with the others
+    EXPECT_EQ(list.DeleteString(1), 1);
+    EXPECT_EQ(list.GetSelIndex(), -1);
+    EXPECT_EQ(list.DeleteString(5), -1);
+    EXPECT_EQ(list.SetSelIndex(4), -1);
+    EXPECT_TRUE(dialog.notices.empty());
+}
+
+TEST_F(ControlsTest, ListBox_TabStopsStandEvery32DialogUnits_InBothFonts)
+{
+    SampleDialog dialog;
+    auto& list = *dialog.ControlAs<TListBox>(700);
+    const int proportional = list.TabStopWidth();
+
+    list.SetFixedPitch(true);
+
+    EXPECT_TRUE(list.IsFixedPitch());
+    EXPECT_EQ(list.TabStopWidth(), proportional);
+    EXPECT_EQ(proportional, dialog.FindControl(700)->Widget()->parentWidget()->width() * 32 / 200);
+}
+
+TEST_F(ControlsTest, EditTextLimit_StopsTypingButNotTheProgram)
+{
+    SampleDialog dialog;
+    auto& edit = *dialog.ControlAs<TEdit>(300);
+    EXPECT_EQ(edit.TextLimit(), 3);
+    driver.ExpectDialog(500, [](DialogProbe& probe) {
+        probe.Type(300, "12345");
+        EXPECT_EQ(probe.Text(300), "123");
+        probe.Click(1);
+    });
+    dialog.Execute();
+
+    edit.SetText("Longer text");
+    edit.SelectAll();
+
+    EXPECT_EQ(edit.GetText(), "Longer text");
+    EXPECT_EQ(edit.GetSelectedText(), "Longer text");
+    EXPECT_EQ(edit.TextLimit(), 3);
+}
+
+TEST_F(ControlsTest, Buttons_ShowStandardFacesForOkCancelHelp_AndTextWhenAPictureIsMissing)
+{
+    SampleDialog dialog;
+
+    EXPECT_EQ(dialog.ControlAs<TButton>(1)->Face(), ButtonFace::Ok);
+    EXPECT_TRUE(dialog.ControlAs<TButton>(1)->IsDefault());
+    EXPECT_EQ(dialog.ControlAs<TButton>(998)->Face(), ButtonFace::Help);
+    EXPECT_EQ(dialog.ControlAs<TButton>(267)->Face(), ButtonFace::Bitmap);
+    EXPECT_EQ(dialog.ControlAs<TButton>(262)->Face(), ButtonFace::Picture);
+    EXPECT_EQ(dialog.ControlAs<TButton>(252)->Face(), ButtonFace::Text);
+    // This test binary has no pictures linked in.
+    EXPECT_FALSE(dialog.ControlAs<TButton>(267)->HasPicture());
+}
+
+TEST_F(ControlsTest, Probe_FailsTheTest_WhenAPersonCouldNotReachTheControl)
+{
+    SampleDialog dialog;
+    dialog.FindControl(252)->Enable(false);
+    driver.ExpectDialog(500, [](DialogProbe& probe) {
+        EXPECT_NONFATAL_FAILURE(probe.Click(2), "is hidden");
+        EXPECT_NONFATAL_FAILURE(probe.Click(252), "is disabled");
+        EXPECT_NONFATAL_FAILURE(probe.Click(4711), "has no control 4711");
+        EXPECT_NONFATAL_FAILURE(probe.Click(262), "is a picture");
+        probe.Click(1);
+    });
+
+    dialog.Execute();
+}
