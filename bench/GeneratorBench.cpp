@@ -81,9 +81,15 @@ void generate(benchmark::State& state, const SongState& song)
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 
-void BM_GenerateRandomMode(benchmark::State& state) { generate(state, randomSong()); }
+void BM_GenerateRandomMode(benchmark::State& state)
+{
+    generate(state, randomSong());
+}
 
-void BM_GenerateConditionalMode(benchmark::State& state) { generate(state, conditionalSong()); }
+void BM_GenerateConditionalMode(benchmark::State& state)
+{
+    generate(state, conditionalSong());
+}
 
 void BM_OneBufferedWriteOfTheSameBytes(benchmark::State& state)
 {
@@ -97,7 +103,8 @@ void BM_OneBufferedWriteOfTheSameBytes(benchmark::State& state)
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         benchmark::DoNotOptimize(out);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(bytes.size()));
 }
 
 BENCHMARK(BM_GenerateRandomMode)->Unit(benchmark::kMillisecond);

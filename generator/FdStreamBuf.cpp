@@ -5,10 +5,16 @@
 
 namespace stochord {
 
-FdStreamBuf::FdStreamBuf(int fd) : fd_(fd) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+FdStreamBuf::FdStreamBuf(int fd) : fd_(fd)
+{
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
 
 // Callers sync and check before this; it only keeps buffered bytes from being dropped.
-FdStreamBuf::~FdStreamBuf() { flushBuffer(); }
+FdStreamBuf::~FdStreamBuf()
+{
+    flushBuffer();
+}
 
 bool FdStreamBuf::flushBuffer()
 {
@@ -41,7 +47,10 @@ FdStreamBuf::int_type FdStreamBuf::overflow(int_type ch)
     return ch;
 }
 
-int FdStreamBuf::sync() { return flushBuffer() ? 0 : -1; }
+int FdStreamBuf::sync()
+{
+    return flushBuffer() ? 0 : -1;
+}
 
 FdStreamBuf::pos_type FdStreamBuf::seekTo(off_type offset, int whence)
 {

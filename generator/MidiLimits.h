@@ -21,9 +21,15 @@ inline constexpr unsigned kMaxDenominator = 32;
 inline constexpr unsigned kMaxDataByte = 127;
 inline constexpr unsigned kChannels = 16;
 
-constexpr std::uint32_t tempo(std::uint32_t bpm) { return std::max(bpm, kMinTempo); }
+constexpr std::uint32_t tempo(std::uint32_t bpm)
+{
+    return std::max(bpm, kMinTempo);
+}
 
-constexpr unsigned numerator(unsigned n) { return std::clamp(n, 1u, kMaxNumerator); }
+constexpr unsigned numerator(unsigned n)
+{
+    return std::clamp(n, 1u, kMaxNumerator);
+}
 
 // The largest power of two 1..32 not above d; 0 counts as 1.
 constexpr unsigned denominator(unsigned d)
@@ -43,17 +49,29 @@ constexpr unsigned denominatorPower(unsigned d)
     return power;
 }
 
-constexpr std::uint16_t measure(std::uint16_t m) { return std::clamp(m, kFirstMeasure, kLastMeasure); }
+constexpr std::uint16_t measure(std::uint16_t m)
+{
+    return std::clamp(m, kFirstMeasure, kLastMeasure);
+}
 
-constexpr unsigned dataByte(unsigned value) { return std::min(value, kMaxDataByte); }
+constexpr unsigned dataByte(unsigned value)
+{
+    return std::min(value, kMaxDataByte);
+}
 
 // Patches 0..127 are General MIDI programs; the drum entry (128) and anything
 // past it have no program number and play program 0 (on the drum channel that
 // selects the standard kit).
-constexpr unsigned program(unsigned patch) { return patch <= kMaxDataByte ? patch : 0; }
+constexpr unsigned program(unsigned patch)
+{
+    return patch <= kMaxDataByte ? patch : 0;
+}
 
 // Channel 1..16 as the track holds it, 0..15 on the wire.
-constexpr unsigned wireChannel(unsigned channel) { return std::clamp(channel, 1u, kChannels) - 1; }
+constexpr unsigned wireChannel(unsigned channel)
+{
+    return std::clamp(channel, 1u, kChannels) - 1;
+}
 
 } // namespace midi_limits
 } // namespace stochord

@@ -26,8 +26,8 @@ void MidiWriter::writeByte(std::uint8_t byte)
     // Straight into the stream's buffer: the generator writes millions of bytes
     // one at a time, and the sentry of ostream::put would dominate.
     std::streambuf* buffer = out_.rdbuf();
-    if (buffer == nullptr || std::streambuf::traits_type::eq_int_type(
-                                 buffer->sputc(static_cast<char>(byte)), std::streambuf::traits_type::eof()))
+    if (buffer == nullptr || std::streambuf::traits_type::eq_int_type(buffer->sputc(static_cast<char>(byte)),
+                                                                      std::streambuf::traits_type::eof()))
         markBad();
 }
 

@@ -43,7 +43,8 @@ SongGenerator::SongGenerator(SongState& song, GenerateSteps& steps, std::filesys
 {
 }
 
-std::string SongGenerator::cannotCreateMessage(const std::filesystem::path& directory, const std::string& reason)
+std::string SongGenerator::cannotCreateMessage(const std::filesystem::path& directory,
+                                               const std::string& reason)
 {
     return "Cannot create the temporary MIDI file in " + directory.string() + ": " + reason +
            ". The song was not played.";
@@ -89,7 +90,8 @@ void SongGenerator::run()
         steps_.OfferMidiExport(file.path());
     } else {
         const int error = writeError != 0 ? writeError : file.closeError();
-        steps_.ReportFailure(cannotWriteMessage(file.path(), error != 0 ? std::strerror(error) : "write failed"));
+        steps_.ReportFailure(
+            cannotWriteMessage(file.path(), error != 0 ? std::strerror(error) : "write failed"));
     }
     file.remove();
 }

@@ -13,7 +13,10 @@ namespace {
 
 constexpr unsigned kNameCount = 32768; // the numbers RandomSource::Next() gives
 
-std::string describe(int error) { return std::strerror(error); }
+std::string describe(int error)
+{
+    return std::strerror(error);
+}
 
 } // namespace
 
@@ -53,10 +56,12 @@ TempMidiFile::Created TempMidiFile::create(const std::filesystem::path& director
 
     for (unsigned i = 0; i < kNameCount; ++i) {
         std::string name = std::to_string((number + i) % kNameCount) + ".mid";
-        UniqueFd file(::openat(dir.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        UniqueFd file(
+            ::openat(dir.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file.valid()) {
             std::filesystem::path path = directory / name;
-            result.file.emplace(TempMidiFile(std::move(dir), std::move(file), std::move(name), std::move(path)));
+            result.file.emplace(
+                TempMidiFile(std::move(dir), std::move(file), std::move(name), std::move(path)));
             return result;
         }
         if (errno != EEXIST) {
@@ -73,7 +78,10 @@ TempMidiFile::TempMidiFile(UniqueFd directory, UniqueFd file, std::string name, 
 {
 }
 
-TempMidiFile::~TempMidiFile() { static_cast<void>(remove()); }
+TempMidiFile::~TempMidiFile()
+{
+    static_cast<void>(remove());
+}
 
 bool TempMidiFile::close()
 {

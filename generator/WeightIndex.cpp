@@ -1,7 +1,5 @@
 #include "generator/WeightIndex.h"
 
-#include <algorithm>
-
 namespace stochord {
 
 WeightIndex::WeightIndex(const WeightTable& table, bool conditional) : conditional_(conditional)
@@ -44,12 +42,17 @@ std::optional<std::uint8_t> WeightIndex::draw(std::uint16_t current, RandomSourc
     if (candidates.total == 0)
         return std::nullopt;
     const std::uint64_t threshold = random.Next() % candidates.total + 1u;
-    // The first candidate whose running sum reaches the threshold. The 16-bit
-    // total never exceeds the true sum, so one is always found.
-    const auto begin = sums_.begin() + candidates.first;
-    const auto end = sums_.begin() + candidates.last;
-    const auto hit = std::lower_bound(begin, end, threshold);
-    return to_[static_cast<std::size_t>(hit - sums_.begin())];
+    // The first candidate whose running sum reaches the threshold; the 16-bit
+    // total never exceeds the true sum, so there is one. A binary search without
+    // branches on the data: the draws are random, so branches would mispredict.
+    const std::uint64_t* base = sums_.data() + candidates.first;
+    std::size_t length = candidates.last - candidates.first;
+    while (length > 1) {
+        const std::size_t half = length / 2;
+        base = base[half - 1] < threshold ? base + half : base;
+        length -= half;
+    }
+    return to_[static_cast<std::size_t>(base - sums_.data())];
 }
 
 } // namespace stochord

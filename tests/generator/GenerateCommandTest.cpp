@@ -105,13 +105,23 @@ TEST_F(GenerateCommandTest, Failures_GiveOneLineAndLeaveNothingUnderTheOutputNam
         std::string message;
     };
     const Case cases[] = {
-        {"a missing song", {dir_ / "missing.skd", "-o", dir_ / "out.mid"}, 1,
-         "stochord-cli generate: cannot open '" + (dir_ / "missing.skd").string() + "': File cannot be opened\n"},
-        {"a song without tracks", {empty, "-o", dir_ / "out.mid"}, 1, "stochord-cli generate: No Tracks to Play!\n"},
-        {"an output in a missing directory", {good, "-o", dir_ / "no" / "out.mid"}, 1,
+        {"a missing song",
+         {dir_ / "missing.skd", "-o", dir_ / "out.mid"},
+         1,
+         "stochord-cli generate: cannot open '" + (dir_ / "missing.skd").string() +
+             "': File cannot be opened\n"},
+        {"a song without tracks",
+         {empty, "-o", dir_ / "out.mid"},
+         1,
+         "stochord-cli generate: No Tracks to Play!\n"},
+        {"an output in a missing directory",
+         {good, "-o", dir_ / "no" / "out.mid"},
+         1,
          "stochord-cli generate: cannot create '" + (dir_ / "no" / "out.mid").string() + "'\n"},
         {"no output", {good}, 2, "stochord-cli generate: usage: generate SONG.skd -o OUT.mid [--draws N]\n"},
-        {"a bad count", {good, "-o", dir_ / "out.mid", "--draws", "-1"}, 2,
+        {"a bad count",
+         {good, "-o", dir_ / "out.mid", "--draws", "-1"},
+         2,
          "stochord-cli generate: --draws needs a count 0..1000000000, not '-1'\n"},
     };
     for (const auto& c : cases) {

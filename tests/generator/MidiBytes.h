@@ -16,7 +16,10 @@ inline std::string bytes(std::initializer_list<int> values)
     return out;
 }
 
-inline std::string text(std::string_view s) { return std::string(s); }
+inline std::string text(std::string_view s)
+{
+    return std::string(s);
+}
 
 // Shown as "00 FF 2F 00" when a comparison fails.
 std::string hex(std::string_view data);

@@ -12,7 +12,7 @@ namespace stochord::test {
 // a data byte of 128 or more, running status with no status before it, a
 // chunk that does not end with its end-of-track event).
 struct MidiEvent {
-    std::uint32_t tick = 0; // absolute
+    std::uint32_t tick = 0;  // absolute
     std::uint8_t status = 0; // 0xFF for meta events
     std::uint8_t metaType = 0;
     std::vector<std::uint8_t> data;

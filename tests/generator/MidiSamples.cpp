@@ -29,10 +29,11 @@ int main(int argc, char** argv)
         const std::string bytes = stochord::firstGenerateMidi(sample.song, 0);
         std::ofstream(dir / (sample.name + ".mid"), std::ios::binary) << bytes;
 
-        manifest << (first ? "" : ",\n") << "  {\"file\": \"" << sample.name << ".mid\", \"tracks\": " << sample.tracks
-                 << ", \"tempos\": [";
+        manifest << (first ? "" : ",\n") << "  {\"file\": \"" << sample.name
+                 << ".mid\", \"tracks\": " << sample.tracks << ", \"tempos\": [";
         for (std::size_t i = 0; i < sample.tempos.size(); ++i)
-            manifest << (i ? ", " : "") << "[" << sample.tempos[i].first << ", " << sample.tempos[i].second << "]";
+            manifest << (i ? ", " : "") << "[" << sample.tempos[i].first << ", " << sample.tempos[i].second
+                     << "]";
         manifest << "], \"metres\": [";
         for (std::size_t i = 0; i < sample.metres.size(); ++i) {
             const auto& [tick, n, d] = sample.metres[i];

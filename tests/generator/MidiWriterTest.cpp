@@ -84,8 +84,7 @@ TEST(MidiWriter, WriteTempoEvent_WritesMicrosecondsPerQuarter)
     for (const auto& c : cases)
         EXPECT_EQ(hex(written([&](MidiWriter& w) { w.writeTempoEvent(0, c.value); })), hex(c.expected))
             << c.value << " bpm";
-    EXPECT_EQ(hex(written([](MidiWriter& w) { w.writeTempoEvent(720, 120); })),
-              "85 50 FF 51 03 07 A1 20");
+    EXPECT_EQ(hex(written([](MidiWriter& w) { w.writeTempoEvent(720, 120); })), "85 50 FF 51 03 07 A1 20");
 }
 
 TEST(MidiWriter, WriteTimeSignatureEvent_WritesPowerClocksAndThirtySeconds)
@@ -108,8 +107,9 @@ TEST(MidiWriter, WriteTimeSignatureEvent_WritesPowerClocksAndThirtySeconds)
         {4, 64, bytes({0x00, 0xFF, 0x58, 0x04, 0x04, 0x05, 0x03, 0x08})},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(hex(written([&](MidiWriter& w) { w.writeTimeSignatureEvent(0, c.numerator, c.denominator); })),
-                  hex(c.expected))
+        EXPECT_EQ(
+            hex(written([&](MidiWriter& w) { w.writeTimeSignatureEvent(0, c.numerator, c.denominator); })),
+            hex(c.expected))
             << c.numerator << "/" << c.denominator;
 }
 
@@ -136,7 +136,8 @@ TEST(MidiWriter, TrackChunk_PatchesTheLengthOfItsEventsOnly)
     writer.writeByte(0x42); // lands after the chunk, not over the length
 
     EXPECT_FALSE(writer.bad());
-    EXPECT_EQ(hex(out.str()), hex(text("MThd") + "MTrk" + bytes({0x00, 0x00, 0x00, 0x04, 0x00, 0xFF, 0x2F, 0x00, 0x42})));
+    EXPECT_EQ(hex(out.str()),
+              hex(text("MThd") + "MTrk" + bytes({0x00, 0x00, 0x00, 0x04, 0x00, 0xFF, 0x2F, 0x00, 0x42})));
 }
 
 TEST(MidiWriter, TrackChunk_LengthCountsEveryWriter)
@@ -145,10 +146,10 @@ TEST(MidiWriter, TrackChunk_LengthCountsEveryWriter)
     MidiWriter writer(out);
 
     writer.beginTrackChunk();
-    writer.writeTextEvent(3, "Empty Track"); // 15
-    writer.writeTempoEvent(0, 120);          // 7
+    writer.writeTextEvent(3, "Empty Track");   // 15
+    writer.writeTempoEvent(0, 120);            // 7
     writer.writeTimeSignatureEvent(720, 3, 4); // 9
-    writer.writeVarLen(16384);               // 3
+    writer.writeVarLen(16384);                 // 3
     writer.endTrackChunk();
 
     EXPECT_EQ(hex(out.str().substr(4, 4)), "00 00 00 22");
@@ -184,8 +185,8 @@ TEST(MidiWriter, RefusedBytes_AreStillCountedAndLeaveTheStreamBad)
     std::ostream out(&buffer);
     MidiWriter writer(out);
 
-    writer.beginTrackChunk();                // 8 bytes taken
-    writer.writeTempoEvent(0, 120);          // the stream refuses from its third byte
+    writer.beginTrackChunk();       // 8 bytes taken
+    writer.writeTempoEvent(0, 120); // the stream refuses from its third byte
     writer.writeTimeSignatureEvent(0, 4, 4);
     const std::uint32_t countBeforeEnd = writer.byteCount();
     writer.endTrackChunk();

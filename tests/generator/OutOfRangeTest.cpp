@@ -41,7 +41,8 @@ std::string firstNote(const MidiFileSummary& file)
 std::string metre(const MidiFileSummary& file)
 {
     const MidiEvent* e = firstEvent(file, 0, 0xFF, 0x58);
-    return e == nullptr ? "none" : std::to_string(e->tick) + ": " + hex(std::string(e->data.begin(), e->data.end()));
+    return e == nullptr ? "none"
+                        : std::to_string(e->tick) + ": " + hex(std::string(e->data.begin(), e->data.end()));
 }
 
 std::string tempo(const MidiFileSummary& file)
@@ -75,11 +76,23 @@ TEST(SongWriterOutOfRange, EachValueIsBroughtToTheNearestOneTheFileCanCarry)
         {"patch 255 carries program 0", [](TrackSpec& t) { t.patch = 255; }, programChange, "C0 00"},
         {"volume 128 is velocity 127", [](TrackSpec& t) { t.volume = 128; }, firstNote, "90 24 7F"},
         {"volume 255 is velocity 127", [](TrackSpec& t) { t.volume = 255; }, firstNote, "90 24 7F"},
-        {"octave 5 reaches key 120", [](TrackSpec& t) { t.octave = 5; t.notes = weights({{48, 1}}); }, firstNote,
-         "90 78 50"},
-        {"a key above 127 is 127", [](TrackSpec& t) { t.octave = 6; t.notes = weights({{48, 1}}); }, firstNote,
-         "90 7F 50"},
-        {"key 255 is 127, not the end", [](TrackSpec& t) { t.octave = 0; t.notes = weights({{243, 1}}); },
+        {"octave 5 reaches key 120",
+         [](TrackSpec& t) {
+             t.octave = 5;
+             t.notes = weights({{48, 1}});
+         },
+         firstNote, "90 78 50"},
+        {"a key above 127 is 127",
+         [](TrackSpec& t) {
+             t.octave = 6;
+             t.notes = weights({{48, 1}});
+         },
+         firstNote, "90 7F 50"},
+        {"key 255 is 127, not the end",
+         [](TrackSpec& t) {
+             t.octave = 0;
+             t.notes = weights({{243, 1}});
+         },
          firstNote, "90 7F 50"},
         {"denominator 0 is 1", [](TrackSpec& t) { t.denominator = 0; }, metre, "0: 04 00 60 08"},
         {"denominator 3 is 2", [](TrackSpec& t) { t.denominator = 3; }, metre, "0: 04 01 30 08"},
@@ -90,10 +103,24 @@ TEST(SongWriterOutOfRange, EachValueIsBroughtToTheNearestOneTheFileCanCarry)
         {"tempo 3 is 4 bpm", [](TrackSpec& t) { t.tempo = 3; }, tempo, "E4 E1 C0"},
         {"tempo 65535 stays", [](TrackSpec& t) { t.tempo = 65535; }, tempo, "00 03 93"},
         {"start measure 0 is 1", [](TrackSpec& t) { t.start = 0; }, programTick, "0"},
-        {"start measure 1000 is 999", [](TrackSpec& t) { t.start = 1000; t.end = 1000; }, programTick, "479040"},
-        {"an end below the start plays one measure", [](TrackSpec& t) { t.start = 5; t.end = 2; },
+        {"start measure 1000 is 999",
+         [](TrackSpec& t) {
+             t.start = 1000;
+             t.end = 1000;
+         },
+         programTick, "479040"},
+        {"an end below the start plays one measure",
+         [](TrackSpec& t) {
+             t.start = 5;
+             t.end = 2;
+         },
          [](const MidiFileSummary& f) { return std::to_string(f.notesIn(1)); }, "4"},
-        {"an end past 999 stops at 999", [](TrackSpec& t) { t.start = 998; t.end = 60000; t.rhythms = weights({{0, 1}}); },
+        {"an end past 999 stops at 999",
+         [](TrackSpec& t) {
+             t.start = 998;
+             t.end = 60000;
+             t.rhythms = weights({{0, 1}});
+         },
          [](const MidiFileSummary& f) { return std::to_string(f.notesIn(1)); }, "2"},
     };
     for (const auto& c : cases) {

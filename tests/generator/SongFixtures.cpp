@@ -41,7 +41,8 @@ std::vector<WeightEntry> weights(std::initializer_list<std::pair<int, int>> toWe
 
 WeightEntry transition(int from, int to, int weight)
 {
-    return {static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(weight)};
+    return {static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to),
+            static_cast<std::uint8_t>(weight)};
 }
 
 TrackSpec quarterNotesOfKey0(TrackSpec spec)
@@ -72,9 +73,9 @@ SongState songStartingAtMeasure3In34()
 
 SongState songStartsAt1And5And9()
 {
-    return makeSong(SongMode::ModeRandom, {quarterNotesOfKey0({.start = 1, .end = 4}),
-                                           quarterNotesOfKey0({.start = 5, .end = 8}),
-                                           quarterNotesOfKey0({.start = 9, .end = 12, .numerator = 3})});
+    return makeSong(SongMode::ModeRandom,
+                    {quarterNotesOfKey0({.start = 1, .end = 4}), quarterNotesOfKey0({.start = 5, .end = 8}),
+                     quarterNotesOfKey0({.start = 9, .end = 12, .numerator = 3})});
 }
 
 SongState songDelay3360()
@@ -101,21 +102,37 @@ SongState songLatestStartLongestMeasure()
 
 SongState songOddTracks()
 {
-    return makeSong(SongMode::ModeRandom,
-                    {{.description = "No notes"},
-                     quarterNotesOfKey0({.channel = 2, .volume = 0, .description = "Silent"}),
-                     {.channel = 3, .notes = weights({{0, 1}}), .rhythms = weights({{9, 1}}), .description = "Code 9"}});
+    return makeSong(
+        SongMode::ModeRandom,
+        {{.description = "No notes"},
+         quarterNotesOfKey0({.channel = 2, .volume = 0, .description = "Silent"}),
+         {.channel = 3, .notes = weights({{0, 1}}), .rhythms = weights({{9, 1}}), .description = "Code 9"}});
 }
 
 SongState songOutOfRange()
 {
-    return makeSong(SongMode::ModeRandom,
-                    {{.start = 0, .end = 0, .channel = 0, .patch = 128, .tempo = 0, .numerator = 0, .denominator = 0,
-                      .octave = 9, .volume = 200, .notes = weights({{100, 1}}), .rhythms = weights({{2, 1}}),
-                      .description = "Low"},
-                     {.start = 3, .end = 2, .channel = 17, .patch = 255, .tempo = 3, .numerator = 200,
-                      .denominator = 3, .notes = weights({{48, 1}}), .rhythms = weights({{2, 1}}),
-                      .description = "High"}});
+    return makeSong(SongMode::ModeRandom, {{.start = 0,
+                                            .end = 0,
+                                            .channel = 0,
+                                            .patch = 128,
+                                            .tempo = 0,
+                                            .numerator = 0,
+                                            .denominator = 0,
+                                            .octave = 9,
+                                            .volume = 200,
+                                            .notes = weights({{100, 1}}),
+                                            .rhythms = weights({{2, 1}}),
+                                            .description = "Low"},
+                                           {.start = 3,
+                                            .end = 2,
+                                            .channel = 17,
+                                            .patch = 255,
+                                            .tempo = 3,
+                                            .numerator = 200,
+                                            .denominator = 3,
+                                            .notes = weights({{48, 1}}),
+                                            .rhythms = weights({{2, 1}}),
+                                            .description = "High"}});
 }
 
 std::vector<ReaderExpectation> readerExpectations()

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <csignal>
-#include <cstdlib>
 #include <unistd.h>
 
 namespace stochord {
@@ -173,7 +173,8 @@ TEST_F(SongGeneratorTest, Run_RefusesADirectoryThatIsNotPrivate)
         run(song);
 
         EXPECT_EQ(steps_.calls, (Calls{"busy", "idle", "failure"})) << c.name;
-        EXPECT_EQ(steps_.failure.rfind("Cannot create the temporary MIDI file in " + privateDir_.string() + ": ", 0),
+        EXPECT_EQ(steps_.failure.rfind(
+                      "Cannot create the temporary MIDI file in " + privateDir_.string() + ": ", 0),
                   0u)
             << c.name << ": " << steps_.failure;
         EXPECT_EQ(song.random.state(), 22695478u) << c.name; // only the name was drawn
@@ -194,7 +195,8 @@ TEST_F(SongGeneratorTest, Run_WhenTheFileCannotBeWritten_ReportsItPlaysNothingAn
             return false;
         SongState song = songStartsAt1And5And9();
         run(song);
-        const std::string expected = "Cannot write the temporary MIDI file " + (privateDir_ / "346.mid").string();
+        const std::string expected =
+            "Cannot write the temporary MIDI file " + (privateDir_ / "346.mid").string();
         return steps_.calls == Calls{"busy", "idle", "failure"} && steps_.failure.rfind(expected, 0) == 0 &&
                fs::is_empty(privateDir_);
     };

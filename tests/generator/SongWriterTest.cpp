@@ -41,7 +41,10 @@ const std::string kConductorTexts =
     bytes({0x00, 0xFF, 0x01, 0x08}) + "Stochord" + bytes({0x00, 0xFF, 0x02, 0x16}) + "Copyright (c) Stochord";
 
 // The conductor track's events after its two texts.
-std::string conductorEvents(const std::string& file) { return chunk(file, 0).substr(8 + kConductorTexts.size()); }
+std::string conductorEvents(const std::string& file)
+{
+    return chunk(file, 0).substr(8 + kConductorTexts.size());
+}
 
 MidiFileSummary checked(const std::string& file)
 {
@@ -57,7 +60,8 @@ TEST(SongWriter, FirstGenerate_OneTrackOfTwoMeasures_IsTheWholeFile)
     const std::string expected =
         text("MThd") + bytes({0x00, 0x00, 0x00, 0x06, 0x00, 0x01, 0x00, 0x02, 0x00, 0x78}) +
         // conductor track
-        text("MTrk") + bytes({0x00, 0x00, 0x00, 0x39}) + kConductorTexts + bytes({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}) +
+        text("MTrk") + bytes({0x00, 0x00, 0x00, 0x39}) + kConductorTexts +
+        bytes({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}) +
         bytes({0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08}) + bytes({0x00, 0xFF, 0x2F, 0x00}) +
         // the track: 8 quarter notes of MIDI key 36 fill 960 ticks
         text("MTrk") + bytes({0x00, 0x00, 0x00, 0x41}) + bytes({0x00, 0xFF, 0x03, 0x05}) + "Track" +
@@ -73,8 +77,8 @@ TEST(SongWriter, TrackChunk_TwoNotes_IsTheWorkedExample)
 
     EXPECT_EQ(hex(chunk(file, 1)),
               hex(text("MTrk") + bytes({0x00, 0x00, 0x00, 0x1E}) + bytes({0x00, 0xFF, 0x03, 0x05}) + "Track" +
-                  bytes({0x00, 0xC0, 0x00, 0x00, 0x90, 0x3C, 0x50, 0x78, 0x3C, 0x00, 0x00, 0x3E, 0x50, 0x81, 0x70,
-                         0x3E, 0x00, 0x00, 0xFF, 0x2F, 0x00})));
+                  bytes({0x00, 0xC0, 0x00, 0x00, 0x90, 0x3C, 0x50, 0x78, 0x3C, 0x00, 0x00,
+                         0x3E, 0x50, 0x81, 0x70, 0x3E, 0x00, 0x00, 0xFF, 0x2F, 0x00})));
     checked(file);
 }
 
@@ -115,8 +119,7 @@ TEST(SongWriter, TracksStartingTogether_OnlyTheFirstGivesMetreAndTempo)
 {
     const std::string file = firstGenerateMidi(songSameStartDifferentMetre(), 0);
 
-    EXPECT_EQ(hex(conductorEvents(file)),
-              "00 FF 51 03 07 A1 20 00 FF 58 04 04 02 18 08 00 FF 2F 00");
+    EXPECT_EQ(hex(conductorEvents(file)), "00 FF 51 03 07 A1 20 00 FF 58 04 04 02 18 08 00 FF 2F 00");
     EXPECT_EQ(checked(file).notesIn(2), 8u); // timed in 4/4, not in its own 3/4
 }
 
@@ -135,21 +138,23 @@ TEST(SongWriter, OddTracks_EmptyTablesSilentNotesAndUnknownLengths)
     const std::string file = firstGenerateMidi(songOddTracks(), 0);
 
     // Table order: channel 1 "No notes", channel 2 "Silent", channel 3 "Code 9".
-    EXPECT_EQ(hex(chunk(file, 1)), hex(text("MTrk") + bytes({0x00, 0x00, 0x00, 0x13, 0x00, 0xFF, 0x03, 0x08}) +
-                                       "No notes" + bytes({0x00, 0xC0, 0x00, 0x00, 0xFF, 0x2F, 0x00})));
+    EXPECT_EQ(hex(chunk(file, 1)),
+              hex(text("MTrk") + bytes({0x00, 0x00, 0x00, 0x13, 0x00, 0xFF, 0x03, 0x08}) + "No notes" +
+                  bytes({0x00, 0xC0, 0x00, 0x00, 0xFF, 0x2F, 0x00})));
     EXPECT_EQ(hex(chunk(file, 2).substr(18)),
-              hex(bytes({0x00, 0xC1, 0x00, 0x00, 0x91}) + repeat(bytes({0x24, 0x00, 0x78, 0x24, 0x00, 0x00}), 4) +
-                  bytes({0xFF, 0x2F, 0x00})));
+              hex(bytes({0x00, 0xC1, 0x00, 0x00, 0x91}) +
+                  repeat(bytes({0x24, 0x00, 0x78, 0x24, 0x00, 0x00}), 4) + bytes({0xFF, 0x2F, 0x00})));
     EXPECT_EQ(hex(chunk(file, 3).substr(18)),
-              hex(bytes({0x00, 0xC2, 0x00, 0x00, 0x92}) + repeat(bytes({0x24, 0x50, 0x78, 0x24, 0x00, 0x00}), 4) +
-                  bytes({0xFF, 0x2F, 0x00})));
+              hex(bytes({0x00, 0xC2, 0x00, 0x00, 0x92}) +
+                  repeat(bytes({0x24, 0x50, 0x78, 0x24, 0x00, 0x00}), 4) + bytes({0xFF, 0x2F, 0x00})));
     checked(file);
 }
 
 TEST(SongWriter, ConditionalSingleTransition_PlaysOneNoteThenStops)
 {
-    const SongState song = makeSong(SongMode::ModeConditional,
-                                    {{.end = 4, .notes = {transition(0, 12, 1)}, .rhythms = {transition(0, 2, 1), transition(2, 2, 1)}}});
+    const SongState song = makeSong(
+        SongMode::ModeConditional,
+        {{.end = 4, .notes = {transition(0, 12, 1)}, .rhythms = {transition(0, 2, 1), transition(2, 2, 1)}}});
 
     const std::string file = firstGenerateMidi(song, 0);
 
@@ -175,7 +180,8 @@ TEST(SongWriter, ChainStartAndWalk_FollowTheRandomSequence)
     };
     for (const auto& c : cases) {
         const std::string file = firstGenerateMidi(song, c.draws);
-        EXPECT_EQ(hex(chunk(file, 1).substr(17)), "00 C0 00 00 90 " + c.firstNote + " 50 78 " + c.firstNote + " 00 00 FF 2F 00")
+        EXPECT_EQ(hex(chunk(file, 1).substr(17)),
+                  "00 C0 00 00 90 " + c.firstNote + " 50 78 " + c.firstNote + " 00 00 FF 2F 00")
             << "draws " << c.draws;
     }
 }
