@@ -1,0 +1,132 @@
+#include "dialogs/TConditionalRhythmDialog.h"
+
+#include "model/DecimalText.h"
+#include "model/SongState.h"
+#include "platform/HelpEngine.h"
+#include "platform/MessageBox.h"
+#include "platform/TEdit.h"
+#include "resources/DialogTemplate.h"
+
+#include <cstdio>
+
+namespace stochord {
+
+namespace {
+
+constexpr int kFirstField = 1000;
+constexpr std::size_t kFieldChars = 2;
+constexpr unsigned kMaxWeight = 99;
+constexpr int kHelpTopic = 855;
+constexpr const char* kHelpFile = "stochord.hlp";
+
+int fieldId(std::size_t from, std::size_t to)
+{
+    return kFirstField + static_cast<int>(6 * from + to);
+}
+
+} // namespace
+
+TConditionalRhythmDialog::TConditionalRhythmDialog(TWindow* parent, int resourceId)
+    : TDialog(parent, resourceId)
+{
+    for (std::size_t f = 0; f < kCodes; ++f) {
+        for (std::size_t t = 0; t < kCodes; ++t) {
+            fields_[f][t] = ControlAs<TEdit>(fieldId(f, t));
+        }
+    }
+    // The grid is loaded before the window exists. Lengths outside 0..5 come
+    // only from a song file; they are never used as an index and OK drops them
+    // with the rest of the old table.
+    for (const WeightEntry& entry : songState().ScratchTrack.rhythmTable.entries()) {
+        if (entry.from < kCodes && entry.to < kCodes) {
+            Weights[entry.from][entry.to] = entry.weight;
+        }
+    }
+    BindClick(res::kIdHelp, [this] { HandleHelp(); });
+}
+
+TConditionalRhythmDialog::~TConditionalRhythmDialog()
+{
+    // The answer to the quit request does not matter.
+    RequestHelp(this, kHelpFile, HelpCommand::Quit);
+}
+
+void TConditionalRhythmDialog::SetupWindow()
+{
+    TDialog::SetupWindow();
+    ShowWeights();
+}
+
+void TConditionalRhythmDialog::ShowWeights()
+{
+    for (std::size_t f = 0; f < kCodes; ++f) {
+        for (std::size_t t = 0; t < kCodes; ++t) {
+            if (fields_[f][t] != nullptr) {
+                char text[8];
+                std::snprintf(text, sizeof text, "%2d", Weights[f][t]);
+                fields_[f][t]->SetText(text);
+            }
+        }
+    }
+}
+
+void TConditionalRhythmDialog::ReadWeights()
+{
+    for (std::size_t f = 0; f < kCodes; ++f) {
+        for (std::size_t t = 0; t < kCodes; ++t) {
+            if (fields_[f][t] != nullptr) {
+                // Low 8 bits: "-5" becomes 251, which the check then refuses.
+                Weights[f][t] = static_cast<std::uint8_t>(decimalTextValue(fields_[f][t]->GetText(), kFieldChars));
+            }
+        }
+    }
+}
+
+bool TConditionalRhythmDialog::CanClose()
+{
+    ReadWeights();
+    bool valid = true;
+    unsigned sum = 0;
+    for (const auto& row : Weights) {
+        // One message per bad row; the weights before the bad one still count.
+        for (const std::uint8_t weight : row) {
+            if (weight > kMaxWeight) {
+                MessageBox(nullptr, "Invalid Rhythm.  Please Correct.", "Error!", MbIcon::Exclamation);
+                valid = false;
+                break;
+            }
+            sum += weight;
+        }
+    }
+    if (sum == 0) {
+        MessageBox(nullptr, "No Rhythm's Assigned!", "Error!", MbIcon::Exclamation);
+        valid = false;
+    }
+    return valid;
+}
+
+void TConditionalRhythmDialog::Ok()
+{
+    if (!CanClose()) {
+        return;
+    }
+    TDialog::Ok();
+    RhythmTable& table = songState().ScratchTrack.rhythmTable;
+    table.clear();
+    for (std::size_t f = 0; f < kCodes; ++f) {
+        for (std::size_t t = 0; t < kCodes; ++t) {
+            if (Weights[f][t] != 0) {
+                table.add({static_cast<std::uint8_t>(f), static_cast<std::uint8_t>(t), Weights[f][t]});
+            }
+        }
+    }
+}
+
+void TConditionalRhythmDialog::HandleHelp()
+{
+    if (!RequestHelp(this, kHelpFile, HelpCommand::ShowTopic, kHelpTopic)) {
+        MessageBox(this, "Help File Not Found", "Error!", MbIcon::Exclamation);
+    }
+}
+
+} // namespace stochord

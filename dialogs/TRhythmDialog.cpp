@@ -1,0 +1,149 @@
+#include "dialogs/TRhythmDialog.h"
+
+#include "dialogs/DistributionPreset.h"
+#include "model/SongState.h"
+#include "platform/HelpEngine.h"
+#include "platform/MessageBox.h"
+#include "platform/TScrollBar.h"
+#include "platform/TStatic.h"
+#include "resources/DialogTemplate.h"
+
+#include <cstdio>
+
+namespace stochord {
+
+namespace {
+
+constexpr int kFirstBar = 802;
+constexpr int kFirstDisplay = 305;
+constexpr int kMaxWeight = 99;
+constexpr int kLineStep = 1;
+constexpr int kPageStep = 10;
+constexpr int kHelpTopic = 854;
+constexpr const char* kHelpFile = "stochord.hlp";
+
+struct PresetButton {
+    int id;
+    void (DistributionPreset::*shape)();
+};
+
+constexpr PresetButton kPresetButtons[] = {
+    {275, &DistributionPreset::Cauchy},      {270, &DistributionPreset::Linear},
+    {272, &DistributionPreset::Uniform},     {271, &DistributionPreset::Gaussian},
+    {273, &DistributionPreset::Exponential}, {274, &DistributionPreset::Poisson},
+};
+
+std::string twoDigits(int value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", value);
+    return text;
+}
+
+} // namespace
+
+TRhythmDialog::TRhythmDialog(TWindow* parent, int resourceId) : TDialog(parent, resourceId)
+{
+    for (int k = 0; k < kCodes; ++k) {
+        const auto index = static_cast<std::size_t>(k);
+        bars_[index] = ControlAs<TScrollBar>(kFirstBar + k);
+        displays_[index] = ControlAs<TStatic>(kFirstDisplay + k);
+        BindScroll(kFirstBar + k, [this, k](ScrollCode code) {
+            // Dragging the thumb leaves the display alone until the action ends.
+            if (code == ScrollCode::EndScroll) {
+                RefreshDisplay(k);
+            }
+        });
+    }
+    for (const PresetButton& button : kPresetButtons) {
+        BindClick(button.id, [this, shape = button.shape] { ApplyPreset(shape); });
+    }
+    BindClick(res::kIdHelp, [this] { HandleHelp(); });
+}
+
+TRhythmDialog::~TRhythmDialog()
+{
+    // Tells the help engine this window no longer needs the file; the answer does not matter.
+    RequestHelp(this, kHelpFile, HelpCommand::Quit);
+}
+
+void TRhythmDialog::SetupWindow()
+{
+    TDialog::SetupWindow();
+    Weights.fill(0);
+    for (TScrollBar* bar : bars_) {
+        if (bar != nullptr) {
+            bar->SetRange(0, kMaxWeight);
+            bar->SetLineMagnitude(kLineStep);
+            bar->SetPageMagnitude(kPageStep);
+        }
+    }
+    // A later entry for the same length overrides an earlier one. Only a song
+    // file can bring a length outside 0..5; such an entry is left in the table
+    // (OK rebuilds it anyway) and never used as an index.
+    for (const WeightEntry& entry : songState().ScratchTrack.rhythmTable.entries()) {
+        if (entry.to < kCodes) {
+            Weights[entry.to] = entry.weight;
+        }
+    }
+    ShowWeights();
+}
+
+void TRhythmDialog::ShowWeights()
+{
+    for (std::size_t k = 0; k < kCodes; ++k) {
+        if (bars_[k] != nullptr) {
+            bars_[k]->SetPosition(Weights[k]);
+        }
+        if (displays_[k] != nullptr) {
+            displays_[k]->SetText(twoDigits(Weights[k]));
+        }
+    }
+}
+
+void TRhythmDialog::ReadWeights()
+{
+    for (std::size_t k = 0; k < kCodes; ++k) {
+        if (bars_[k] != nullptr) {
+            Weights[k] = static_cast<std::uint8_t>(bars_[k]->GetPosition());
+        }
+    }
+}
+
+void TRhythmDialog::Ok()
+{
+    RhythmTable& table = songState().ScratchTrack.rhythmTable;
+    table.clear();
+    ReadWeights();
+    for (std::size_t k = 0; k < kCodes; ++k) {
+        if (Weights[k] != 0) {
+            table.add({WeightEntry::kFromNone, static_cast<std::uint8_t>(k), Weights[k]});
+        }
+    }
+    TDialog::Ok();
+}
+
+void TRhythmDialog::ApplyPreset(Shape shape)
+{
+    ReadWeights();
+    DistributionPreset preset(Weights.data(), kCodes, songState().random);
+    (preset.*shape)();
+    ShowWeights();
+}
+
+void TRhythmDialog::RefreshDisplay(int code)
+{
+    const auto index = static_cast<std::size_t>(code);
+    if (bars_[index] != nullptr && displays_[index] != nullptr) {
+        displays_[index]->SetText(twoDigits(bars_[index]->GetPosition()));
+    }
+}
+
+void TRhythmDialog::HandleHelp()
+{
+    if (!RequestHelp(this, kHelpFile, HelpCommand::ShowTopic, kHelpTopic)) {
+        MessageBox(this, "Help File Not Found", "Error!", MbIcon::Exclamation);
+    }
+}
+
+} // namespace stochord
