@@ -1,6 +1,7 @@
 #include "generator/SongGenerator.h"
 
 #include "generator/SongWriter.h"
+#include "generator/TempMidiFile.h"
 #include "tests/generator/SongFixtures.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,23 @@ TEST_F(SongGeneratorTest, Run_WhenTheFileCannotBeWritten_ReportsItPlaysNothingAn
                fs::is_empty(privateDir_);
     };
     EXPECT_EXIT(std::_Exit(generateWithTinyFileLimit() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(TempMidiFile, DefaultDirectory_IsTheRuntimeDirectoryOrAPerUserOneInTheTempDirectory)
+{
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string keep = saved != nullptr ? saved : "";
+    const fs::path perUser = fs::temp_directory_path() / ("stochord-" + std::to_string(::geteuid()));
+
+    ::setenv("XDG_RUNTIME_DIR", "/run/user/4242", 1);
+    EXPECT_EQ(TempMidiFile::defaultDirectory(), fs::path("/run/user/4242/stochord"));
+    ::setenv("XDG_RUNTIME_DIR", "relative/dir", 1); // not usable: must be absolute
+    EXPECT_EQ(TempMidiFile::defaultDirectory(), perUser);
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(TempMidiFile::defaultDirectory(), perUser);
+
+    if (saved != nullptr)
+        ::setenv("XDG_RUNTIME_DIR", keep.c_str(), 1);
 }
 
 } // namespace
