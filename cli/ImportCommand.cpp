@@ -60,8 +60,8 @@ int runImport(const Arguments& args)
 
     const auto text = readText(*input);
     if (!text) {
-        std::fprintf(stderr, "stochord-cli: %s: %.*s\n", input->c_str(), static_cast<int>(kCannotOpenMessage.size()),
-                     kCannotOpenMessage.data());
+        std::fprintf(stderr, "stochord-cli: %s: %.*s\n", input->c_str(),
+                     static_cast<int>(kCannotOpenMessage.size()), kCannotOpenMessage.data());
         return 1;
     }
     SongState song;

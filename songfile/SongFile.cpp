@@ -8,7 +8,10 @@ namespace stochord {
 
 namespace {
 
-void putByte(std::string& out, std::uint8_t value) { out.push_back(static_cast<char>(value)); }
+void putByte(std::string& out, std::uint8_t value)
+{
+    out.push_back(static_cast<char>(value));
+}
 
 void putWord(std::string& out, std::uint16_t value)
 {
@@ -102,7 +105,8 @@ private:
 
 // Reads entries until `end` or the end of the stream. `entry` is the load's one
 // shared entry: bytes missing at the end keep the values of the entry before.
-void readEntries(ByteReader& reader, std::uint8_t& c, std::uint8_t end, WeightEntry& entry, WeightTable& table)
+void readEntries(ByteReader& reader, std::uint8_t& c, std::uint8_t end, WeightEntry& entry,
+                 WeightTable& table)
 {
     reader.read(c);
     while (!reader.atEnd() && c != end) {

@@ -70,7 +70,10 @@ std::optional<std::string> utf8ToDescription(std::string_view text)
     return out;
 }
 
-std::string jsonString(std::string_view text) { return json(text).dump(); }
+std::string jsonString(std::string_view text)
+{
+    return json(text).dump();
+}
 
 std::string modeName(SongMode mode)
 {
@@ -125,9 +128,15 @@ struct Invalid : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void fail(const std::string& where, const std::string& what) { throw Invalid(where + ": " + what); }
+[[noreturn]] void fail(const std::string& where, const std::string& what)
+{
+    throw Invalid(where + ": " + what);
+}
 
-std::string describe(const json& value) { return value.dump(); }
+std::string describe(const json& value)
+{
+    return value.dump();
+}
 
 const json& member(const json& object, const std::string& where, const char* name)
 {
@@ -137,14 +146,16 @@ const json& member(const json& object, const std::string& where, const char* nam
     return *it;
 }
 
-void refuseUnknown(const json& object, const std::string& where, std::initializer_list<std::string_view> known)
+void refuseUnknown(const json& object, const std::string& where,
+                   std::initializer_list<std::string_view> known)
 {
     for (const auto& [key, value] : object.items()) {
         bool found = false;
         for (std::string_view k : known)
             found = found || k == key;
         if (!found)
-            fail(where.empty() ? key : where + "." + key, "is not a field of " + (where.empty() ? "a song" : where));
+            fail(where.empty() ? key : where + "." + key,
+                 "is not a field of " + (where.empty() ? "a song" : where));
     }
 }
 
@@ -201,8 +212,8 @@ Track readTrack(const json& value, const std::string& where, const Track& defaul
     if (!value.is_object())
         fail(where, "is not a track object");
     refuseUnknown(value, where,
-                  {"description", "startMeasure", "endMeasure", "patch", "channel", "tempo", "timeSigNumerator",
-                   "timeSigDenominator", "octave", "volume", "noteTable", "rhythmTable"});
+                  {"description", "startMeasure", "endMeasure", "patch", "channel", "tempo",
+                   "timeSigNumerator", "timeSigDenominator", "octave", "volume", "noteTable", "rhythmTable"});
     Track track = defaults;
     readDescription(value, where, track);
     track.startMeasure = number<std::uint16_t>(value, where, "startMeasure");

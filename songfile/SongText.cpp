@@ -96,8 +96,8 @@ std::string songAsText(const SongState& song)
         const std::string_view patch = patchName(t.patch);
         out += "Track " + std::to_string(i + 1) + ": measures " + std::to_string(t.startMeasure) + "-" +
                std::to_string(t.endMeasure) + ", channel " + std::to_string(t.channel) + ", patch " +
-               std::to_string(t.patch) + (patch.empty() ? "" : " \"" + std::string(patch) + "\"") + ", tempo " +
-               std::to_string(t.tempo) + ", metre " + std::to_string(t.timeSigNumerator) + "/" +
+               std::to_string(t.patch) + (patch.empty() ? "" : " \"" + std::string(patch) + "\"") +
+               ", tempo " + std::to_string(t.tempo) + ", metre " + std::to_string(t.timeSigNumerator) + "/" +
                std::to_string(t.timeSigDenominator) + ", octave " + octaveText(t.octave) + ", volume " +
                std::to_string(t.volume) + ", " + quotedText(windows1252ToUtf8(t.descriptionText())) + "\n";
         const unsigned octave = t.octave;

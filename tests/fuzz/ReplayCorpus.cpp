@@ -44,8 +44,8 @@ int main(int argc, char** argv)
             ++failures;
             continue;
         }
-        const std::string problem =
-            stochord::fuzz::checkSongFileBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        const std::string problem = stochord::fuzz::checkSongFileBytes(
+            reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         if (!problem.empty()) {
             std::fprintf(stderr, "%s: %s\n", file.c_str(), problem.c_str());
             ++failures;

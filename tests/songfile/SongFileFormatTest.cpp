@@ -28,9 +28,10 @@ TEST(SongFileEncode, OneTrackRandomSongIsTheSeventyThreeBytesOfTheFormat)
 {
     SongState song;
     song.mode = SongMode::ModeRandom;
-    song.tracks.insert(makeTrack({.startMeasure = 1, .endMeasure = 4, .notes = {{255, 24, 50}},
-                                  .rhythms = {{255, 2, 99}}}));
+    song.tracks.insert(
+        makeTrack({.startMeasure = 1, .endMeasure = 4, .notes = {{255, 24, 50}}, .rhythms = {{255, 2, 99}}}));
 
+    // clang-format off
     const std::string expected = bytes({
         0xFB,                                                             // mode: random
         0xFC,                                                             // track
@@ -42,6 +43,7 @@ TEST(SongFileEncode, OneTrackRandomSongIsTheSeventyThreeBytesOfTheFormat)
         0xFD, 0xFF, 0x18, 0x32,                                           // notes: (255, 24, 50)
         0xFE, 0xFF, 0x02, 0x63,                                           // rhythms: (255, 2, 99)
     });
+    // clang-format on
     ASSERT_EQ(expected.size(), 73u);
 
     EXPECT_EQ(encodeSong(song), expected);
@@ -50,9 +52,16 @@ TEST(SongFileEncode, OneTrackRandomSongIsTheSeventyThreeBytesOfTheFormat)
 TEST(SongFileEncode, SettingsGoInRecordOrderLowByteFirstWithZeroFiller)
 {
     SongState song;
-    Track track = makeTrack({.description = "ab", .startMeasure = 0x0102, .endMeasure = 0x0304,
-                             .tempo = 0x0506, .patch = 7, .volume = 8, .channel = 9, .timeSigNumerator = 10,
-                             .timeSigDenominator = 11, .octave = 12});
+    Track track = makeTrack({.description = "ab",
+                             .startMeasure = 0x0102,
+                             .endMeasure = 0x0304,
+                             .tempo = 0x0506,
+                             .patch = 7,
+                             .volume = 8,
+                             .channel = 9,
+                             .timeSigNumerator = 10,
+                             .timeSigDenominator = 11,
+                             .octave = 12});
     // Bytes after the terminator are stale in memory; the file gets zeros.
     track.description[10] = 'z';
     song.tracks.insert(track);
@@ -95,9 +104,18 @@ std::string head(std::string_view description)
 TrackSpec headTrack(std::string description, std::vector<WeightEntry> notes = {},
                     std::vector<WeightEntry> rhythms = {})
 {
-    return {.description = std::move(description), .startMeasure = 1, .endMeasure = 4, .tempo = 300,
-            .patch = 5, .volume = 100, .channel = 2, .timeSigNumerator = 3, .timeSigDenominator = 8,
-            .octave = 1, .notes = std::move(notes), .rhythms = std::move(rhythms)};
+    return {.description = std::move(description),
+            .startMeasure = 1,
+            .endMeasure = 4,
+            .tempo = 300,
+            .patch = 5,
+            .volume = 100,
+            .channel = 2,
+            .timeSigNumerator = 3,
+            .timeSigDenominator = 8,
+            .octave = 1,
+            .notes = std::move(notes),
+            .rhythms = std::move(rhythms)};
 }
 
 TEST(SongFileDecode, ReadsWhatTheFileHoldsWhateverItsShape)
@@ -112,22 +130,31 @@ TEST(SongFileDecode, ReadsWhatTheFileHoldsWhateverItsShape)
         {"empty file", "", SongMode::ModeRandom, {}},
         {"only FA", bytes({0xFA}), SongMode::ModeConditional, {}},
         {"only FB", bytes({0xFB}), SongMode::ModeRandom, {}},
-        {"first byte 00 still random", bytes({0x00}) + head("A") + fd + fe, SongMode::ModeRandom,
+        {"first byte 00 still random",
+         bytes({0x00}) + head("A") + fd + fe,
+         SongMode::ModeRandom,
          {headTrack("A")}},
-        {"first byte FC is the mode byte, not a track", bytes({0xFC}) + head("A") + fd + fe,
-         SongMode::ModeRandom, {headTrack("A")}},
+        {"first byte FC is the mode byte, not a track",
+         bytes({0xFC}) + head("A") + fd + fe,
+         SongMode::ModeRandom,
+         {headTrack("A")}},
         {"ends right after FC: one default track", bytes({0xFA, 0xFC}), SongMode::ModeConditional, {{}}},
-        {"ends inside the description: the rest stays default", bytes({0xFB, 0xFC, 'a', 'b'}),
-         SongMode::ModeRandom, {{.description = "abpty Track"}}},
+        {"ends inside the description: the rest stays default",
+         bytes({0xFB, 0xFC, 'a', 'b'}),
+         SongMode::ModeRandom,
+         {{.description = "abpty Track"}}},
         {"ends after the low byte of the tempo: high byte stays default",
-         bytes({0xFB}) + head("A").substr(0, 57), SongMode::ModeRandom,
+         bytes({0xFB}) + head("A").substr(0, 57),
+         SongMode::ModeRandom,
          {{.description = "A", .startMeasure = 1, .endMeasure = 4, .tempo = 0x2C}}},
         {"ends after the settings", bytes({0xFB}) + head("A"), SongMode::ModeRandom, {headTrack("A")}},
         {"ends after the from of the first entry: to and weight are 0",
-         bytes({0xFB}) + head("A") + bytes({0xFD, 0x18}), SongMode::ModeRandom,
+         bytes({0xFB}) + head("A") + bytes({0xFD, 0x18}),
+         SongMode::ModeRandom,
          {headTrack("A", {{24, 0, 0}})}},
         {"ends inside a later entry: it keeps the entry before's values",
-         bytes({0xFB}) + head("A") + bytes({0xFD, 0xFF, 0x18, 0x32, 0x07, 0x19}), SongMode::ModeRandom,
+         bytes({0xFB}) + head("A") + bytes({0xFD, 0xFF, 0x18, 0x32, 0x07, 0x19}),
+         SongMode::ModeRandom,
          {headTrack("A", {{7, 25, 50}, {255, 24, 50}})}},
         {"the one entry of the load carries across tables and tracks",
          bytes({0xFB}) + head("A") + bytes({0xFD, 0xFF, 0x18, 0x32, 0xFE, 0xFF, 0x02, 0x63}) + head("B") +
@@ -135,35 +162,50 @@ TEST(SongFileDecode, ReadsWhatTheFileHoldsWhateverItsShape)
          SongMode::ModeRandom,
          {headTrack("A", {{255, 24, 50}}, {{255, 2, 99}}), headTrack("B", {}, {{3, 2, 99}})}},
         {"FC instead of FD: no entries, and the FC opens the next track",
-         bytes({0xFB}) + head("A") + head("B") + bytes({0xFD, 0xFF, 0x01, 0x02, 0xFE}), SongMode::ModeRandom,
+         bytes({0xFB}) + head("A") + head("B") + bytes({0xFD, 0xFF, 0x01, 0x02, 0xFE}),
+         SongMode::ModeRandom,
          {headTrack("A"), headTrack("B", {{255, 1, 2}})}},
         {"another byte instead of FD: that track is the last one read",
-         bytes({0xFB}) + head("A") + bytes({0x00}) + head("B") + fd + fe, SongMode::ModeRandom,
+         bytes({0xFB}) + head("A") + bytes({0x00}) + head("B") + fd + fe,
+         SongMode::ModeRandom,
          {headTrack("A")}},
         {"markers inside fields are read by position",
-         bytes({0xFA}) + head("x\xFC\xFD\xFE\xFAy") + bytes({0xFD, 0x01, 0xFE, 0xFC, 0xFC, 0xFD, 0xFE, 0xFE}) +
+         bytes({0xFA}) + head("x\xFC\xFD\xFE\xFAy") +
+             bytes({0xFD, 0x01, 0xFE, 0xFC, 0xFC, 0xFD, 0xFE, 0xFE}) +
              bytes({0xFE, 0xFC, 0xFE, 0xFF, 0xFD, 0xFA}),
          SongMode::ModeConditional,
-         {headTrack("x\xFC\xFD\xFE\xFAy", {{1, 254, 252}, {252, 253, 254}}, {{254, 252, 254}, {255, 253, 250}})}},
+         {headTrack("x\xFC\xFD\xFE\xFAy", {{1, 254, 252}, {252, 253, 254}},
+                    {{254, 252, 254}, {255, 253, 250}})}},
         {"values outside the ranges load as they stand",
          bytes({0xFB, 0xFC, 0}) + std::string(50, '\0') +
              bytes({0x09, 0x00, 0x02, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x03, 0x09, 0xFD, 0x60, 0x61,
                     0x00, 0xFE}),
          SongMode::ModeRandom,
-         {{.description = "", .startMeasure = 9, .endMeasure = 2, .tempo = 0, .patch = 255, .volume = 255,
-           .channel = 0, .timeSigNumerator = 0, .timeSigDenominator = 3, .octave = 9,
+         {{.description = "",
+           .startMeasure = 9,
+           .endMeasure = 2,
+           .tempo = 0,
+           .patch = 255,
+           .volume = 255,
+           .channel = 0,
+           .timeSigNumerator = 0,
+           .timeSigDenominator = 3,
+           .octave = 9,
            .notes = {{0x60, 0x61, 0}}}}},
         {"tracks out of track order are inserted in order",
-         bytes({0xFB}) + head("B") + fd + fe + head("A") + fd + fe + bytes({0xFC, 'A'}), SongMode::ModeRandom,
+         bytes({0xFB}) + head("B") + fd + fe + head("A") + fd + fe + bytes({0xFC, 'A'}),
+         SongMode::ModeRandom,
          {{.description = "Ampty Track"}, headTrack("A"), headTrack("B")}},
         {"entries out of from order come back sorted, file order kept within a from",
-         bytes({0xFA}) + head("A") + bytes({0xFD, 5, 1, 1, 2, 2, 2, 5, 3, 3, 2, 4, 4, 0xFE, 4, 0, 9, 1, 1, 9}),
+         bytes({0xFA}) + head("A") +
+             bytes({0xFD, 5, 1, 1, 2, 2, 2, 5, 3, 3, 2, 4, 4, 0xFE, 4, 0, 9, 1, 1, 9}),
          SongMode::ModeConditional,
          {headTrack("A", {{2, 2, 2}, {2, 4, 4}, {5, 1, 1}, {5, 3, 3}}, {{1, 1, 9}, {4, 0, 9}})}},
         {"a description without a zero byte is cut to 50 characters",
-         bytes({0xFB, 0xFC}) + std::string(51, 'q') + bytes({0x01, 0x00, 0x04, 0x00, 0x2C, 0x01, 5, 100, 2, 3,
-                                                             8, 1, 0xFD, 0xFE}),
-         SongMode::ModeRandom, {headTrack(std::string(50, 'q'))}},
+         bytes({0xFB, 0xFC}) + std::string(51, 'q') +
+             bytes({0x01, 0x00, 0x04, 0x00, 0x2C, 0x01, 5, 100, 2, 3, 8, 1, 0xFD, 0xFE}),
+         SongMode::ModeRandom,
+         {headTrack(std::string(50, 'q'))}},
     };
 
     for (const auto& c : cases) {

@@ -13,8 +13,11 @@ TEST(SongJson, OneTrackSongReadsAsWritten)
 {
     SongState song;
     song.mode = SongMode::ModeRandom;
-    song.tracks.insert(makeTrack({.description = "Caf\xE9 \x80", .startMeasure = 1, .endMeasure = 4,
-                                  .notes = {{255, 24, 50}}, .rhythms = {{255, 2, 99}}}));
+    song.tracks.insert(makeTrack({.description = "Caf\xE9 \x80",
+                                  .startMeasure = 1,
+                                  .endMeasure = 4,
+                                  .notes = {{255, 24, 50}},
+                                  .rhythms = {{255, 2, 99}}}));
 
     EXPECT_EQ(songToJson(song), R"({
   "mode": "random",
@@ -106,21 +109,26 @@ TEST(SongJson, RefusedInputNamesTrackAndFieldAndLeavesTheSongAlone)
     } cases[] = {
         {songWith("\"tempo\": 120", "\"tempo\": 65536"), "tracks[0].tempo: 65536 is out of range 0..65535"},
         {songWith("\"tempo\": 120", "\"tempo\": -1"), "tracks[0].tempo: -1 is out of range 0..65535"},
-        {songWith("\"tempo\": 120", "\"tempo\": 12.5"), "tracks[0].tempo: 12.5 is not a whole number 0..65535"},
+        {songWith("\"tempo\": 120", "\"tempo\": 12.5"),
+         "tracks[0].tempo: 12.5 is not a whole number 0..65535"},
         {songWith("\"tempo\": 120", "\"tempo\": \"120\""), "tracks[0].tempo: \"120\" is not a whole number"},
         {songWith("\"patch\": 32", "\"patch\": 256"), "tracks[0].patch: 256 is out of range 0..255"},
         {songWith("\"volume\": 80,", ""), "tracks[0].volume: is missing"},
-        {songWith("\"octave\": 2", "\"octave\": 2, \"octav\": 2"), "tracks[0].octav: is not a field of tracks[0]"},
-        {songWith("\"weight\": 99", "\"weight\": 300"), "tracks[0].rhythmTable[0].weight: 300 is out of range 0..255"},
+        {songWith("\"octave\": 2", "\"octave\": 2, \"octav\": 2"),
+         "tracks[0].octav: is not a field of tracks[0]"},
+        {songWith("\"weight\": 99", "\"weight\": 300"),
+         "tracks[0].rhythmTable[0].weight: 300 is out of range 0..255"},
         {songWith("{\"from\": 255, \"to\": 24, \"weight\": 50}", "{\"from\": 255, \"weight\": 50}"),
          "tracks[0].noteTable[0].to: is missing"},
-        {songWith("[{\"from\": 255, \"to\": 24, \"weight\": 50}]", "5"), "tracks[0].noteTable: is not a list of entries"},
+        {songWith("[{\"from\": 255, \"to\": 24, \"weight\": 50}]", "5"),
+         "tracks[0].noteTable: is not a list of entries"},
         {songWith("{\"from\": 255, \"to\": 24, \"weight\": 50}", "[255, 24, 50]"),
          "tracks[0].noteTable[0]: is not an entry"},
         {songWith("\"Bass\"", "\"" + std::string(51, 'b') + "\""),
          "tracks[0].description: is 51 bytes in Windows-1252, more than 50"},
         {songWith("\"Bass\"", "\"" + std::string(50, 'b') + "\""), ""},
-        {songWith("\"Bass\"", "\"Bass \u0100\""), "tracks[0].description: holds a character that has no Windows-1252 byte"},
+        {songWith("\"Bass\"", "\"Bass \u0100\""),
+         "tracks[0].description: holds a character that has no Windows-1252 byte"},
         {songWith("\"Bass\"", "\"Ba\\u0000ss\""), "tracks[0].description: holds a zero character"},
         {songWith("\"description\": \"Bass\", ", ""), "tracks[0].description: is missing"},
         {songWith("\"random\"", "\"chance\""), "mode: \"chance\" is not one of"},
