@@ -76,7 +76,8 @@ void TConditionalRhythmDialog::ReadWeights()
         for (std::size_t t = 0; t < kCodes; ++t) {
             if (fields_[f][t] != nullptr) {
                 // Low 8 bits: "-5" becomes 251, which the check then refuses.
-                Weights[f][t] = static_cast<std::uint8_t>(decimalTextValue(fields_[f][t]->GetText(), kFieldChars));
+                Weights[f][t] =
+                    static_cast<std::uint8_t>(decimalTextValue(fields_[f][t]->GetText(), kFieldChars));
             }
         }
     }

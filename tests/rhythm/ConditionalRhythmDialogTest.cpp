@@ -172,7 +172,10 @@ TEST_F(ConditionalRhythmDialogTest, Ok_WritesTheNonZeroWeightsInFromThenToOrder)
 TEST_F(ConditionalRhythmDialogTest, Ok_ReadsFieldsAsLeadingNumbers)
 {
     const int result = runDialog([](DialogProbe& probe) {
-        typeGrid(probe, {{field(0, 3), "7x"}, {field(2, 2), " 9"}, {field(3, 0), "+4"}, {field(4, 1), "q1"},
+        typeGrid(probe, {{field(0, 3), "7x"},
+                         {field(2, 2), " 9"},
+                         {field(3, 0), "+4"},
+                         {field(4, 1), "q1"},
                          {field(5, 0), "99"}});
         probe.Click(kOk);
     });
