@@ -1,6 +1,7 @@
 #include "dialogs/TRandomTrackDialog.h"
 
 #include "dialogs/DistributionPreset.h"
+#include "dialogs/TRhythmDialog.h"
 #include "model/SongState.h"
 #include "platform/HelpEngine.h"
 #include "platform/MessageBox.h"
@@ -111,7 +112,9 @@ void TRandomTrackDialog::ApplyPreset(Shape shape)
 
 void TRandomTrackDialog::RunRhythmDialog()
 {
-    // Wired to the rhythm dialog once it is part of the build.
+    // It edits the scratch track's rhythm table itself; its result does not matter here.
+    TRhythmDialog rhythm(this, DLG_RHYTHM);
+    rhythm.Execute();
 }
 
 void TRandomTrackDialog::ShowHelp()

@@ -4,8 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGlobal>
+
 #include <array>
 #include <map>
+
+// The pictures live in the window layer's static library, whose resource
+// initialiser nothing else pulls into this binary.
+static void loadPictures()
+{
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace stochord::test {
 namespace {
@@ -39,6 +48,7 @@ std::array<std::string, 49> keyTexts(const DialogProbe& probe)
 
 TEST_F(RandomDialogTest, OpensWithItsCaptionAndTheKeyWeightsOfTheScratchTrack)
 {
+    loadPictures();
     scratch().noteTable.add({255, 12, 7});
     run([](DialogProbe& probe) {
         EXPECT_EQ(probe.Caption(), "Edit Track Settings - Random Probabilities");
@@ -202,6 +212,30 @@ TEST_F(RandomDialogTest, OkSetsModifiedOnlyWhenEveryCheckPasses)
     EXPECT_EQ(run([](DialogProbe& probe) { probe.Click(kOk); }), kOk);
     EXPECT_TRUE(songState().modified);
     EXPECT_TRUE(boxes().empty()) << "the passing OK shows no box";
+}
+
+TEST_F(RandomDialogTest, RhythmOpensTheRhythmDialogAndItsClearedWeightsFailTheNextOk)
+{
+    // given: the fixture's one rhythm weight (a quarter, 10), cleared in dialog 403
+    driver.ExpectDialog(DLG_RANDOM_TRACK,
+                        okRefusedThenCancel([](DialogProbe& probe) { probe.Click(kRhythm); }));
+    driver.ExpectDialog(DLG_RHYTHM, [](DialogProbe& rhythm) {
+        rhythm.DragThumb(802 + 2, 0);
+        rhythm.Click(kOk);
+    });
+    driver.ExpectMessageBox(kNoRhythms);
+
+    // when
+    TRandomTrackDialog dialog(nullptr);
+    dialog.Execute();
+
+    // then
+    const auto dialogs = driver.Recorded(InteractionKind::Dialog);
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[1].dialogId, DLG_RHYTHM);
+    EXPECT_EQ(dialogs[1].ownerCaption, "Edit Track Settings - Random Probabilities");
+    EXPECT_EQ(scratch().rhythmTable.count(), 0u) << "the rhythm dialog's OK stays after Cancel";
+    EXPECT_FALSE(songState().modified);
 }
 
 TEST_F(RandomDialogTest, HelpAsksForTopic866AndReportsAMissingHelpFile)
