@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"OneMessagePerBadRow",
                   {{field(0, 1), "-1"}, {field(0, 2), "-9"}, {field(4, 5), "-2"}, {field(3, 3), "8"}},
                   {kInvalid, kInvalid}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(ConditionalRhythmDialogTest, Ok_WritesTheNonZeroWeightsInFromThenToOrder)
 {

@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, RhythmPresetTest,
                                            PresetCase{"Gaussian", 271, {73, 90, 0, 22, 0, 78}},
                                            PresetCase{"Exponential", 273, {5, 4, 0, 6, 0, 2}},
                                            PresetCase{"Poisson", 274, {15, 14, 0, 6, 0, 18}}),
-                         [](const auto& info) { return std::string(info.param.shape); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.shape); });
 
 TEST_F(RhythmDialogTest, Preset_WithAllBarsAtZero_ChangesNoBarButStillReseedsTheSharedSource)
 {
