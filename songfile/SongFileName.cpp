@@ -1,0 +1,61 @@
+#include "songfile/SongFileName.h"
+
+#include "songfile/ReplaceExtension.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace stochord {
+
+namespace {
+
+constexpr std::string_view kSongExtension = ".skd";
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
+std::string SongFileNameFor(std::string_view chosenPath)
+{
+    namespace fs = std::filesystem;
+    std::string exact = ReplaceExtension(chosenPath, kSongExtension);
+
+    std::error_code error;
+    const fs::path exactPath(exact);
+    if (fs::exists(exactPath, error) || error) {
+        return exact;
+    }
+
+    // The name up to the extension must match as it stands: only the case of
+    // the extension is forgiven.
+    const std::string wanted = exactPath.filename().string();
+    const std::string_view stem = std::string_view(wanted).substr(0, wanted.size() - kSongExtension.size());
+    fs::path directory = exactPath.parent_path();
+    if (directory.empty()) {
+        directory = ".";
+    }
+
+    std::string best;
+    fs::directory_iterator entries(directory, error);
+    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        if (name.size() == wanted.size() && std::string_view(name).substr(0, stem.size()) == stem &&
+            equalsIgnoringCase(std::string_view(name).substr(stem.size()), kSongExtension) &&
+            (best.empty() || name < best)) {
+            best = name;
+        }
+    }
+    if (best.empty()) {
+        return exact;
+    }
+    return exact.substr(0, exact.size() - wanted.size()) + best;
+}
+
+} // namespace stochord
