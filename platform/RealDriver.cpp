@@ -79,26 +79,34 @@ MbResult RealDriver::RunMessageBox(const MessageBoxRequest& request)
     }
 }
 
-bool RealDriver::RunFileDialog(const FileDialogRequest& request, std::string& path)
+std::unique_ptr<QFileDialog> RealDriver::makeFileDialog(const FileDialogRequest& request)
 {
-    QFileDialog dialog(ownerWidget(request.owner), QString::fromUtf8(fileDialogCaption(request.kind).data()));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setFileMode(request.kind == FileDialogKind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setAcceptMode(request.kind == FileDialogKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setDirectory(request.directory.empty() ? QDir::currentPath() : QString::fromStdString(request.directory));
+    auto dialog = std::make_unique<QFileDialog>(ownerWidget(request.owner),
+                                                QString::fromUtf8(fileDialogCaption(request.kind).data()));
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog->setFileMode(request.kind == FileDialogKind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog->setAcceptMode(request.kind == FileDialogKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog->setDirectory(request.directory.empty() ? QDir::currentPath()
+                                                   : QString::fromStdString(request.directory));
     if (!request.pattern.empty()) {
         QString filter = QString::fromStdString(request.pattern);
         filter.replace(QLatin1Char(';'), QLatin1Char(' '));
-        dialog.setNameFilter(filter);
+        dialog->setNameFilter(filter);
     }
     // Names on this file system differ by case; the pattern is meant to match regardless.
-    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-    Look::applyTo(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    Look::applyTo(*dialog);
+    return dialog;
+}
+
+bool RealDriver::RunFileDialog(const FileDialogRequest& request, std::string& path)
+{
+    auto dialog = makeFileDialog(request);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return false;
     }
-    path = QDir::toNativeSeparators(dialog.selectedFiles().front()).toStdString();
+    path = QDir::toNativeSeparators(dialog->selectedFiles().front()).toStdString();
     return true;
 }
 

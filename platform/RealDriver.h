@@ -2,6 +2,10 @@
 
 #include "platform/InteractionDriver.h"
 
+#include <memory>
+
+class QFileDialog;
+
 namespace stochord {
 
 // Shows dialogs, message boxes and file dialogs to a person and hands help
@@ -12,6 +16,9 @@ public:
     MbResult RunMessageBox(const MessageBoxRequest& request) override;
     bool RunFileDialog(const FileDialogRequest& request, std::string& path) override;
     bool RunHelp(const HelpRequest& request) override;
+
+    // The file dialog RunFileDialog shows, ready to run.
+    static std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request);
 };
 
 } // namespace stochord

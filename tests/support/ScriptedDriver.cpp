@@ -165,6 +165,8 @@ int ScriptedDriver::RunModal(TDialog& dialog)
 
     dialog.BeginModal();
     if (!dialog.IsEnded()) {
+        // Modal as a real run would be, so the windows beneath take no input.
+        dialog.DialogWidget()->setWindowModality(Qt::ApplicationModal);
         dialog.DialogWidget()->show();
         DialogProbe probe(dialog);
         if (step->action) {
