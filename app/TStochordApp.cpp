@@ -1,0 +1,32 @@
+#include "app/TStochordApp.h"
+
+#include "app/TStochordWindow.h"
+
+namespace stochord {
+
+TStochordApp::TStochordApp(int& argc, char** argv, std::string startSong)
+    : TApplication("Stochord", argc, argv), startSong_(std::move(startSong))
+{
+}
+
+void TStochordApp::InitMainWindow()
+{
+    // The gray look of the dialogs is in force once TApplication exists.
+    SetMainWindow(std::make_unique<TStochordWindow>(nullptr, "Stochord"));
+}
+
+void TStochordApp::InitInstance()
+{
+    TApplication::InitInstance();
+    SetAcceleratorTable(&res::mainAccelerators());
+    if (auto* window = StochordWindow(); window != nullptr && !startSong_.empty()) {
+        window->OpenSongFile(startSong_);
+    }
+}
+
+TStochordWindow* TStochordApp::StochordWindow() const
+{
+    return dynamic_cast<TStochordWindow*>(MainWindow());
+}
+
+} // namespace stochord

@@ -1,0 +1,90 @@
+#include "app/TStochordWindow.h"
+
+#include "app/HelpNames.h"
+#include "app/TAboutDialog.h"
+#include "app/TrackViewOpener.h"
+#include "model/SongState.h"
+#include "platform/BusyCursor.h"
+#include "platform/HelpEngine.h"
+#include "platform/MessageBox.h"
+#include "resources/CommandIds.h"
+
+#include <QFile>
+
+namespace stochord {
+
+TStochordWindow::TStochordWindow(TWindow* parent, std::string_view title) : TBWindow(parent, title)
+{
+    AssignMenu(res::mainMenuTemplate());
+    SetCreationGeometry(20, 20, 500, 300);
+
+    BindCommand(CM_NEW, [this] { CmNew(); });
+    BindCommand(CM_OPEN, [this] { CmOpen(); });
+    BindCommand(CM_SAVE, [this] { CmSave(); });
+    BindCommand(CM_SAVEAS, [this] { CmSaveAs(); });
+    BindCommand(CM_EXIT, [this] { CmExit(); });
+    BindCommand(CM_RANDOM, [this] { CmRandom(); });
+    BindCommand(CM_CONDITIONAL, [this] { CmConditional(); });
+    BindCommand(CM_HELPINDEX, [this] { CmHelpIndex(); });
+    BindCommand(CM_ABOUT, [this] { CmAbout(); });
+
+    if (!RequestHelp(this, kHelpFileName, HelpCommand::SetIndex, kHelpIndexTopic)) {
+        MessageBox(this, kHelpFileNotFound, "Error!", MbIcon::Exclamation);
+    }
+}
+
+TStochordWindow::~TStochordWindow() = default;
+
+void TStochordWindow::GetWindowClass(WindowClass& windowClass)
+{
+    TBWindow::GetWindowClass(windowClass);
+    windowClass.icon = LoadIcon(ICON_STOCHORD);
+    if (windowClass.icon.isNull()) {
+        MessageBox(this, "Bad Icon Load", "Error!", MbIcon::Stop);
+        windowClass.icon = QIcon(); // the standard application icon
+    }
+    // Warm the busy cursor now so the first long operation does not draw it.
+    (void)BusyCursor::cursor();
+}
+
+QIcon TStochordWindow::LoadIcon(int number) const
+{
+    const QString path = QStringLiteral(":/icons/%1.svg").arg(number);
+    if (!QFile::exists(path)) {
+        return {};
+    }
+    QIcon icon(path);
+    return icon.pixmap(32, 32).isNull() ? QIcon() : icon;
+}
+
+bool TStochordWindow::CanClose()
+{
+    return QuerySave();
+}
+
+void TStochordWindow::CmRandom()
+{
+    songState().mode = SongMode::ModeRandom;
+    openTrackView(*this);
+}
+
+void TStochordWindow::CmConditional()
+{
+    songState().mode = SongMode::ModeConditional;
+    openTrackView(*this);
+}
+
+void TStochordWindow::CmHelpIndex()
+{
+    if (!RequestHelp(this, kHelpFileName, HelpCommand::ShowIndex)) {
+        MessageBox(this, kHelpFileNotFound, "Error!", MbIcon::Exclamation);
+    }
+}
+
+void TStochordWindow::CmAbout()
+{
+    TAboutDialog dialog(this, DLG_ABOUT);
+    dialog.Execute();
+}
+
+} // namespace stochord

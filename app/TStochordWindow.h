@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/TBWindow.h"
+#include "songfile/SongFile.h"
+
+#include <QIcon>
+
+#include <string>
+#include <string_view>
+
+namespace stochord {
+
+// The main window: a gray frame whose menu leads to everything else. It owns
+// no song data; every command works on songState().
+class TStochordWindow : public TBWindow {
+public:
+    TStochordWindow(TWindow* parent, std::string_view title);
+    ~TStochordWindow() override;
+
+    void GetWindowClass(WindowClass& windowClass) override;
+    std::string GetClassName() const override { return "TStochordWindow"; }
+
+    // Closing by the window manager or at the end of the session asks the
+    // modified-song question, as Exit does. Exit itself closes with Destroy().
+    bool CanClose() override;
+
+    // --- File commands (TStochordWindowFileCommands.cpp) ---------------
+    void CmNew();
+    void CmOpen();
+    void CmSave();
+    void CmSaveAs();
+    void CmExit();
+    // Asks whether to save a changed song; false when the command that asked
+    // must stop (Cancel, or Yes without the song actually being saved).
+    bool QuerySave();
+    // Writes songState() to songState().fileName, with the busy cursor; reports
+    // its own failures.
+    virtual SongWriteResult WriteSongFile();
+    // Reads songState().fileName into songState(), with the busy cursor;
+    // reports its own failures.
+    virtual SongReadResult ReadSongFile();
+    // Opens the song at `path` as File Open does once its dialog has given a
+    // full path (used for the song named on the command line).
+    void OpenSongFile(const std::string& path);
+
+    // --- Edit and Help commands ----------------------------------------
+    void CmRandom();
+    void CmConditional();
+    void CmHelpIndex();
+    void CmAbout();
+
+protected:
+    // Icon resource `number`; a null icon when it cannot be loaded.
+    virtual QIcon LoadIcon(int number) const;
+};
+
+} // namespace stochord

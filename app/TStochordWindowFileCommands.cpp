@@ -1,0 +1,176 @@
+#include "app/TStochordWindow.h"
+
+#include "app/HelpNames.h"
+#include "model/SongState.h"
+#include "platform/BusyCursor.h"
+#include "platform/FileDialog.h"
+#include "platform/HelpEngine.h"
+#include "platform/MessageBox.h"
+#include "resources/CommandIds.h"
+#include "songfile/FileCommandMessages.h"
+#include "songfile/SongFileMessages.h"
+#include "songfile/SongFileName.h"
+
+#include <filesystem>
+#include <string>
+
+namespace stochord {
+
+namespace {
+
+std::string namedCaption(const std::string& fileName)
+{
+    std::string caption(kCaptionPrefix);
+    caption += fileName;
+    caption += kCaptionSuffix;
+    return caption;
+}
+
+} // namespace
+
+void TStochordWindow::CmNew()
+{
+    if (!QuerySave()) {
+        return;
+    }
+    SongState& song = songState();
+    song.fileName.clear();
+    song.tracks.clear();
+    song.modified = false;
+    song.mode = SongMode::ModeNone;
+
+    EnableMenuItem(CM_SAVEAS, false);
+    EnableMenuItem(CM_SAVE, false);
+    EnableMenuItem(CM_CONDITIONAL, true);
+    EnableMenuItem(CM_RANDOM, true);
+    SetCaption(kUntitledCaption);
+}
+
+void TStochordWindow::CmOpen()
+{
+    if (!QuerySave()) {
+        return;
+    }
+    // The question has been answered: the song in memory may now be dropped,
+    // even if the user then cancels the dialog.
+    songState().modified = false;
+
+    std::string path(kSongFilePattern);
+    if (!RunFileDialog(this, FileDialogKind::Open, path)) {
+        return;
+    }
+    OpenSongFile(path);
+}
+
+void TStochordWindow::OpenSongFile(const std::string& path)
+{
+    SongState& song = songState();
+    song.tracks.clear();
+    song.fileName = SongFileNameFor(path);
+
+    // A failed read has told the user; the song is then what was read, under the new name.
+    (void)ReadSongFile();
+
+    SetCaption(namedCaption(song.fileName));
+    EnableMenuItem(CM_SAVEAS, true);
+    EnableMenuItem(CM_SAVE, true);
+    EnableMenuItem(CM_CONDITIONAL, song.mode == SongMode::ModeConditional);
+    EnableMenuItem(CM_RANDOM, song.mode == SongMode::ModeRandom);
+}
+
+void TStochordWindow::CmSave()
+{
+    SongState& song = songState();
+    // Only a write that reached the disk makes the song unchanged; otherwise
+    // the next New, Open or Exit still asks.
+    if (WriteSongFile() == SongWriteResult::Ok) {
+        song.modified = false;
+    }
+    SetCaption(namedCaption(song.fileName));
+}
+
+void TStochordWindow::CmSaveAs()
+{
+    std::string path(kSongFilePattern);
+    if (!RunFileDialog(this, FileDialogKind::SaveAs, path)) {
+        return;
+    }
+    SongState& song = songState();
+    song.fileName = SongFileNameFor(path);
+    const SongWriteResult result = WriteSongFile();
+    SetCaption(namedCaption(song.fileName));
+    if (result == SongWriteResult::Ok) {
+        song.modified = false;
+    }
+}
+
+void TStochordWindow::CmExit()
+{
+    if (!QuerySave()) {
+        return;
+    }
+    SongState& song = songState();
+    song.tracks.clear();
+    (void)RequestHelp(this, kHelpFileName, HelpCommand::Quit);
+    // The question has been asked: close without the close check asking again.
+    Destroy();
+    song.fileName.clear();
+}
+
+bool TStochordWindow::QuerySave()
+{
+    SongState& song = songState();
+    if (!song.modified) {
+        return true;
+    }
+    switch (MessageBox(this, kQuerySaveText, kQuerySaveCaption, MbIcon::Question, MbButtons::YesNoCancel)) {
+    case MbResult::No:
+        return true;
+    case MbResult::Yes:
+        // Through the handlers bound to the commands, whatever the menu shows.
+        CallCommandHandler(song.fileName.empty() ? CM_SAVEAS : CM_SAVE);
+        // Save and Save As clear the flag only once the song is on disk; a
+        // cancelled dialog or a failed write must not let the changes go.
+        return !song.modified;
+    case MbResult::Cancel:
+    case MbResult::Ok:
+        break;
+    }
+    return false;
+}
+
+SongWriteResult TStochordWindow::WriteSongFile()
+{
+    SongWriteResult result;
+    {
+        BusyCursor busy;
+        result = writeSongFile(std::filesystem::path(songState().fileName), songState());
+    }
+    switch (result) {
+    case SongWriteResult::Ok:
+        break;
+    case SongWriteResult::CannotCreate:
+        MessageBox(this, kCannotWriteMessage, kFileErrorCaption, MbIcon::Exclamation);
+        break;
+    case SongWriteResult::WriteFailed:
+        MessageBox(this, kSaveFailedText, kFileErrorCaption, MbIcon::Exclamation);
+        break;
+    }
+    EnableMenuItem(CM_SAVE, true);
+    return result;
+}
+
+SongReadResult TStochordWindow::ReadSongFile()
+{
+    SongReadResult result;
+    {
+        BusyCursor busy;
+        result = readSongFile(std::filesystem::path(songState().fileName), songState());
+    }
+    if (result != SongReadResult::Ok) {
+        MessageBox(this, songReadMessage(result), kFileErrorCaption, MbIcon::Exclamation);
+    }
+    return result;
+}
+
+} // namespace stochord

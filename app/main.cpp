@@ -1,0 +1,80 @@
+// The desktop program: the main window, or a clear line when it cannot start.
+#include "app/HelpFileLocation.h"
+#include "app/StartupOptions.h"
+#include "app/StochordHelpEngine.h"
+#include "app/TStochordApp.h"
+#include "model/SongState.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+std::filesystem::path executableDir(const char* argv0)
+{
+    std::error_code error;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        self = std::filesystem::absolute(argv0, error);
+    }
+    return self.parent_path();
+}
+
+// The help engine holds widgets, so it must go before the QApplication does.
+struct HelpEngineInstallation {
+    explicit HelpEngineInstallation(std::unique_ptr<stochord::HelpEngine> engine)
+    {
+        stochord::setHelpEngine(std::move(engine));
+    }
+    ~HelpEngineInstallation() { stochord::setHelpEngine(nullptr); }
+    HelpEngineInstallation(const HelpEngineInstallation&) = delete;
+    HelpEngineInstallation& operator=(const HelpEngineInstallation&) = delete;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using stochord::StartupOptions;
+
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const StartupOptions options = stochord::parseStartupArguments(arguments);
+    if (options.action == StartupOptions::Action::ShowUsage) {
+        std::printf("%s\n", stochord::kUsageLine);
+        return 0;
+    }
+    if (options.action == StartupOptions::Action::Fail) {
+        std::fprintf(stderr, "%s\n%s\n", options.error.c_str(), stochord::kUsageLine);
+        return 2;
+    }
+    // Without a display Qt aborts; say what is missing instead.
+    if (!stochord::hasDisplay([](const char* name) { return std::getenv(name); })) {
+        std::fprintf(stderr, "%s\n", stochord::kNoDisplayLine);
+        return 1;
+    }
+
+    std::string song;
+    if (!options.songPath.empty()) {
+        std::error_code error;
+        const auto absolute = std::filesystem::absolute(options.songPath, error);
+        song = error ? options.songPath : absolute.lexically_normal().string();
+    }
+
+    stochord::songState().fileName.clear();
+
+    // Qt sees only the program name: a song file name is never taken for one of its options.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    stochord::TStochordApp application(qtArgc, qtArgv, song);
+
+    const auto search = stochord::programHelpFileSearch(executableDir(argv[0]));
+    HelpEngineInstallation help(std::make_unique<stochord::StochordHelpEngine>(
+        [search] { return stochord::findHelpFile(stochord::helpFileCandidates(search)); }));
+
+    return application.Run();
+}
