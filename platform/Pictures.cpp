@@ -4,10 +4,23 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+// The pictures are compiled into a static library, whose resource initialiser
+// the linker would drop: register them on first use. Q_INIT_RESOURCE must stand
+// outside any namespace.
+static void registerPictureResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(resources);
+        return true;
+    }();
+    (void)registered;
+}
+
 namespace stochord {
 
 QPixmap Pictures::load(const QString& stem, QSize size)
 {
+    registerPictureResources();
     const QString svg = stem + QStringLiteral(".svg");
     if (QFile::exists(svg)) {
         QSvgRenderer renderer(svg);

@@ -140,11 +140,20 @@ void TDialog::build(const res::DialogTemplate& dialogTemplate)
         if (label == nullptr || !label->text().contains(QLatin1Char('&'))) {
             continue;
         }
-        for (std::size_t j = i + 1; j < controls_.size(); ++j) {
+        bool hasBuddy = false;
+        for (std::size_t j = i + 1; j < controls_.size() && !hasBuddy; ++j) {
             if (takesFocus(controls_[j]->Kind())) {
                 label->setBuddy(controls_[j]->Widget());
-                break;
+                hasBuddy = true;
             }
+        }
+        // Without a buddy Qt would show the marker itself; the old statics never did.
+        if (!hasBuddy) {
+            QString shown = label->text();
+            shown.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+            shown.remove(QLatin1Char('&'));
+            shown.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+            label->setText(shown);
         }
     }
     // Frames and group boxes lie under the controls they surround.

@@ -253,7 +253,7 @@ TEST_F(ControlsTest, ListBox_TabStopsStandEvery32DialogUnits_InBothFonts)
     EXPECT_EQ(proportional, dialog.FindControl(700)->Widget()->parentWidget()->width() * 32 / 200);
 }
 
-TEST_F(ControlsTest, EditTextLimit_StopsTypingButNotTheProgram)
+TEST_F(ControlsTest, EditTextLimit_StopsTypingButNotTheProgram_AlsoForTextBeyondAscii)
 {
     SampleDialog dialog;
     auto& edit = *dialog.ControlAs<TEdit>(300);
@@ -261,6 +261,8 @@ TEST_F(ControlsTest, EditTextLimit_StopsTypingButNotTheProgram)
     driver.ExpectDialog(500, [](DialogProbe& probe) {
         probe.Type(300, "12345");
         EXPECT_EQ(probe.Text(300), "123");
+        probe.Type(300, "\u00e9\u20ac\u00fcx");
+        EXPECT_EQ(probe.Text(300), "\u00e9\u20ac\u00fc");
         probe.Click(1);
     });
     dialog.Execute();

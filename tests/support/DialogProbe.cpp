@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
@@ -71,7 +73,19 @@ void DialogProbe::Type(int id, std::string_view text)
     edit->setFocus(Qt::OtherFocusReason);
     edit->selectAll();
     edit->del();
-    QTest::keyClicks(edit, toQ(text));
+    // QTest types only ASCII; other characters arrive as key events that carry
+    // just their text, as an input method delivers them.
+    for (const char32_t codePoint : toQ(text).toUcs4()) {
+        if (codePoint < 128) {
+            QTest::keyClick(edit, static_cast<char>(codePoint));
+            continue;
+        }
+        const QString typed = QString::fromUcs4(&codePoint, 1);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+        QCoreApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, typed);
+        QCoreApplication::sendEvent(edit, &release);
+    }
 }
 
 void DialogProbe::Select(int id, int index)
