@@ -1,0 +1,220 @@
+#include "dialogs/TConditionalTrackDialog.h"
+
+#include "dialogs/TConditionalRhythmDialog.h"
+#include "dialogs/TNoteEditDialog.h"
+#include "model/SongState.h"
+#include "platform/HelpEngine.h"
+#include "platform/MessageBox.h"
+#include "platform/TCheckBox.h"
+#include "platform/TRadioButton.h"
+#include "resources/CommandIds.h"
+
+#include <algorithm>
+
+namespace stochord {
+
+namespace {
+constexpr const char* kHelpFile = "stochord.hlp";
+constexpr unsigned kMaxWeight = 99;
+} // namespace
+
+TConditionalTrackDialog::TConditionalTrackDialog(TWindow* parent)
+    : TDialog(parent, DLG_CONDITIONAL_TRACK), TTrackSettingsControls(static_cast<TDialog&>(*this)),
+      KeyGroup(*this, kKeyGroupId)
+{
+    for (std::size_t k = 0; k < kKeyCount; ++k) {
+        KeyBoxes[k] = ControlAs<TCheckBox>(kFirstKeyId + static_cast<int>(k));
+        if (KeyBoxes[k] != nullptr) {
+            KeyBoxes[k]->SetGroup(&KeyGroup);
+        }
+    }
+    BindClick(kRhythmId, [this] { RunRhythmDialog(); });
+    BindClick(res::kIdHelp, [this] { HandleHelp(); });
+}
+
+TConditionalTrackDialog::~TConditionalTrackDialog()
+{
+    // The boxes outlive this object's members only as widgets; they must not
+    // report to a group that is gone.
+    for (TCheckBox* box : KeyBoxes) {
+        if (box != nullptr) {
+            box->SetGroup(nullptr);
+        }
+    }
+    RequestHelp(this, kHelpFile, HelpCommand::Quit);
+}
+
+void TConditionalTrackDialog::SetupWindow()
+{
+    TDialog::SetupWindow();
+    SetupKeyBoxes();
+    TTrackSettingsControls::SetupWindow();
+    KeyGroup.Suppress = 0;
+}
+
+void TConditionalTrackDialog::SetupKeyBoxes()
+{
+    for (TCheckBox* box : KeyBoxes) {
+        if (box != nullptr) {
+            box->SetCheck(kUnchecked);
+        }
+    }
+    const NoteTable& table = songState().ScratchTrack.noteTable;
+    for (std::size_t i = 0; i < table.count(); ++i) {
+        const std::uint8_t from = table.at(i).from;
+        if (i == 0 || from != table.at(i - 1).from) {
+            checkKey(from);
+        }
+    }
+}
+
+bool TConditionalTrackDialog::isChecked(std::uint8_t key) const
+{
+    return key < kKeyCount && KeyBoxes[key] != nullptr && KeyBoxes[key]->GetCheck() == kChecked;
+}
+
+void TConditionalTrackDialog::checkKey(std::uint8_t key)
+{
+    // Keys past the keyboard come only from a song file and have no box.
+    if (key < kKeyCount && KeyBoxes[key] != nullptr && KeyBoxes[key]->GetCheck() != kChecked) {
+        KeyBoxes[key]->SetCheck(kChecked);
+    }
+}
+
+bool TConditionalTrackDialog::CommandHook(int id, int code, std::intptr_t param)
+{
+    if (id == CM_KEYCLICKED) {
+        KeyClicked(static_cast<int>(param));
+        return true;
+    }
+    return TDialog::CommandHook(id, code, param);
+}
+
+std::uint8_t TConditionalTrackDialog::checkedOctave() const
+{
+    const unsigned stored = songState().ScratchTrack.octave;
+    std::uint8_t octave = static_cast<std::uint8_t>(std::min(stored, kOctaveCount - 1));
+    for (unsigned i = 0; i < kOctaveCount; ++i) {
+        const auto* radio = ControlAs<TRadioButton>(kFirstOctaveId + static_cast<int>(i));
+        if (radio != nullptr && radio->GetCheck() == kChecked) {
+            octave = static_cast<std::uint8_t>(i);
+        }
+    }
+    return octave;
+}
+
+void TConditionalTrackDialog::KeyClicked(int id)
+{
+    const int key = id - kFirstKeyId;
+    if (key < 0 || key >= static_cast<int>(kKeyCount) || KeyBoxes[static_cast<std::size_t>(key)] == nullptr) {
+        return;
+    }
+    TCheckBox& box = *KeyBoxes[static_cast<std::size_t>(key)];
+    const auto noteKey = static_cast<std::uint8_t>(key);
+
+    KeyGroup.Suppress = 1;
+    box.SetCheck(kGrayed);
+    const std::uint8_t octave = checkedOctave();
+
+    int result = 0;
+    {
+        TNoteEditDialog noteEdit(this, DLG_NOTE_EDIT, noteKey);
+        noteEdit.NoteKey = noteKey;
+        noteEdit.Octave = octave;
+        result = noteEdit.Execute();
+    }
+
+    if (result == res::kIdOk) {
+        box.SetCheck(kChecked);
+        for (const WeightEntry& entry : songState().ScratchTrack.noteTable.entries()) {
+            checkKey(entry.to);
+            checkKey(entry.from);
+        }
+    } else {
+        box.SetCheck(kUnchecked);
+    }
+    KeyGroup.Suppress = 0;
+}
+
+std::string TConditionalTrackDialog::NoteErrors() const
+{
+    const Track& track = songState().ScratchTrack;
+    std::string held;
+
+    unsigned rhythmSum = 0;
+    for (const WeightEntry& entry : track.rhythmTable.entries()) {
+        rhythmSum += entry.weight;
+    }
+    if (rhythmSum == 0) {
+        held = "* No Rhythm's Assigned!\n\n";
+    }
+
+    unsigned noteSum = 0;
+    for (const WeightEntry& entry : track.noteTable.entries()) {
+        if (!isChecked(entry.from)) {
+            continue;
+        }
+        if (entry.weight > kMaxWeight) {
+            held = "* Invalid Note Prob!\n\n";
+            break;
+        }
+        noteSum += entry.weight;
+    }
+    // Each failure replaces the one before: only the last is shown.
+    if (noteSum == 0) {
+        held = "* No Notes Assigned.\n";
+    }
+    return held;
+}
+
+bool TConditionalTrackDialog::CanClose()
+{
+    const std::string held = NoteErrors();
+    if (!held.empty()) {
+        MessageBox(this, held, "Error!", MbIcon::Exclamation);
+    }
+    // The settings are checked whatever happened above, so both boxes may show.
+    const bool settingsPass = TTrackSettingsControls::CanClose();
+    return settingsPass && held.empty();
+}
+
+void TConditionalTrackDialog::Ok()
+{
+    if (!CanClose()) {
+        return;
+    }
+    StoreSettings();
+    RemoveUncheckedRows();
+    songState().modified = true;
+    CloseWindow(res::kIdOk);
+}
+
+void TConditionalTrackDialog::RemoveUncheckedRows()
+{
+    NoteTable& table = songState().ScratchTrack.noteTable;
+    std::size_t i = 0;
+    while (i < table.count()) {
+        const WeightEntry& entry = table.at(i);
+        // A from-key past the keyboard has no box to uncheck: such rows stay.
+        if (entry.weight != 0 && entry.from < kKeyCount && !isChecked(entry.from)) {
+            table.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void TConditionalTrackDialog::RunRhythmDialog()
+{
+    TConditionalRhythmDialog rhythm(this, DLG_CONDITIONAL_RHYTHM);
+    rhythm.Execute();
+}
+
+void TConditionalTrackDialog::HandleHelp()
+{
+    if (!RequestHelp(this, kHelpFile, HelpCommand::ShowTopic, kHelpTopic)) {
+        MessageBox(this, "Help File Not Found", "Error!", MbIcon::Exclamation);
+    }
+}
+
+} // namespace stochord

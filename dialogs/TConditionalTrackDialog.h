@@ -1,0 +1,66 @@
+#pragma once
+
+#include "dialogs/TKeyGroupBox.h"
+#include "dialogs/TTrackSettingsControls.h"
+#include "model/MusicVocabulary.h"
+#include "platform/TDialog.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace stochord {
+
+class TCheckBox;
+
+// "Edit Track Settings - Conditional Probabilities" (dialog 406): the settings
+// of the scratch track and one check box per key, checked for the keys that
+// have a row of transition weights. Clicking a key opens the Note Edit dialog
+// (408) for its row; OK drops the rows of unchecked keys, stores the settings
+// and marks the song modified.
+class TConditionalTrackDialog : public TDialog, public TTrackSettingsControls {
+public:
+    static constexpr int kRhythmId = 251;
+    static constexpr int kKeyGroupId = 666;
+    static constexpr int kFirstKeyId = 840;
+    static constexpr int kHelpTopic = 867;
+
+    explicit TConditionalTrackDialog(TWindow* parent);
+    ~TConditionalTrackDialog() override;
+
+    // Key boxes from the noteTable, then the settings block; key-click
+    // reports start only after both.
+    void SetupWindow() override;
+    // Rhythms and the checked rows (one box, the last failure's message),
+    // then the settings check in every case.
+    bool CanClose() override;
+    void Ok() override;
+
+    // The person changed key box `id`: edit that key's row in a Note Edit
+    // dialog; OK checks the key and every key the table's rows touch, Cancel
+    // unchecks the key (its row goes at OK of this dialog).
+    virtual void KeyClicked(int id);
+
+    // Removes the non-zero entries of every key whose box is unchecked.
+    void RemoveUncheckedRows();
+
+    // The joined text that CanClose shows for the rhythms and key rows; empty when they pass.
+    std::string NoteErrors() const;
+
+    std::array<TCheckBox*, kKeyCount> KeyBoxes{};
+    TKeyGroupBox KeyGroup;
+
+protected:
+    bool CommandHook(int id, int code, std::intptr_t param) override;
+
+private:
+    void SetupKeyBoxes();
+    bool isChecked(std::uint8_t key) const;
+    void checkKey(std::uint8_t key);
+    // The octave index the radios show; the track's, kept within 0..4, when none is checked.
+    std::uint8_t checkedOctave() const;
+    void RunRhythmDialog();
+    void HandleHelp();
+};
+
+} // namespace stochord
