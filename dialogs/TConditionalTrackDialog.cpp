@@ -34,8 +34,8 @@ TConditionalTrackDialog::TConditionalTrackDialog(TWindow* parent)
 
 TConditionalTrackDialog::~TConditionalTrackDialog()
 {
-    // The boxes outlive this object's members only as widgets; they must not
-    // report to a group that is gone.
+    // The boxes go with the dialog base, after the group member: they must
+    // not report to it once it is gone.
     for (TCheckBox* box : KeyBoxes) {
         if (box != nullptr) {
             box->SetGroup(nullptr);
