@@ -1,32 +1,19 @@
-#include "cli/Commands.h"
+#include "cli/CommandSupport.h"
 
-#include "songfile/SongFile.h"
-#include "songfile/SongFileMessages.h"
 #include "songfile/SongJson.h"
-
-#include <cstdio>
 
 namespace stochord::cli {
 
 int runExport(const Arguments& args)
 {
-    if (args.size() != 1) {
-        std::fputs("usage: stochord-cli export SONG.skd\n", stderr);
-        return 2;
-    }
+    constexpr std::string_view kCommand = "export";
+    if (args.size() != 1)
+        return fail(kCommand, 2, "usage: export SONG.skd");
     SongState song;
-    const SongReadResult result = readSongFile(args[0], song);
-    if (result != SongReadResult::Ok) {
-        const auto message = songReadMessage(result);
-        std::fprintf(stderr, "stochord-cli: %s: %.*s\n", args[0].c_str(), static_cast<int>(message.size()),
-                     message.data());
+    if (!readSongFor(kCommand, args[0], song))
         return 1;
-    }
-    const std::string text = songToJson(song);
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-        std::fputs("stochord-cli: cannot write to standard output\n", stderr);
-        return 1;
-    }
+    if (!writeStandardOutput(songToJson(song)))
+        return fail(kCommand, 1, "cannot write to standard output");
     return 0;
 }
 

@@ -1,10 +1,9 @@
-#include "cli/Commands.h"
+#include "cli/CommandSupport.h"
 
 #include "songfile/SongFile.h"
 #include "songfile/SongFileMessages.h"
 #include "songfile/SongJson.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -32,11 +31,9 @@ std::optional<std::string> readText(const std::string& path)
     return content;
 }
 
-int usage()
-{
-    std::fputs("usage: stochord-cli import SONG.json -o SONG.skd\n", stderr);
-    return 2;
-}
+constexpr std::string_view kCommand = "import";
+
+int usage() { return fail(kCommand, 2, "usage: import SONG.json -o SONG.skd"); }
 
 } // namespace
 
@@ -60,22 +57,16 @@ int runImport(const Arguments& args)
 
     const auto text = readText(*input);
     if (!text) {
-        std::fprintf(stderr, "stochord-cli: %s: %.*s\n", input->c_str(),
-                     static_cast<int>(kCannotOpenMessage.size()), kCannotOpenMessage.data());
-        return 1;
+        return fail(kCommand, 1, "cannot open '" + *input + "': " + std::string(kCannotOpenMessage));
     }
     SongState song;
     const SongJsonResult parsed = songFromJson(*text, song);
     if (!parsed.ok()) {
-        std::fprintf(stderr, "stochord-cli: %s: %s\n", input->c_str(), parsed.error.c_str());
-        return 2;
+        return fail(kCommand, 2, *input + ": " + parsed.error);
     }
     const SongWriteResult written = writeSongFile(*output, song);
     if (written != SongWriteResult::Ok) {
-        const auto message = songWriteMessage(written);
-        std::fprintf(stderr, "stochord-cli: %s: %.*s\n", output->c_str(), static_cast<int>(message.size()),
-                     message.data());
-        return 1;
+        return fail(kCommand, 1, *output + ": " + std::string(songWriteMessage(written)));
     }
     return 0;
 }

@@ -1,9 +1,8 @@
-#include "cli/Commands.h"
+#include "cli/CommandSupport.h"
 
 #include "dialogs/DistributionPreset.h"
 #include "model/RandomSource.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -26,17 +25,6 @@ constexpr ShapeName kShapes[] = {
     {"uniform", &DistributionPreset::Uniform},         {"gaussian", &DistributionPreset::Gaussian},
     {"exponential", &DistributionPreset::Exponential}, {"poisson", &DistributionPreset::Poisson},
 };
-
-// A whole decimal number in [0, max], nothing else around it.
-std::optional<unsigned long> parseNumber(std::string_view text, unsigned long max)
-{
-    unsigned long value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc{} || ptr != end || value > max)
-        return std::nullopt;
-    return value;
-}
 
 int usageError(const char* what, std::string_view word)
 {
@@ -71,7 +59,7 @@ int runPreset(const Arguments& args)
                 std::fputs("stochord-cli preset: --draws needs a count\n", stderr);
                 return 2;
             }
-            const auto n = parseNumber(args[++i], 1'000'000'000UL);
+            const auto n = parseNumber(args[++i], kMaxDraws);
             if (!n)
                 return usageError("--draws needs a count 0..1000000000, not", args[i]);
             draws = *n;
