@@ -77,13 +77,13 @@ DialogTemplate trackSettingsDialog(TrackDialogKind kind)
     }
 
     // Volume in the middle: top is loudest.
-    c.push_back(label("&Volume", 148, 48, 26, 8, kCentered));
+    c.push_back(label("&Volume", 147, 48, 30, 8, kCentered));
     c.push_back(control(ControlKind::VerticalScrollBar, 808, "", 156, 58, 9, 76, kGroup | kTabStop));
     c.push_back(control(Text, 313, "", 152, 137, 18, 8, kCentered | kBorder));
 
     // Patch and channel at the right; drop-down heights include the opened list.
-    c.push_back(label("&Patch", 176, 49, 24, 8));
-    c.push_back(control(ControlKind::DropDownList, 601, "", 202, 47, 92, 80, kVScroll | kTabStop));
+    c.push_back(label("&Patch", 180, 49, 21, 8));
+    c.push_back(control(ControlKind::DropDownList, 601, "", 203, 47, 91, 80, kVScroll | kTabStop));
     c.push_back(label("MI&DI Channel", 176, 63, 50, 8));
     c.push_back(control(ControlKind::DropDownList, 600, "", 228, 61, 28, 80, kVScroll | kTabStop));
 
