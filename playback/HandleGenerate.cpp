@@ -1,0 +1,21 @@
+#include "playback/HandleGenerate.h"
+
+#include "generator/SongGenerator.h"
+#include "model/SongState.h"
+#include "platform/MessageBox.h"
+#include "playback/GenerateWindowSteps.h"
+
+namespace stochord {
+
+void HandleGenerate(TWindow* trackView, SongState& song)
+{
+    if (song.tracks.empty()) {
+        MessageBox(trackView, kNoTracksToPlay, "Generate Song", MbIcon::Stop);
+        return;
+    }
+    GenerateWindowSteps steps(trackView);
+    SongGenerator generator(song, steps);
+    generator.run();
+}
+
+} // namespace stochord

@@ -1,0 +1,68 @@
+#include "playback/OfferMidiExport.h"
+
+#include "platform/BusyCursor.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "songfile/ReplaceExtension.h"
+#include "songfile/ReplaceFile.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace stochord {
+
+namespace {
+
+enum class CopyResult { Ok, CannotCreate, WriteFailed };
+
+CopyResult copyMidiFile(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    if (!in)
+        return CopyResult::CannotCreate;
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        return CopyResult::WriteFailed;
+    switch (replaceFileContents(to, bytes)) {
+    case SongWriteResult::Ok:
+        return CopyResult::Ok;
+    case SongWriteResult::CannotCreate:
+        return CopyResult::CannotCreate;
+    case SongWriteResult::WriteFailed:
+        break;
+    }
+    return CopyResult::WriteFailed;
+}
+
+} // namespace
+
+std::string cannotWriteMidiMessage(const std::string& path)
+{
+    return "Cannot write the MIDI file " + path + ".\nAn existing file of that name was left as it was.";
+}
+
+void OfferMidiExport(const std::filesystem::path& midiFile, TWindow* owner)
+{
+    if (MessageBox(nullptr, kSaveMidiQuestion, kSaveMidiCaption, MbIcon::Question, MbButtons::YesNo) !=
+        MbResult::Yes)
+        return;
+
+    std::string path = "*.MID";
+    if (!RunFileDialog(owner, FileDialogKind::SaveAs, path))
+        return;
+
+    std::optional<BusyCursor> busy;
+    busy.emplace();
+    path = ReplaceExtension(path, ".mid");
+    const CopyResult result = copyMidiFile(midiFile, path);
+    // The box comes with the ordinary cursor.
+    busy.reset();
+
+    if (result == CopyResult::CannotCreate)
+        MessageBox(nullptr, kCannotCreateMidi, "Error!", MbIcon::Exclamation);
+    else if (result == CopyResult::WriteFailed)
+        MessageBox(nullptr, cannotWriteMidiMessage(path), "Error!", MbIcon::Exclamation);
+}
+
+} // namespace stochord

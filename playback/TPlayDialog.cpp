@@ -1,0 +1,123 @@
+#include "playback/TPlayDialog.h"
+
+#include "platform/DialogUnits.h"
+#include "platform/TEdit.h"
+#include "playback/SequencerChoice.h"
+#include "resources/CommandIds.h"
+
+#include <QFontMetrics>
+#include <QPalette>
+#include <QWidget>
+
+#include <utility>
+
+namespace stochord {
+
+namespace {
+
+// The caption line is 84 units wide, enough for its own text; a reason gets
+// the width of the picture, and is shortened in the middle if even that is
+// too little, so it stays one line.
+constexpr int kReasonX = 3;
+constexpr int kReasonWidth = 144;
+
+constexpr int kPictureId = 277;
+
+// The template gives the page of staves a strip at the top; the drawing
+// itself (151 x 76 units) reaches down to the separator, with the caption
+// line written on the page. Spread it over that area, beneath the other
+// controls, and let the page show through the line.
+void placePicture(TDialog& dialog)
+{
+    const DialogUnits units(dialog.DialogWidget()->font());
+    if (TControl* picture = dialog.FindControl(kPictureId); picture != nullptr && picture->Widget() != nullptr) {
+        picture->Widget()->setGeometry(units.rect(0, 0, 151, 76));
+        picture->Widget()->lower();
+    }
+    if (TEdit* line = dialog.ControlAs<TEdit>(-1); line != nullptr && line->Widget() != nullptr) {
+        QPalette palette = line->Widget()->palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setColor(group, QPalette::Base, Qt::transparent);
+        line->Widget()->setPalette(palette);
+    }
+}
+
+} // namespace
+
+TPlayDialog::TPlayDialog(TWindow* parent, std::filesystem::path fileName)
+    : TDialog(parent, DLG_PLAY), fileName_(std::move(fileName)), sequencer_(makeSequencer())
+{
+    placePicture(*this);
+    BindClick(kStopButton, [this] { HandleStop(); });
+    BindMessage(kMciNotify, [this](std::intptr_t, std::intptr_t) { HandleMciNotify(); });
+}
+
+TPlayDialog::~TPlayDialog()
+{
+    // A dialog destroyed without having run still lets go of the sound output.
+    ReleaseSequencer();
+}
+
+void TPlayDialog::SetupWindow()
+{
+    TDialog::SetupWindow();
+    StartPlayback();
+}
+
+void TPlayDialog::StartPlayback()
+{
+    if (const SequencerResult opened = sequencer_->Open(fileName_); !opened) {
+        ShowNoSoundReason(opened.reason);
+        return;
+    }
+    // The notice may come on the sequencer's thread; it reaches the dialog as
+    // a posted message, and not at all once the dialog is gone.
+    const SequencerResult played = sequencer_->Play([poster = Poster()] { poster->Post(kMciNotify); });
+    if (!played)
+        CloseWindow();
+}
+
+void TPlayDialog::CloseWindow()
+{
+    if (IsEnded())
+        return;
+    ReleaseSequencer();
+    TDialog::CloseWindow();
+}
+
+void TPlayDialog::ReleaseSequencer()
+{
+    if (released_)
+        return;
+    released_ = true;
+    sequencer_->Stop();
+    sequencer_->Close();
+}
+
+void TPlayDialog::HandleStop()
+{
+    CloseWindow();
+}
+
+void TPlayDialog::HandleMciNotify()
+{
+    CloseWindow();
+}
+
+void TPlayDialog::ShowNoSoundReason(const std::string& reason)
+{
+    noSoundReason_ = reason.empty() ? "No sound could be played." : reason;
+    TEdit* line = ControlAs<TEdit>(-1);
+    if (line == nullptr)
+        return;
+    QWidget* widget = line->Widget();
+    const DialogUnits units(DialogWidget()->font());
+    const QRect place = units.rect(kReasonX, 0, kReasonWidth, 0);
+    widget->setGeometry(place.x(), widget->y(), place.width(), widget->height());
+    const QString full = QString::fromStdString(noSoundReason_);
+    const QString shown = QFontMetrics(widget->font()).elidedText(full, Qt::ElideMiddle, place.width() - 4);
+    line->SetText(shown.toStdString());
+    widget->setToolTip(full);
+}
+
+} // namespace stochord

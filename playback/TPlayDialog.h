@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/TDialog.h"
+#include "playback/Sequencer.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace stochord {
+
+// "Generate Song" (dialog 405): plays one MIDI file while it is open and
+// closes when the piece has ended or its button is pressed. Every way out goes
+// through CloseWindow(), so the sequencer is stopped and closed before the
+// dialog ends.
+class TPlayDialog : public TDialog {
+public:
+    // The window message the sequencer's completion notice arrives as.
+    static constexpr unsigned kMciNotify = 0x3B9;
+    static constexpr int kStopButton = 2;
+
+    // The sequencer comes from makeSequencer().
+    TPlayDialog(TWindow* parent, std::filesystem::path fileName);
+    ~TPlayDialog() override;
+
+    void SetupWindow() override;
+    using TDialog::CloseWindow;
+    void CloseWindow() override;
+
+    // Opens the file on the sequencer and starts it. When it cannot be opened
+    // the dialog stays, silent, and its caption line says why; when it cannot
+    // be played the dialog closes.
+    virtual void StartPlayback();
+
+    // Why nothing plays, as shown in the dialog; empty while it plays.
+    const std::string& NoSoundReason() const { return noSoundReason_; }
+
+private:
+    void HandleStop();
+    void HandleMciNotify();
+    void ShowNoSoundReason(const std::string& reason);
+    // Stop, then close; once.
+    void ReleaseSequencer();
+
+    std::filesystem::path fileName_;
+    std::shared_ptr<Sequencer> sequencer_;
+    std::string noSoundReason_;
+    bool released_ = false;
+};
+
+} // namespace stochord
