@@ -24,6 +24,7 @@ void HelpWindow::Show(HelpFile file, int number, int indexTopic)
         browser_->setOpenLinks(false);
         browser_->setOpenExternalLinks(false);
         browser_->resize(560, 440);
+        browser_->document()->setDocumentMargin(12);
         QObject::connect(browser_, &QTextBrowser::anchorClicked, browser_, [this](const QUrl& url) {
             if (url.scheme() == QLatin1String("topic")) {
                 bool ok = false;

@@ -1,6 +1,20 @@
 #include "app/StartupOptions.h"
 
+#include <utility>
+
 namespace stochord {
+
+namespace {
+
+StartupOptions failure(std::string error)
+{
+    StartupOptions options;
+    options.action = StartupOptions::Action::Fail;
+    options.error = std::move(error);
+    return options;
+}
+
+} // namespace
 
 StartupOptions parseStartupArguments(const std::vector<std::string>& arguments)
 {
@@ -16,19 +30,13 @@ StartupOptions parseStartupArguments(const std::vector<std::string>& arguments)
             return options;
         }
         if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
-            options.action = StartupOptions::Action::Fail;
-            options.error = "stochord: unknown option '" + argument + "'";
-            return options;
+            return failure("stochord: unknown option '" + argument + "'");
         }
         if (!options.songPath.empty()) {
-            options.action = StartupOptions::Action::Fail;
-            options.error = "stochord: only one song file can be opened";
-            return options;
+            return failure("stochord: only one song file can be opened");
         }
         if (argument.empty()) {
-            options.action = StartupOptions::Action::Fail;
-            options.error = "stochord: the song file name is empty";
-            return options;
+            return failure("stochord: the song file name is empty");
         }
         options.songPath = argument;
     }
