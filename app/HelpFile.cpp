@@ -32,7 +32,8 @@ std::optional<HelpTopic> topicHeader(std::string_view line)
     if (error != std::errc() || end == rest.data()) {
         return std::nullopt;
     }
-    topic.title = std::string(trimmed(std::string_view(end, static_cast<std::size_t>(rest.data() + rest.size() - end))));
+    topic.title = std::string(
+        trimmed(std::string_view(end, static_cast<std::size_t>(rest.data() + rest.size() - end))));
     return topic;
 }
 

@@ -15,8 +15,8 @@ inline constexpr const char* kNoDisplayLine =
 struct StartupOptions {
     enum class Action { Run, ShowUsage, Fail };
     Action action = Action::Run;
-    std::string songPath;   // empty: start with an untitled song
-    std::string error;      // for Fail: one line saying what was wrong
+    std::string songPath; // empty: start with an untitled song
+    std::string error;    // for Fail: one line saying what was wrong
 };
 
 // `arguments` without the program name.

@@ -84,7 +84,8 @@ TEST(HelpFileLocationTest, Find_TakesTheFirstRegularFile)
     std::ofstream(dir / "second.hlp") << "@topic 868 x\n";
     std::ofstream(dir / "third.hlp") << "@topic 868 x\n";
 
-    const auto found = findHelpFile({dir / "missing.hlp", dir / "folder.hlp", dir / "second.hlp", dir / "third.hlp"});
+    const auto found =
+        findHelpFile({dir / "missing.hlp", dir / "folder.hlp", dir / "second.hlp", dir / "third.hlp"});
 
     EXPECT_EQ(found, dir / "second.hlp");
     EXPECT_FALSE(findHelpFile({dir / "missing.hlp", dir / "folder.hlp"}));

@@ -137,7 +137,8 @@ TEST_F(MainWindowTest, Accelerators_ReachTheirCommands)
     // given: every command of the table counted instead of run
     TStochordWindow& window = start(true);
     std::vector<int> seen;
-    for (int command : {CM_NEW, CM_OPEN, CM_SAVE, CM_SAVEAS, CM_EXIT, CM_HELPINDEX, CM_RANDOM, CM_CONDITIONAL}) {
+    for (int command :
+         {CM_NEW, CM_OPEN, CM_SAVE, CM_SAVEAS, CM_EXIT, CM_HELPINDEX, CM_RANDOM, CM_CONDITIONAL}) {
         window.BindCommand(command, [&seen, command] { seen.push_back(command); });
         window.EnableMenuItem(command, true);
     }

@@ -44,7 +44,8 @@ TEST_F(MainWindowTest, Screenshots_MainWindowAboutAndMoreAbout)
 
 TEST_F(MainWindowTest, Screenshot_HelpWindow)
 {
-    const std::filesystem::path file = std::filesystem::path(STOCHORD_SOURCE_DIR) / "app" / "help" / "stochord.hlp";
+    const std::filesystem::path file =
+        std::filesystem::path(STOCHORD_SOURCE_DIR) / "app" / "help" / "stochord.hlp";
     StochordHelpEngine engine([file] { return std::optional<std::filesystem::path>(file); });
     HelpRequest request;
     request.file = "stochord.hlp";
