@@ -1,0 +1,296 @@
+#include "dialogs/TTrackViewDialog.h"
+
+#include "dialogs/GenerateHook.h"
+#include "dialogs/TConditionalTrackDialog.h"
+#include "dialogs/TRandomTrackDialog.h"
+#include "model/PatchNames.h"
+#include "model/SongState.h"
+#include "model/Windows1252.h"
+#include "platform/DialogUnits.h"
+#include "platform/HelpEngine.h"
+#include "platform/MessageBox.h"
+#include "platform/TListBox.h"
+#include "resources/CommandIds.h"
+
+#include <QFontMetricsF>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+namespace stochord {
+
+namespace {
+
+constexpr const char* kHelpFile = "stochord.hlp";
+constexpr std::size_t kLineBufferSize = 100;
+constexpr std::size_t kPatchColumn = 20;       // padded width; at most 19 characters shown
+constexpr std::size_t kDescriptionColumn = 40; // likewise, 39
+
+// The Patch heading stands 59 dialog units right of the list's edge, over the
+// 21st character of a line: the list's characters must be that narrow for
+// every heading to sit over its column.
+constexpr int kPatchHeadingUnits = 59;
+constexpr int kCharsBeforePatch = 21;
+
+std::string cut(std::string_view text, std::size_t column)
+{
+    return std::string(text.substr(0, column - 1));
+}
+
+} // namespace
+
+TTrackViewDialog::TTrackViewDialog(TWindow* parent, int resourceId) : TDialog(parent, resourceId)
+{
+    SetCaption(songState().mode == SongMode::ModeConditional ? "Track View for Conditional Probabilities"
+                                                             : "Track View for Random Probabilities");
+    TrackList = ControlAs<TListBox>(kTrackListId);
+    UseColumnFont();
+
+    BindNotify(kEditId, [this](int code) { HandleEdit(code); });
+    BindClick(kAddId, [this] { HandleAdd(); });
+    BindClick(kDeleteId, [this] { HandleDelete(); });
+    BindClick(kGenerateId, [this] { HandleGenerate(); });
+    BindClick(res::kIdHelp, [this] { HandleHelp(); });
+    BindNotify(kTrackListId, [this](int code) { HandleTrackList(code); });
+}
+
+TTrackViewDialog::~TTrackViewDialog()
+{
+    // The help engine may let go of the file; its answer does not matter.
+    RequestHelp(this, kHelpFile, HelpCommand::Quit);
+}
+
+void TTrackViewDialog::UseColumnFont()
+{
+    if (TrackList == nullptr) {
+        return;
+    }
+    TrackList->SetFixedPitch(true); // also puts the tab stops every 32 dialog units
+    const DialogUnits units(DialogWidget()->font());
+    const double widest = static_cast<double>(units.x(kPatchHeadingUnits)) / kCharsBeforePatch;
+    QFont font = DialogUnits::fixedPitchFont();
+    for (int pixels = 16; pixels > 5; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetricsF(font).horizontalAdvance(QLatin1Char('0')) <= widest) {
+            break;
+        }
+    }
+    TrackList->Widget()->setFont(font);
+}
+
+void TTrackViewDialog::SetupWindow()
+{
+    TDialog::SetupWindow();
+    FillTrackList();
+}
+
+std::string TTrackViewDialog::FormatTrackLine(const Track& track) const
+{
+    const std::string_view patch =
+        track.channel == kDrumChannel ? patchName(kDrumPatch) : patchName(track.patch);
+    const std::string patchText = cut(patch, kPatchColumn);
+    const std::string description = cut(track.descriptionText(), kDescriptionColumn);
+
+    std::array<char, kLineBufferSize> line{};
+    std::snprintf(line.data(), line.size(), " %03d    %03d    %02d    %-20s\t %-40s", int{track.startMeasure},
+                  int{track.endMeasure}, int{track.channel}, patchText.c_str(), description.c_str());
+    // The description holds Windows-1252 bytes; every other part is ASCII.
+    return windows1252ToUtf8(line.data());
+}
+
+void TTrackViewDialog::FillTrackList()
+{
+    if (TrackList == nullptr) {
+        return;
+    }
+    TrackList->ClearList();
+    for (const Track& track : songState().tracks.tracks()) {
+        if (track.startMeasure == 0) {
+            break;
+        }
+        TrackList->AddString(FormatTrackLine(track));
+    }
+}
+
+void TTrackViewDialog::StoreScratchTrack(int index)
+{
+    SongState& song = songState();
+    if (index >= 0) {
+        if (TrackList != nullptr) {
+            TrackList->DeleteString(index);
+        }
+        song.tracks.removeAt(static_cast<std::size_t>(index));
+    }
+    // Select where the track landed, which is after any tracks equal to it in
+    // every listed key, so that the selected line is the track just stored.
+    const std::size_t position = song.tracks.insert(song.ScratchTrack);
+    FillTrackList();
+    if (TrackList != nullptr) {
+        TrackList->SetSelIndex(static_cast<int>(position));
+    }
+    if (FirstStore) {
+        FirstStore = false;
+        UpdateMainMenu();
+    }
+}
+
+void TTrackViewDialog::UpdateMainMenu()
+{
+    TWindow* window = Parent();
+    if (window == nullptr) {
+        return;
+    }
+    const SongState& song = songState();
+    window->EnableMenuItem(CM_RANDOM, song.mode == SongMode::ModeRandom);
+    window->EnableMenuItem(CM_CONDITIONAL, song.mode == SongMode::ModeConditional);
+    window->EnableMenuItem(CM_SAVEAS, true);
+    window->EnableMenuItem(CM_SAVE, !song.fileName.empty());
+}
+
+void TTrackViewDialog::CopyTrackToScratch(int index)
+{
+    // A deep copy: the scratch track gets tables of its own.
+    songState().ScratchTrack = songState().tracks.at(static_cast<std::size_t>(index));
+}
+
+void TTrackViewDialog::HandleEdit(int code)
+{
+    if (code != kNotifyClicked && code != kNotifyDoubleClick) {
+        return;
+    }
+    const int selected = TrackList != nullptr ? TrackList->GetSelIndex() : -1;
+    if (songState().tracks.empty()) {
+        MessageBox(this, "Nothing to Edit.\n\nYou Must Add a Track First.", "Edit Track",
+                   MbIcon::Exclamation);
+        return;
+    }
+    if (selected < 0) {
+        MessageBox(this, "You Must Select a Track First.", "Edit Track", MbIcon::Exclamation);
+        return;
+    }
+    CopyTrackToScratch(selected);
+    if (RunSettingsDialog() == 1) {
+        StoreScratchTrack(selected);
+        songState().modified = true;
+    }
+}
+
+void TTrackViewDialog::HandleAdd()
+{
+    SongState& song = songState();
+    if (song.tracks.count() >= kTrackLimit) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Sorry, %d Tracks is the Limit!", static_cast<int>(kTrackLimit));
+        MessageBox(this, text, "That's All, Folks!", MbIcon::Stop);
+        return;
+    }
+    song.ScratchTrack = song.DefaultTrack;
+    if (!song.tracks.empty()) {
+        const Track& last = song.tracks.at(song.tracks.count() - 1);
+        song.ScratchTrack.tempo = last.tempo;
+        song.ScratchTrack.timeSigNumerator = last.timeSigNumerator;
+        song.ScratchTrack.timeSigDenominator = last.timeSigDenominator;
+    }
+    const int selected = TrackList != nullptr ? TrackList->GetSelIndex() : -1;
+    if (selected >= 0) {
+        const MbResult answer = MessageBox(this, "Use Selected Track as a\nBase For the New Track?",
+                                           "Add Track", MbIcon::Question, MbButtons::YesNoCancel);
+        if (answer == MbResult::Cancel) {
+            return;
+        }
+        if (answer == MbResult::Yes) {
+            CopyTrackToScratch(selected);
+        }
+    }
+    if (RunSettingsDialog() == 1) {
+        song.modified = true;
+        StoreScratchTrack(-1);
+    }
+}
+
+void TTrackViewDialog::HandleDelete()
+{
+    SongState& song = songState();
+    if (song.tracks.empty()) {
+        MessageBox(this, "No Tracks Available.", "Delete Track", MbIcon::Exclamation);
+        return;
+    }
+    const int selected = TrackList != nullptr ? TrackList->GetSelIndex() : -1;
+    if (selected < 0) {
+        MessageBox(this, "You Must Select a Track First.", "Delete Track", MbIcon::Exclamation);
+        return;
+    }
+    if (MessageBox(this, "Are you sure?", "Delete Track", MbIcon::Question, MbButtons::YesNo) !=
+        MbResult::Yes) {
+        return;
+    }
+    song.modified = true;
+    TrackList->DeleteString(selected);
+    song.tracks.removeAt(static_cast<std::size_t>(selected));
+    // The same position, or the new last line when the last one went.
+    if (TrackList->SetSelIndex(selected) < 0) {
+        TrackList->SetSelIndex(selected - 1);
+    }
+    if (song.tracks.empty()) {
+        UpdateMainMenu();
+    }
+}
+
+void TTrackViewDialog::HandleGenerate()
+{
+    runGenerate(*this);
+}
+
+void TTrackViewDialog::HandleHelp()
+{
+    const int topic = songState().mode == SongMode::ModeRandom ? kHelpTopicRandom : kHelpTopicConditional;
+    if (!RequestHelp(this, kHelpFile, HelpCommand::ShowTopic, topic)) {
+        MessageBox(this, "Help File Not Found", "Error!", MbIcon::Exclamation);
+    }
+}
+
+void TTrackViewDialog::HandleTrackList(int code)
+{
+    if (code == kNotifyDoubleClick) {
+        HandleEdit(code);
+    }
+}
+
+void TTrackViewDialog::ReleaseEmptySong()
+{
+    if (!songState().tracks.empty()) {
+        return;
+    }
+    songState().mode = SongMode::ModeNone;
+    if (TWindow* window = Parent()) {
+        window->EnableMenuItem(CM_RANDOM, true);
+        window->EnableMenuItem(CM_CONDITIONAL, true);
+    }
+}
+
+void TTrackViewDialog::Ok()
+{
+    ReleaseEmptySong();
+    TDialog::Ok();
+}
+
+void TTrackViewDialog::Cancel()
+{
+    ReleaseEmptySong();
+    TDialog::Cancel();
+}
+
+int TTrackViewDialog::RunSettingsDialog()
+{
+    if (songState().mode == SongMode::ModeConditional) {
+        TConditionalTrackDialog dialog(this);
+        return dialog.Execute();
+    }
+    TRandomTrackDialog dialog(this);
+    return dialog.Execute();
+}
+
+} // namespace stochord

@@ -1,0 +1,156 @@
+#include "tests/trackview/TrackViewFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+#include <QListWidget>
+#include <QtGlobal>
+
+#include <cmath>
+
+// The pictures live in the window layer's static library, whose resource
+// initialiser nothing else pulls into this binary.
+static void loadPictures()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace stochord::test {
+namespace {
+
+std::string spaces(std::size_t n)
+{
+    return std::string(n, ' ');
+}
+
+TEST_F(TrackViewTest, CaptionNamesTheModeAndAnyOtherModeCountsAsRandom)
+{
+    const struct {
+        SongMode mode;
+        const char* caption;
+    } cases[] = {
+        {SongMode::ModeRandom, "Track View for Random Probabilities"},
+        {SongMode::ModeConditional, "Track View for Conditional Probabilities"},
+        {SongMode::ModeNone, "Track View for Random Probabilities"},
+    };
+    for (const auto& c : cases) {
+        songState().mode = c.mode;
+        const ScriptedTrackView dialog(&mainWindow, {});
+        EXPECT_EQ(dialog.GetCaption(), c.caption) << "mode " << static_cast<int>(c.mode);
+    }
+}
+
+TEST_F(TrackViewTest, FormatTrackLinePadsTheColumnsAndCutsPatchAndDescription)
+{
+    const std::string fortyFive = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs";
+    const struct {
+        Track track;
+        std::string line;
+    } cases[] = {
+        {track(1, 12, 3, 58, "Bass line"), // "Tuba" ends in 12 blanks of its own
+         " 001    012    03    Tuba" + spaces(16) + "\t Bass line" + spaces(31)},
+        {track(7, 9, 10, 5, "Kit"), // channel 10 is the drums whatever the patch
+         " 007    009    10    Drums" + spaces(15) + "\t Kit" + spaces(37)},
+        {track(1, 2, 1, 27, fortyFive), // a 19-character name shows whole; 45 characters show 39
+         " 001    002    01    Elec Guitar (clean) \t " + fortyFive.substr(0, 39) + " "},
+        {track(1, 2, 1, 200, ""), // past the patch list: no name
+         " 001    002    01    " + spaces(20) + "\t " + spaces(40)},
+        {track(999, 999, 16, 128, "Caf\xE9"), // a Windows-1252 byte becomes one character
+         " 999    999    16    Drums" + spaces(15) + "\t Caf\u00e9" + spaces(36)},
+    };
+    const ScriptedTrackView dialog(&mainWindow, {});
+    for (const auto& c : cases) {
+        EXPECT_EQ(dialog.FormatTrackLine(c.track), c.line);
+    }
+}
+
+TEST_F(TrackViewTest, ListsTheTracksInTrackOrderWithNothingSelected)
+{
+    // given: two tracks that differ only in description, and an earlier one
+    givenSong({track(5, 8, 1, 0, "apple"), track(5, 8, 1, 0, "Banana"), track(1, 4)});
+
+    run([](DialogProbe& probe) {
+        const auto texts = lines(probe);
+        ASSERT_EQ(texts.size(), 3u);
+        EXPECT_EQ(texts[0].substr(0, 11), " 001    004");
+        EXPECT_NE(texts[1].find("Banana"), std::string::npos) << "capital B sorts before small a";
+        EXPECT_NE(texts[2].find("apple"), std::string::npos);
+        EXPECT_EQ(probe.Selected(kList), -1);
+        probe.Click(kOk);
+    });
+}
+
+TEST_F(TrackViewTest, TrackWithStartMeasureZeroFromAFileHidesEveryTrackButStaysInTheSong)
+{
+    // given: a song file brought a track that starts at measure 0; it sorts first
+    givenSong({track(2, 4, 1, 0, "Melody"), track(0, 3, 1, 0, "Broken")});
+
+    run(
+        [](DialogProbe& probe) {
+            EXPECT_TRUE(lines(probe).empty());
+            probe.Click(kEdit); // the table is not empty, but nothing can be selected
+            probe.Click(kOk);
+        },
+        {{"You Must Select a Track First."}});
+
+    EXPECT_EQ(songState().tracks.count(), 2u);
+    EXPECT_EQ(songState().mode, SongMode::ModeRandom);
+}
+
+TEST_F(TrackViewTest, HeadingsStandOverTheirColumns)
+{
+    givenSong({track(1, 12, 3, 58, "Bass line")});
+
+    run([](DialogProbe& probe) {
+        auto* list = static_cast<QListWidget*>(probe.Control<TListBox>(kList)->Widget());
+        const QFontMetricsF metrics(list->font());
+        const double advance = metrics.horizontalAdvance(QLatin1Char('0'));
+        EXPECT_TRUE(QFontInfo(list->font()).fixedPitch());
+        // The list draws its text 2 pixels inside the item.
+        const double textLeft = list->viewport()->mapTo(probe.Dialog().DialogWidget(), QPoint(0, 0)).x() + 2;
+        const double tab = probe.Control<TListBox>(kList)->TabStopWidth();
+        const double afterTab = (std::floor(41 * advance / tab) + 1) * tab;
+        const struct {
+            const char* heading;
+            double column; // where the field's first non-blank character starts
+        } columns[] = {
+            {"Start", textLeft + 1 * advance},
+            {"End", textLeft + 8 * advance},
+            {"Ch", textLeft + 15 * advance},
+            {"Patch", textLeft + 21 * advance},
+            {"Description", textLeft + afterTab + advance},
+        };
+        for (const auto& c : columns) {
+            double headingX = -1000;
+            for (TControl* control : probe.Dialog().FindControls(206)) {
+                if (control->GetText() == c.heading) {
+                    headingX = control->Widget()->geometry().x();
+                }
+            }
+            EXPECT_GE(c.column, headingX - 2) << c.heading;
+            EXPECT_LT(c.column, headingX + 2 * advance) << c.heading;
+        }
+        const double lineEnd = textLeft + afterTab + 40 * advance;
+        EXPECT_LE(lineEnd, list->viewport()->mapTo(probe.Dialog().DialogWidget(), QPoint(0, 0)).x() +
+                               list->viewport()->width())
+            << "a whole line fits the list";
+        probe.Click(kOk);
+    });
+}
+
+TEST_F(TrackViewTest, ScreenshotOfAFewTracks)
+{
+    loadPictures();
+    givenSong({track(1, 8, 1, 0, "Piano melody"), track(1, 8, 10, 128, "Drum kit"),
+               track(5, 12, 2, 33, "Walking bass"), track(9, 16, 3, 48, "Strings come in at the bridge"),
+               track(17, 24, 4, 73, "Flute solo with a description longer than the column")});
+
+    run([](DialogProbe& probe) {
+        probe.Select(kList, 2);
+        EXPECT_FALSE(probe.Screenshot("track-view-dialog-401").empty());
+        probe.Click(kOk);
+    });
+}
+
+} // namespace
+} // namespace stochord::test
