@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QTextBrowser>
-#include <QWindow>
 
 #include <fstream>
 
@@ -145,24 +144,28 @@ TEST_F(HelpEngineTest, TopicLinks_LeadToOtherTopics_OtherLinksDoNothing)
 
 TEST_F(HelpEngineTest, HelpShownFromAModalDialog_IsNotBlockedByIt)
 {
-    // given: a dialog runs modally and asks for its topic while it runs
-    TDialog dialog(nullptr, DLG_ABOUT);
+    // given: help is open, then a dialog runs modally and blocks it
+    ASSERT_TRUE(engine.Handle(request(HelpCommand::ShowIndex)));
     BlockWatch watch;
-    bool shown = false;
+    engine.Window().Browser()->installEventFilter(&watch);
+    TDialog dialog(nullptr, DLG_ABOUT);
+    bool blockedByTheDialog = false;
+    bool blockedAfterHelp = true;
     driver.ExpectDialog(DLG_ABOUT, [&](DialogProbe& probe) {
-        shown = engine.Handle(request(HelpCommand::ShowTopic, 866, &dialog));
-        engine.Window().Browser()->installEventFilter(&watch);
         probe.ProcessEvents();
-        // then
-        EXPECT_FALSE(watch.blocked);
-        EXPECT_EQ(engine.Window().Browser()->windowHandle()->transientParent(),
-                  probe.Dialog().DialogWidget()->windowHandle());
+        blockedByTheDialog = watch.blocked;
+
+        // when: the dialog asks for its topic
+        EXPECT_TRUE(engine.Handle(request(HelpCommand::ShowTopic, 866, &dialog)));
+        probe.ProcessEvents();
+        blockedAfterHelp = watch.blocked;
         probe.PressKey(Qt::Key_Escape);
     });
 
-    // when
     dialog.Execute();
 
-    EXPECT_TRUE(shown);
+    // then
+    EXPECT_TRUE(blockedByTheDialog);
+    EXPECT_FALSE(blockedAfterHelp);
     EXPECT_TRUE(engine.Window().IsVisible());
 }
