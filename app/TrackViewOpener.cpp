@@ -1,6 +1,6 @@
 #include "app/TrackViewOpener.h"
 
-#include "platform/TDialog.h"
+#include "dialogs/TTrackViewDialog.h"
 #include "resources/CommandIds.h"
 
 namespace stochord {
@@ -9,7 +9,7 @@ namespace {
 
 void runTrackView(TWindow& parent)
 {
-    TDialog dialog(&parent, DLG_TRACK_VIEW);
+    TTrackViewDialog dialog(&parent, DLG_TRACK_VIEW);
     dialog.Execute(); // the result is not used
 }
 

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -204,21 +206,32 @@ TEST_F(MainWindowTest, EditCommand_GrayedMode_CannotBeChosenByMenuOrKey)
     EXPECT_EQ(songState().mode, SongMode::ModeConditional);
 }
 
-TEST_F(MainWindowTest, EditCommand_OpensDialog401ModallyOverTheMainWindow)
+TEST_F(MainWindowTest, EditCommands_OpenTheTrackViewInTheirModeOverTheMainWindow)
 {
     TStochordWindow& window = start(true);
-    SongMode modeInDialog = SongMode::ModeNone;
-    driver.ExpectDialog(DLG_TRACK_VIEW, [&](DialogProbe& probe) {
-        modeInDialog = songState().mode;
-        probe.PressKey(Qt::Key_Escape);
-    });
+    const std::vector<std::tuple<int, SongMode, std::string>> cases = {
+        {CM_RANDOM, SongMode::ModeRandom, "Track View for Random Probabilities"},
+        {CM_CONDITIONAL, SongMode::ModeConditional, "Track View for Conditional Probabilities"},
+    };
+    for (const auto& [command, mode, caption] : cases) {
+        // given
+        driver.ForgetRecord();
+        SongMode modeInDialog = SongMode::ModeNone;
+        driver.ExpectDialog(DLG_TRACK_VIEW, [&](DialogProbe& probe) {
+            modeInDialog = songState().mode;
+            probe.PressKey(Qt::Key_Escape);
+        });
 
-    window.ChooseMenuItem(CM_CONDITIONAL);
+        // when
+        window.ChooseMenuItem(command);
 
-    EXPECT_EQ(modeInDialog, SongMode::ModeConditional);
-    const auto dialogs = driver.Recorded(InteractionKind::Dialog);
-    ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(dialogs[0].owner, &window);
+        // then
+        EXPECT_EQ(modeInDialog, mode) << caption;
+        const auto dialogs = driver.Recorded(InteractionKind::Dialog);
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0].caption, caption);
+        EXPECT_EQ(dialogs[0].owner, &window);
+    }
 }
 
 TEST_F(MainWindowTest, CloseByTheWindowManager_EndsTheProgramWhenNothingNeedsSaving)
