@@ -190,5 +190,33 @@ TEST_F(TrackViewMenuTest, AddOpensTheSettingsDialogOfTheModeOverTheTrackView)
     }
 }
 
+TEST_F(TrackViewMenuTest, OkInTheRealRandomSettingsDialogStoresTheTrack)
+{
+    // given: a finished track to base the new one on
+    Track base = track(2, 6, 1, 0, "Base");
+    base.noteTable.add({WeightEntry::kFromNone, 5, 30});
+    base.rhythmTable.add({WeightEntry::kFromNone, 2, 10});
+    givenSong({base});
+    driver.ExpectDialog(DLG_TRACK_VIEW, [](DialogProbe& probe) {
+        probe.Select(kList, 0);
+        probe.Click(kAdd);
+        EXPECT_EQ(lines(probe).size(), 2u);
+        EXPECT_EQ(probe.Selected(kList), 1);
+        probe.Click(kOk);
+    });
+    driver.ExpectMessageBox("Use Selected Track as a\nBase For the New Track?", MbResult::Yes);
+    driver.ExpectDialog(DLG_RANDOM_TRACK, [](DialogProbe& probe) {
+        probe.Type(301, "9"); // the end measure
+        probe.Click(kOk);
+    });
+
+    TTrackViewDialog dialog(&mainWindow, DLG_TRACK_VIEW);
+    dialog.Execute();
+
+    EXPECT_EQ(measures(), (std::vector<std::pair<int, int>>{{2, 6}, {2, 9}}));
+    EXPECT_EQ(songState().tracks.at(1).noteTable, base.noteTable);
+    EXPECT_TRUE(songState().modified);
+}
+
 } // namespace
 } // namespace stochord::test
