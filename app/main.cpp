@@ -4,6 +4,9 @@
 #include "app/StochordHelpEngine.h"
 #include "app/TStochordApp.h"
 #include "model/SongState.h"
+#ifdef STOCHORD_HAVE_GENERATE
+#include "playback/HandleGenerate.h"
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +78,10 @@ int main(int argc, char** argv)
     const auto search = stochord::programHelpFileSearch(executableDir(argv[0]));
     HelpEngineInstallation help(std::make_unique<stochord::StochordHelpEngine>(
         [search] { return stochord::findHelpFile(stochord::helpFileCandidates(search)); }));
+
+#ifdef STOCHORD_HAVE_GENERATE
+    stochord::installGenerateHandler();
+#endif
 
     return application.Run();
 }

@@ -1,5 +1,6 @@
 #include "playback/HandleGenerate.h"
 
+#include "dialogs/GenerateHook.h"
 #include "generator/SongGenerator.h"
 #include "model/SongState.h"
 #include "platform/MessageBox.h"
@@ -16,6 +17,11 @@ void HandleGenerate(TWindow* trackView, SongState& song)
     GenerateWindowSteps steps(trackView);
     SongGenerator generator(song, steps);
     generator.run();
+}
+
+void installGenerateHandler()
+{
+    setGenerateHandler([](TWindow& trackView) { HandleGenerate(&trackView, songState()); });
 }
 
 } // namespace stochord

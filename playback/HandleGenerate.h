@@ -11,6 +11,10 @@ struct SongState;
 // modified flag stay as they are; its random sequence moves on.
 void HandleGenerate(TWindow* trackView, SongState& song);
 
+// Makes the Track View's Generate button run HandleGenerate on the program's
+// song (songState()). The desktop program calls it once at start-up.
+void installGenerateHandler();
+
 inline constexpr const char* kNoTracksToPlay = "No Tracks to Play!";
 
 } // namespace stochord

@@ -2,6 +2,8 @@
 // sequencer it drives, with a fake sequencer.
 #include "tests/generate/GenerateFixture.h"
 
+#include "dialogs/GenerateHook.h"
+#include "dialogs/TTrackViewDialog.h"
 #include "generator/SongGenerator.h"
 #include "platform/TEdit.h"
 #include "playback/HandleGenerate.h"
@@ -14,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace stochord::test {
@@ -251,6 +254,69 @@ TEST_F(PlayStepTest, TemporaryFileThatCannotBeCreated_IsReportedAndNothingPlays)
     EXPECT_TRUE(driver.Recorded(InteractionKind::Dialog).empty());
     EXPECT_TRUE(sequencer->calls().empty());
     EXPECT_EQ(readBytes(tempDirectory()), "in the way");
+}
+
+// Puts a song in the program's own song state for one test.
+class ProgramSong {
+public:
+    explicit ProgramSong(SongState song) : saved_(std::exchange(songState(), std::move(song))) {}
+    ~ProgramSong()
+    {
+        songState() = std::move(saved_);
+        setGenerateHandler(nullptr);
+    }
+    ProgramSong(const ProgramSong&) = delete;
+    ProgramSong& operator=(const ProgramSong&) = delete;
+
+private:
+    SongState saved_;
+};
+
+TEST_F(PlayStepTest, GenerateButtonOfTheTrackView_PlaysTheProgramsSongOverIt)
+{
+    // given: the program's song has one track and the handler is installed
+    ProgramSong program(songOfMeasures(2));
+    installGenerateHandler();
+    TTrackViewDialog* view = nullptr;
+    driver.ExpectDialog(DLG_TRACK_VIEW, [&](DialogProbe& probe) {
+        view = static_cast<TTrackViewDialog*>(&probe.Dialog());
+        probe.Select(TTrackViewDialog::kTrackListId, 0);
+        // when
+        probe.Click(TTrackViewDialog::kGenerateId);
+        // then: back in the Track View, which is as it was
+        EXPECT_TRUE(probe.IsOpen());
+        EXPECT_EQ(probe.Selected(TTrackViewDialog::kTrackListId), 0);
+        probe.PressKey(Qt::Key_Escape);
+    });
+    driver.ExpectDialog(DLG_PLAY, ScriptedDriver::pressEscape());
+    driver.ExpectMessageBox(kSaveMidiQuestion, MbResult::No);
+
+    TTrackViewDialog trackViewDialog(nullptr, DLG_TRACK_VIEW);
+    trackViewDialog.Execute();
+
+    const auto dialogs = driver.Recorded(InteractionKind::Dialog);
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[1].owner, view);
+    EXPECT_EQ(sequencer->calls().size(), 4u);
+    EXPECT_EQ(songState().tracks.count(), 1u);
+    EXPECT_FALSE(songState().modified);
+    EXPECT_TRUE(tempFiles().empty());
+}
+
+TEST_F(PlayStepTest, InstalledHandler_WithAnEmptyProgramSong_SaysNoTracks)
+{
+    // given
+    ProgramSong program{SongState{}};
+    installGenerateHandler();
+    driver.ExpectMessageBox(kNoTracksToPlay, MbResult::Ok);
+
+    // when
+    runGenerate(trackView);
+
+    // then
+    const auto boxes = driver.Recorded(InteractionKind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, &trackView);
 }
 
 } // namespace
