@@ -30,7 +30,8 @@ constexpr int kPictureId = 277;
 void placePicture(TDialog& dialog)
 {
     const DialogUnits units(dialog.DialogWidget()->font());
-    if (TControl* picture = dialog.FindControl(kPictureId); picture != nullptr && picture->Widget() != nullptr) {
+    if (TControl* picture = dialog.FindControl(kPictureId);
+        picture != nullptr && picture->Widget() != nullptr) {
         picture->Widget()->setGeometry(units.rect(0, 0, 151, 76));
         picture->Widget()->lower();
     }

@@ -4,7 +4,6 @@
 
 #include "playback/HandleGenerate.h"
 #include "playback/OfferMidiExport.h"
-#include "playback/TPlayDialog.h"
 #include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,17 +44,17 @@ protected:
 };
 
 struct SaveCase {
-    const char* chosen;    // in the export directory
-    const char* existing;  // a file there before, or nullptr
-    const char* written;   // the name that gets the bytes
+    const char* chosen;   // in the export directory
+    const char* existing; // a file there before, or nullptr
+    const char* written;  // the name that gets the bytes
 };
 
 TEST_F(ExportStepTest, Yes_WritesTheTemporaryFileUnderTheChosenNameWithMid)
 {
     const std::vector<SaveCase> cases = {
-        {"tune", nullptr, "tune.mid"},           // no extension: ".mid" appended
-        {"tune.txt", nullptr, "tune.mid"},       // another extension replaced
-        {"old.MID", "old.mid", "old.mid"},       // an existing file replaced, no question
+        {"tune", nullptr, "tune.mid"},     // no extension: ".mid" appended
+        {"tune.txt", nullptr, "tune.mid"}, // another extension replaced
+        {"old.MID", "old.mid", "old.mid"}, // an existing file replaced, no question
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.chosen);

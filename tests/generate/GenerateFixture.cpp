@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <stdexcept>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 // Q_INIT_RESOURCE declares the initialiser in the enclosing namespace, so it
 // is called from the global one.

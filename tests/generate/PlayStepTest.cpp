@@ -176,7 +176,8 @@ TEST_F(PlayStepTest, FailedOpen_ALongReasonStaysOneLineInTheDialog)
 {
     // given
     const std::string reason =
-        "SoundFont /usr/share/sounds/sf2/a-very-long-name-for-a-general-midi-soundfont.sf2 could not be loaded.";
+        "SoundFont /usr/share/sounds/sf2/a-very-long-name-for-a-general-midi-soundfont.sf2 could not be "
+        "loaded.";
     sequencer->failOpen(reason);
     SongState song = songOfMeasures(1);
     driver.ExpectDialog(DLG_PLAY, [&](DialogProbe& probe) {
@@ -246,7 +247,8 @@ TEST_F(PlayStepTest, TemporaryFileThatCannotBeCreated_IsReportedAndNothingPlays)
     // then
     const auto boxes = driver.Recorded(InteractionKind::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.rfind("Cannot create the temporary MIDI file in " + tempDirectory().string(), 0), 0u)
+    EXPECT_EQ(boxes[0].text.rfind("Cannot create the temporary MIDI file in " + tempDirectory().string(), 0),
+              0u)
         << boxes[0].text;
     EXPECT_TRUE(boxes[0].text.ends_with("The song was not played."));
     EXPECT_EQ(boxes[0].caption, "Error!");
