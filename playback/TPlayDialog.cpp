@@ -55,7 +55,7 @@ TPlayDialog::TPlayDialog(TWindow* parent, std::filesystem::path fileName)
 
 TPlayDialog::~TPlayDialog()
 {
-    // A dialog destroyed without having run still lets go of the sound output.
+    // Also when the run ended some other way than CloseWindow().
     ReleaseSequencer();
 }
 
