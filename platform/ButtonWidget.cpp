@@ -1,5 +1,6 @@
 #include "platform/ButtonWidget.h"
 
+#include "platform/DialogUnits.h"
 #include "platform/Look.h"
 #include "platform/Pictures.h"
 
@@ -20,6 +21,17 @@ ButtonWidget::ButtonWidget(ButtonFace face, int id, const QString& text, QWidget
 bool ButtonWidget::hasPicture() const
 {
     return !normal_.isNull();
+}
+
+void ButtonWidget::showPictureAtItsSize(const DialogUnits& units)
+{
+    const QSize own = Pictures::bitmapSize(1000 + id_);
+    if (own.isEmpty()) {
+        return;
+    }
+    const QSize shown = units.picture(own);
+    normal_ = Pictures::bitmap(1000 + id_, shown);
+    resize(shown);
 }
 
 void ButtonWidget::resizeEvent(QResizeEvent* event)
@@ -47,8 +59,7 @@ void ButtonWidget::loadPictures()
         pressed_ = Pictures::bitmap(3000 + id_, size());
         break;
     case ButtonFace::Picture:
-        normal_ = Pictures::bitmap(1000 + id_, size());
-        break;
+        break; // drawn at its own size, not the widget's
     }
 }
 
@@ -58,7 +69,7 @@ void ButtonWidget::paintEvent(QPaintEvent*)
     const QRect area = rect();
     if (face_ == ButtonFace::Picture) {
         if (!normal_.isNull()) {
-            painter.drawPixmap(area, normal_);
+            painter.drawPixmap(0, 0, normal_);
         } else {
             painter.setPen(Look::shadow());
             painter.drawRect(area.adjusted(0, 0, -1, -1));

@@ -7,6 +7,8 @@
 
 namespace stochord {
 
+class DialogUnits;
+
 // A push button of the custom-control look: a 3-D face with its caption, a
 // standard face or a bitmap (normal and pressed); or a picture that is not a
 // button at all.
@@ -14,14 +16,18 @@ class ButtonWidget : public QPushButton {
 public:
     ButtonWidget(ButtonFace face, int id, const QString& text, QWidget* parent);
     bool hasPicture() const;
+    // A picture face is shown at its bitmap's own size in these units from the
+    // widget's top left, whatever the template box; this resizes the widget to
+    // it. Without the bitmap the widget keeps its box and shows a plain frame.
+    void showPictureAtItsSize(const DialogUnits& units);
+    // Draws the other faces for the widget's size; also runs on every resize.
+    void loadPictures();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void loadPictures();
-
     ButtonFace face_;
     int id_;
     QPixmap normal_;

@@ -64,4 +64,9 @@ QRect DialogUnits::rect(int x0, int y0, int cx, int cy) const
     return QRect(x(x0), y(y0), x(cx), y(cy));
 }
 
+QSize DialogUnits::picture(QSize atTwoPixelsPerUnit) const
+{
+    return QSize(mulDiv(atTwoPixelsPerUnit.width(), baseX_, 8), mulDiv(atTwoPixelsPerUnit.height(), baseY_, 16));
+}
+
 } // namespace stochord

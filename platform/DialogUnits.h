@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <QSize>
 
 namespace stochord {
 
@@ -22,6 +23,9 @@ public:
     int x(int units) const;
     int y(int units) const;
     QRect rect(int x, int y, int cx, int cy) const;
+    // A picture drawn for two pixels per dialog unit, scaled to this font's
+    // units: its size on screen.
+    QSize picture(QSize atTwoPixelsPerUnit) const;
 
 private:
     int baseX_;

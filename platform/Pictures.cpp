@@ -1,6 +1,7 @@
 #include "platform/Pictures.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -66,8 +67,23 @@ QPixmap Pictures::cursor(int number, QSize size)
 
 bool Pictures::hasBitmap(int number)
 {
+    registerPictureResources();
     const QString stem = QStringLiteral(":/bitmaps/%1").arg(number);
     return QFile::exists(stem + QStringLiteral(".svg")) || QFile::exists(stem + QStringLiteral(".png"));
+}
+
+QSize Pictures::bitmapSize(int number)
+{
+    registerPictureResources();
+    const QString stem = QStringLiteral(":/bitmaps/%1").arg(number);
+    if (const QString svg = stem + QStringLiteral(".svg"); QFile::exists(svg)) {
+        const QSvgRenderer renderer(svg);
+        return renderer.isValid() ? renderer.defaultSize() : QSize();
+    }
+    if (const QString png = stem + QStringLiteral(".png"); QFile::exists(png)) {
+        return QImageReader(png).size();
+    }
+    return {};
 }
 
 } // namespace stochord

@@ -17,6 +17,9 @@ public:
     static QPixmap face(std::string_view name, QSize size = {});
     static QPixmap cursor(int number, QSize size = {32, 32});
     static bool hasBitmap(int number);
+    // The bitmap's own size (an SVG's default size, a PNG's pixels); empty
+    // when there is no such picture.
+    static QSize bitmapSize(int number);
 
 private:
     static QPixmap load(const QString& stem, QSize size);

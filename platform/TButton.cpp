@@ -1,6 +1,7 @@
 #include "platform/TButton.h"
 
 #include "platform/ButtonWidget.h"
+#include "platform/DialogUnits.h"
 #include "platform/TDialog.h"
 #include "platform/TWindow.h"
 
@@ -48,7 +49,11 @@ ButtonWidget* makeButton(TDialog& dialog, const res::ControlTemplate& control)
 TButton::TButton(TDialog& dialog, const res::ControlTemplate& control)
     : TControl(dialog, control, makeButton(dialog, control)), face_(faceOf(control))
 {
-    if (face_ != ButtonFace::Picture) {
+    if (face_ == ButtonFace::Picture) {
+        static_cast<ButtonWidget*>(Widget())->showPictureAtItsSize(DialogUnits(dialog.DialogWidget()->font()));
+    } else {
+        // Now, not at the first resize, so HasPicture() holds before the dialog shows.
+        static_cast<ButtonWidget*>(Widget())->loadPictures();
         QObject::connect(static_cast<ButtonWidget*>(Widget()), &QPushButton::clicked, Widget(),
                          [this] { Notify(kNotifyClicked); });
     }

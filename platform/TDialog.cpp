@@ -156,7 +156,14 @@ void TDialog::build(const res::DialogTemplate& dialogTemplate)
             label->setText(shown);
         }
     }
-    // Frames and group boxes lie under the controls they surround.
+    // Pictures are backgrounds: they lie under every other control, and frames
+    // and group boxes under them. Lowering in reverse keeps the pictures'
+    // template order among themselves.
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        if ((*it)->Kind() == res::ControlKind::PictureStatic) {
+            (*it)->Widget()->lower();
+        }
+    }
     for (const auto& control : controls_) {
         if (control->Kind() == res::ControlKind::Shade || control->Kind() == res::ControlKind::GroupBox ||
             control->Kind() == res::ControlKind::BlackFrame) {

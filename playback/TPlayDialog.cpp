@@ -21,20 +21,10 @@ namespace {
 constexpr int kReasonX = 3;
 constexpr int kReasonWidth = 144;
 
-constexpr int kPictureId = 277;
-
-// The template gives the page of staves a strip at the top; the drawing
-// itself (151 x 76 units) reaches down to the separator, with the caption
-// line written on the page. Spread it over that area, beneath the other
-// controls, and let the page show through the line.
-void placePicture(TDialog& dialog)
+// The caption line is written on the page of staves that lies beneath it:
+// let the page show through the line.
+void showPageThroughLine(TDialog& dialog)
 {
-    const DialogUnits units(dialog.DialogWidget()->font());
-    if (TControl* picture = dialog.FindControl(kPictureId);
-        picture != nullptr && picture->Widget() != nullptr) {
-        picture->Widget()->setGeometry(units.rect(0, 0, 151, 76));
-        picture->Widget()->lower();
-    }
     if (TEdit* line = dialog.ControlAs<TEdit>(-1); line != nullptr && line->Widget() != nullptr) {
         QPalette palette = line->Widget()->palette();
         for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
@@ -48,7 +38,7 @@ void placePicture(TDialog& dialog)
 TPlayDialog::TPlayDialog(TWindow* parent, std::filesystem::path fileName)
     : TDialog(parent, DLG_PLAY), fileName_(std::move(fileName)), sequencer_(makeSequencer())
 {
-    placePicture(*this);
+    showPageThroughLine(*this);
     BindClick(kStopButton, [this] { HandleStop(); });
     BindMessage(kMciNotify, [this](std::intptr_t, std::intptr_t) { HandleMciNotify(); });
 }

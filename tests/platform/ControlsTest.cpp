@@ -1,3 +1,5 @@
+#include "platform/DialogUnits.h"
+#include "platform/Pictures.h"
 #include "platform/TButton.h"
 #include "platform/TCheckBox.h"
 #include "platform/TComboBox.h"
@@ -12,11 +14,26 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <QDialog>
+#include <QImage>
+
+#include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
 using namespace stochord;
 using stochord::test::DialogProbe;
+
+// Readable failures for Qt's geometry.
+static void PrintTo(const QPoint& p, std::ostream* out)
+{
+    *out << p.x() << "," << p.y();
+}
+static void PrintTo(const QSize& s, std::ostream* out)
+{
+    *out << s.width() << " x " << s.height();
+}
 
 namespace {
 
@@ -285,8 +302,9 @@ TEST_F(ControlsTest, Buttons_ShowStandardFacesForOkCancelHelp_AndTextWhenAPictur
     EXPECT_EQ(dialog.ControlAs<TButton>(267)->Face(), ButtonFace::Bitmap);
     EXPECT_EQ(dialog.ControlAs<TButton>(262)->Face(), ButtonFace::Picture);
     EXPECT_EQ(dialog.ControlAs<TButton>(252)->Face(), ButtonFace::Text);
-    // This test binary has no pictures linked in.
-    EXPECT_FALSE(dialog.ControlAs<TButton>(267)->HasPicture());
+    EXPECT_TRUE(dialog.ControlAs<TButton>(267)->HasPicture());
+    EXPECT_TRUE(dialog.ControlAs<TButton>(1)->HasPicture());
+    EXPECT_FALSE(dialog.ControlAs<TButton>(252)->HasPicture());
 }
 
 TEST_F(ControlsTest, Probe_FailsTheTest_WhenAPersonCouldNotReachTheControl)
@@ -302,4 +320,112 @@ TEST_F(ControlsTest, Probe_FailsTheTest_WhenAPersonCouldNotReachTheControl)
     });
 
     dialog.Execute();
+}
+
+namespace {
+
+// Pictures drawn bigger and smaller than their boxes, an edit over the big one
+// and a frame around everything that comes last, as in the Note Edit dialog.
+const res::DialogTemplate& pictureDialog()
+{
+    using res::ControlKind;
+    static const res::DialogTemplate dialog{
+        510,
+        "Pictures",
+        0,
+        0,
+        320,
+        72,
+        res::kDialogSystemMenu,
+        {
+            {ControlKind::Edit, 300, "", 40, 14, 30, 12, res::kBorder},
+            {ControlKind::PictureStatic, 262, "", 3, 10, 32, 24},  // the keyboard, 581 x 46 px
+            {ControlKind::PictureStatic, 255, "", 280, 40, 30, 30}, // a note, 32 x 32 px
+            {ControlKind::PictureStatic, 4000, "", 250, 40, 20, 20}, // no bitmap 5000
+            {ControlKind::PushButton, 1, "&OK", 140, 40, 32, 18, res::kDefault},
+            {ControlKind::BitmapButton, 4001, "&Gone", 180, 40, 32, 18}, // no bitmap 5001
+            {ControlKind::Shade, 264, "", 0, 0, 320, 38, res::kNone, 0x8001},
+        },
+    };
+    return dialog;
+}
+
+int indexAmongChildren(const TDialog& dialog, int id)
+{
+    return static_cast<int>(dialog.DialogWidget()->children().indexOf(dialog.FindControl(id)->Widget()));
+}
+
+} // namespace
+
+TEST_F(ControlsTest, Pictures_ShowAtTheirOwnSizeFromTheBoxCorner_WhateverTheBox)
+{
+    // given: the dialog's units; a picture's pixels are meant for two per unit
+    TDialog dialog(nullptr, pictureDialog());
+    const DialogUnits units(dialog.DialogWidget()->font());
+    auto shown = [&](int width, int height) {
+        return QSize(static_cast<int>(std::lround(width * units.averageCharWidth() / 8.0)),
+                     static_cast<int>(std::lround(height * units.fontHeight() / 16.0)));
+    };
+    struct Case {
+        int id;
+        QRect box;  // in units
+        QSize size; // in pixels on screen
+    };
+    const Case cases[] = {
+        {262, {3, 10, 32, 24}, shown(581, 46)},
+        {255, {280, 40, 30, 30}, shown(32, 32)},
+        {4000, {250, 40, 20, 20}, units.rect(250, 40, 20, 20).size()}, // missing: a frame in its box
+    };
+
+    for (const Case& c : cases) {
+        const QRect geometry = dialog.FindControl(c.id)->Widget()->geometry();
+        EXPECT_EQ(geometry.topLeft(), units.rect(c.box.x(), c.box.y(), 0, 0).topLeft()) << c.id;
+        EXPECT_EQ(geometry.size(), c.size) << c.id;
+    }
+    EXPECT_TRUE(dialog.ControlAs<TButton>(262)->HasPicture());
+    EXPECT_FALSE(dialog.ControlAs<TButton>(4000)->HasPicture());
+    EXPECT_FALSE(dialog.ControlAs<TButton>(4001)->HasPicture());
+}
+
+TEST_F(ControlsTest, Picture_LargerThanItsBox_IsDrawnWholeAndUnscaled_BeneathTheOtherControls)
+{
+    // given: the keyboard in a 32 x 24 unit box at 3,10, drawn at two pixels per unit
+    TDialog dialog(nullptr, pictureDialog());
+    const QRect place = dialog.FindControl(262)->Widget()->geometry();
+    const QImage expected = Pictures::bitmap(1262, place.size()).toImage();
+    ASSERT_FALSE(expected.isNull());
+    QImage drawn;
+
+    // when
+    driver.ExpectDialog(510, [&](DialogProbe& probe) {
+        drawn = probe.Control<TButton>(262)->Widget()->parentWidget()->grab().toImage();
+        probe.Click(1);
+    });
+    dialog.Execute();
+
+    // then: every solid pixel of the drawing is in the dialog where it belongs,
+    // also far outside the box, except where the edit lies on top of it
+    const QRect box = DialogUnits(dialog.DialogWidget()->font()).rect(3, 10, 32, 24);
+    const QRect edit = dialog.FindControl(300)->Widget()->geometry();
+    int solid = 0;
+    int outsideTheBox = 0;
+    int wrong = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const QPoint at = place.topLeft() + QPoint(x, y);
+            const QRgb want = expected.pixel(x, y);
+            if (qAlpha(want) != 255 || edit.contains(at)) {
+                continue;
+            }
+            ++solid;
+            outsideTheBox += box.contains(at) ? 0 : 1;
+            wrong += drawn.pixel(at) == want ? 0 : 1;
+        }
+    }
+    EXPECT_GT(outsideTheBox, solid / 2);
+    EXPECT_EQ(wrong, 0) << "of " << solid;
+    // Backgrounds: the frame lowest, then the pictures, then the rest.
+    EXPECT_LT(indexAmongChildren(dialog, 264), indexAmongChildren(dialog, 262));
+    EXPECT_LT(indexAmongChildren(dialog, 262), indexAmongChildren(dialog, 255));
+    EXPECT_LT(indexAmongChildren(dialog, 4000), indexAmongChildren(dialog, 300));
 }
