@@ -1,23 +1,19 @@
 #include "dialogs/TConditionalRhythmDialog.h"
 
-#include "model/DecimalText.h"
+#include "dialogs/DialogHelp.h"
+#include "dialogs/WeightField.h"
 #include "model/SongState.h"
-#include "platform/HelpEngine.h"
 #include "platform/MessageBox.h"
 #include "platform/TEdit.h"
 #include "resources/DialogTemplate.h"
-
-#include <cstdio>
 
 namespace stochord {
 
 namespace {
 
 constexpr int kFirstField = 1000;
-constexpr std::size_t kFieldChars = 2;
 constexpr unsigned kMaxWeight = 99;
 constexpr int kHelpTopic = 855;
-constexpr const char* kHelpFile = "stochord.hlp";
 
 int fieldId(std::size_t from, std::size_t to)
 {
@@ -47,8 +43,7 @@ TConditionalRhythmDialog::TConditionalRhythmDialog(TWindow* parent, int resource
 
 TConditionalRhythmDialog::~TConditionalRhythmDialog()
 {
-    // The answer to the quit request does not matter.
-    RequestHelp(this, kHelpFile, HelpCommand::Quit);
+    ReleaseHelpFile(*this);
 }
 
 void TConditionalRhythmDialog::SetupWindow()
@@ -62,9 +57,7 @@ void TConditionalRhythmDialog::ShowWeights()
     for (std::size_t f = 0; f < kCodes; ++f) {
         for (std::size_t t = 0; t < kCodes; ++t) {
             if (fields_[f][t] != nullptr) {
-                char text[8];
-                std::snprintf(text, sizeof text, "%2d", Weights[f][t]);
-                fields_[f][t]->SetText(text);
+                fields_[f][t]->SetText(weightFieldText(Weights[f][t]));
             }
         }
     }
@@ -75,9 +68,7 @@ void TConditionalRhythmDialog::ReadWeights()
     for (std::size_t f = 0; f < kCodes; ++f) {
         for (std::size_t t = 0; t < kCodes; ++t) {
             if (fields_[f][t] != nullptr) {
-                // Low 8 bits: "-5" becomes 251, which the check then refuses.
-                Weights[f][t] =
-                    static_cast<std::uint8_t>(decimalTextValue(fields_[f][t]->GetText(), kFieldChars));
+                Weights[f][t] = weightFieldValue(fields_[f][t]->GetText());
             }
         }
     }
@@ -125,9 +116,7 @@ void TConditionalRhythmDialog::Ok()
 
 void TConditionalRhythmDialog::HandleHelp()
 {
-    if (!RequestHelp(this, kHelpFile, HelpCommand::ShowTopic, kHelpTopic)) {
-        MessageBox(this, "Help File Not Found", "Error!", MbIcon::Exclamation);
-    }
+    ShowHelpTopic(*this, kHelpTopic);
 }
 
 } // namespace stochord

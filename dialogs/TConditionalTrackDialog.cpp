@@ -1,9 +1,9 @@
 #include "dialogs/TConditionalTrackDialog.h"
 
+#include "dialogs/DialogHelp.h"
 #include "dialogs/TConditionalRhythmDialog.h"
 #include "dialogs/TNoteEditDialog.h"
 #include "model/SongState.h"
-#include "platform/HelpEngine.h"
 #include "platform/MessageBox.h"
 #include "platform/TCheckBox.h"
 #include "platform/TRadioButton.h"
@@ -14,7 +14,6 @@
 namespace stochord {
 
 namespace {
-constexpr const char* kHelpFile = "stochord.hlp";
 constexpr unsigned kMaxWeight = 99;
 } // namespace
 
@@ -41,7 +40,7 @@ TConditionalTrackDialog::~TConditionalTrackDialog()
             box->SetGroup(nullptr);
         }
     }
-    RequestHelp(this, kHelpFile, HelpCommand::Quit);
+    ReleaseHelpFile(*this);
 }
 
 void TConditionalTrackDialog::SetupWindow()
@@ -212,9 +211,7 @@ void TConditionalTrackDialog::RunRhythmDialog()
 
 void TConditionalTrackDialog::HandleHelp()
 {
-    if (!RequestHelp(this, kHelpFile, HelpCommand::ShowTopic, kHelpTopic)) {
-        MessageBox(this, "Help File Not Found", "Error!", MbIcon::Exclamation);
-    }
+    ShowHelpTopic(*this, kHelpTopic);
 }
 
 } // namespace stochord

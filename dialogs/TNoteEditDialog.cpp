@@ -1,16 +1,11 @@
 #include "dialogs/TNoteEditDialog.h"
 
+#include "dialogs/DialogHelp.h"
 #include "model/MusicVocabulary.h"
 #include "model/SongState.h"
-#include "platform/HelpEngine.h"
-#include "platform/MessageBox.h"
 #include "resources/CommandIds.h"
 
 namespace stochord {
-
-namespace {
-constexpr const char* kHelpFile = "stochord.hlp";
-} // namespace
 
 TNoteEditDialog::TNoteEditDialog(TWindow* parent, int resourceId, std::uint8_t key)
     : TDialog(parent, resourceId), TNoteKeyboard(static_cast<TDialog&>(*this), key), NoteKey(key)
@@ -20,8 +15,7 @@ TNoteEditDialog::TNoteEditDialog(TWindow* parent, int resourceId, std::uint8_t k
 
 TNoteEditDialog::~TNoteEditDialog()
 {
-    // The help engine may let go of the file; its answer does not matter.
-    RequestHelp(this, kHelpFile, HelpCommand::Quit);
+    ReleaseHelpFile(*this);
 }
 
 std::string TNoteEditDialog::CaptionText() const
@@ -66,9 +60,7 @@ void TNoteEditDialog::Ok()
 
 void TNoteEditDialog::HandleHelp()
 {
-    if (!RequestHelp(this, kHelpFile, HelpCommand::ShowTopic, kHelpTopic)) {
-        MessageBox(this, "Help File Not Found", "Error!", MbIcon::Exclamation);
-    }
+    ShowHelpTopic(*this, kHelpTopic);
 }
 
 } // namespace stochord

@@ -1,12 +1,10 @@
 #include "dialogs/TNoteKeyboard.h"
 
-#include "model/DecimalText.h"
+#include "dialogs/WeightField.h"
 #include "model/SongState.h"
 #include "platform/MessageBox.h"
 #include "platform/TDialog.h"
 #include "platform/TEdit.h"
-
-#include <cstdio>
 
 namespace stochord {
 
@@ -15,7 +13,7 @@ TNoteKeyboard::TNoteKeyboard(TDialog& dialog, std::uint8_t fromKey) : FromKey(fr
     for (std::size_t k = 0; k < kKeyCount; ++k) {
         KeyFields[k] = dialog.ControlAs<TEdit>(kFirstKeyId + static_cast<int>(k));
         if (KeyFields[k] != nullptr) {
-            KeyFields[k]->SetTextLimit(kFieldChars);
+            KeyFields[k]->SetTextLimit(kWeightFieldChars);
         }
     }
 }
@@ -24,9 +22,7 @@ void TNoteKeyboard::ShowWeights()
 {
     for (std::size_t k = 0; k < kKeyCount; ++k) {
         if (KeyFields[k] != nullptr) {
-            char text[8];
-            std::snprintf(text, sizeof text, "%2d", Weights[k]);
-            KeyFields[k]->SetText(text);
+            KeyFields[k]->SetText(weightFieldText(Weights[k]));
         }
     }
 }
@@ -57,9 +53,7 @@ void TNoteKeyboard::LoadWeights()
 void TNoteKeyboard::ReadWeights()
 {
     for (std::size_t k = 0; k < kKeyCount; ++k) {
-        const long value =
-            KeyFields[k] == nullptr ? 0 : decimalTextValue(KeyFields[k]->GetText(), kFieldChars);
-        Weights[k] = static_cast<std::uint8_t>(value & 0xFF);
+        Weights[k] = KeyFields[k] == nullptr ? std::uint8_t{0} : weightFieldValue(KeyFields[k]->GetText());
     }
 }
 

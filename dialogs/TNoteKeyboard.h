@@ -18,7 +18,6 @@ class TEdit;
 class TNoteKeyboard {
 public:
     static constexpr int kFirstKeyId = 840;
-    static constexpr int kFieldChars = 2;
     static constexpr int kMaxWeight = 99;
 
     // fromKey: the key whose transition row the fields show (Note Edit); 0 in

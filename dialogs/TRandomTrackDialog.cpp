@@ -1,31 +1,14 @@
 #include "dialogs/TRandomTrackDialog.h"
 
-#include "dialogs/DistributionPreset.h"
+#include "dialogs/DialogHelp.h"
+#include "dialogs/PresetButtons.h"
 #include "dialogs/TRhythmDialog.h"
 #include "model/SongState.h"
-#include "platform/HelpEngine.h"
 #include "platform/MessageBox.h"
 #include "platform/TEdit.h"
 #include "resources/CommandIds.h"
 
 namespace stochord {
-
-namespace {
-
-constexpr const char* kHelpFile = "stochord.hlp";
-
-struct PresetButton {
-    int id;
-    void (DistributionPreset::*shape)();
-};
-
-constexpr PresetButton kPresetButtons[] = {
-    {275, &DistributionPreset::Cauchy},      {270, &DistributionPreset::Linear},
-    {272, &DistributionPreset::Uniform},     {271, &DistributionPreset::Gaussian},
-    {273, &DistributionPreset::Exponential}, {274, &DistributionPreset::Poisson},
-};
-
-} // namespace
 
 TRandomTrackDialog::TRandomTrackDialog(TWindow* parent)
     : TDialog(parent, DLG_RANDOM_TRACK), TTrackSettingsControls(static_cast<TDialog&>(*this)),
@@ -41,8 +24,7 @@ TRandomTrackDialog::TRandomTrackDialog(TWindow* parent)
 
 TRandomTrackDialog::~TRandomTrackDialog()
 {
-    // The help engine may let go of the file; its answer does not matter.
-    RequestHelp(this, kHelpFile, HelpCommand::Quit);
+    ReleaseHelpFile(*this);
 }
 
 void TRandomTrackDialog::SetupWindow()
@@ -119,9 +101,7 @@ void TRandomTrackDialog::RunRhythmDialog()
 
 void TRandomTrackDialog::ShowHelp()
 {
-    if (!RequestHelp(this, kHelpFile, HelpCommand::ShowTopic, kHelpTopic)) {
-        MessageBox(this, "Help File Not Found", "Error!", MbIcon::Exclamation);
-    }
+    ShowHelpTopic(*this, kHelpTopic);
 }
 
 } // namespace stochord

@@ -1,9 +1,8 @@
 #include "dialogs/TRhythmDialog.h"
 
-#include "dialogs/DistributionPreset.h"
+#include "dialogs/DialogHelp.h"
+#include "dialogs/PresetButtons.h"
 #include "model/SongState.h"
-#include "platform/HelpEngine.h"
-#include "platform/MessageBox.h"
 #include "platform/TScrollBar.h"
 #include "platform/TStatic.h"
 #include "resources/DialogTemplate.h"
@@ -20,18 +19,6 @@ constexpr int kMaxWeight = 99;
 constexpr int kLineStep = 1;
 constexpr int kPageStep = 10;
 constexpr int kHelpTopic = 854;
-constexpr const char* kHelpFile = "stochord.hlp";
-
-struct PresetButton {
-    int id;
-    void (DistributionPreset::*shape)();
-};
-
-constexpr PresetButton kPresetButtons[] = {
-    {275, &DistributionPreset::Cauchy},      {270, &DistributionPreset::Linear},
-    {272, &DistributionPreset::Uniform},     {271, &DistributionPreset::Gaussian},
-    {273, &DistributionPreset::Exponential}, {274, &DistributionPreset::Poisson},
-};
 
 std::string twoDigits(int value)
 {
@@ -63,8 +50,7 @@ TRhythmDialog::TRhythmDialog(TWindow* parent, int resourceId) : TDialog(parent, 
 
 TRhythmDialog::~TRhythmDialog()
 {
-    // Tells the help engine this window no longer needs the file; the answer does not matter.
-    RequestHelp(this, kHelpFile, HelpCommand::Quit);
+    ReleaseHelpFile(*this);
 }
 
 void TRhythmDialog::SetupWindow()
@@ -141,9 +127,7 @@ void TRhythmDialog::RefreshDisplay(int code)
 
 void TRhythmDialog::HandleHelp()
 {
-    if (!RequestHelp(this, kHelpFile, HelpCommand::ShowTopic, kHelpTopic)) {
-        MessageBox(this, "Help File Not Found", "Error!", MbIcon::Exclamation);
-    }
+    ShowHelpTopic(*this, kHelpTopic);
 }
 
 } // namespace stochord

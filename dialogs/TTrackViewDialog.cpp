@@ -1,5 +1,6 @@
 #include "dialogs/TTrackViewDialog.h"
 
+#include "dialogs/DialogHelp.h"
 #include "dialogs/GenerateHook.h"
 #include "dialogs/TConditionalTrackDialog.h"
 #include "dialogs/TRandomTrackDialog.h"
@@ -7,7 +8,6 @@
 #include "model/SongState.h"
 #include "model/Windows1252.h"
 #include "platform/DialogUnits.h"
-#include "platform/HelpEngine.h"
 #include "platform/MessageBox.h"
 #include "platform/TListBox.h"
 #include "resources/CommandIds.h"
@@ -24,7 +24,6 @@ namespace stochord {
 
 namespace {
 
-constexpr const char* kHelpFile = "stochord.hlp";
 constexpr std::size_t kLineBufferSize = 100;
 constexpr std::size_t kPatchColumn = 20;       // padded width; at most 19 characters shown
 constexpr std::size_t kDescriptionColumn = 40; // likewise, 39
@@ -59,8 +58,7 @@ TTrackViewDialog::TTrackViewDialog(TWindow* parent, int resourceId) : TDialog(pa
 
 TTrackViewDialog::~TTrackViewDialog()
 {
-    // The help engine may let go of the file; its answer does not matter.
-    RequestHelp(this, kHelpFile, HelpCommand::Quit);
+    ReleaseHelpFile(*this);
 }
 
 void TTrackViewDialog::UseColumnFont()
@@ -246,10 +244,7 @@ void TTrackViewDialog::HandleGenerate()
 
 void TTrackViewDialog::HandleHelp()
 {
-    const int topic = songState().mode == SongMode::ModeRandom ? kHelpTopicRandom : kHelpTopicConditional;
-    if (!RequestHelp(this, kHelpFile, HelpCommand::ShowTopic, topic)) {
-        MessageBox(this, "Help File Not Found", "Error!", MbIcon::Exclamation);
-    }
+    ShowHelpTopic(*this, songState().mode == SongMode::ModeRandom ? kHelpTopicRandom : kHelpTopicConditional);
 }
 
 void TTrackViewDialog::HandleTrackList(int code)
