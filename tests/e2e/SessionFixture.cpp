@@ -73,6 +73,7 @@ SessionTest::~SessionTest()
 
 TStochordWindow& SessionTest::start(const std::string& songOnCommandLine)
 {
+    application_.reset(); // one application object at a time
     application_ = std::make_unique<TStochordApp>(argc_, argv_, songOnCommandLine);
     application_->InitInstance();
     return window();
