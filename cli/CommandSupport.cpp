@@ -25,13 +25,18 @@ int fail(std::string_view command, int status, std::string_view message)
     return status;
 }
 
+int failRead(std::string_view command, const std::string& path, SongReadResult result)
+{
+    const char* verb = result == SongReadResult::CannotOpen ? "cannot open '" : "cannot read '";
+    return fail(command, 1, verb + path + "': " + std::string(songReadMessage(result)));
+}
+
 bool readSongFor(std::string_view command, const std::string& path, SongState& song)
 {
     const SongReadResult result = readSongFile(path, song);
     if (result == SongReadResult::Ok)
         return true;
-    const char* verb = result == SongReadResult::CannotOpen ? "cannot open '" : "cannot read '";
-    fail(command, 1, verb + path + "': " + std::string(songReadMessage(result)));
+    failRead(command, path, result);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "model/SongState.h"
+#include "songfile/SongFile.h"
 
 #include <optional>
 #include <string>
@@ -18,6 +19,9 @@ std::optional<unsigned long> parseNumber(std::string_view text, unsigned long ma
 
 // Prints "stochord-cli COMMAND: MESSAGE" as one line and returns `status`.
 int fail(std::string_view command, int status, std::string_view message);
+
+// Prints why `path` could not be opened or read and returns 1.
+int failRead(std::string_view command, const std::string& path, SongReadResult result);
 
 // Reads a song file; on failure prints the one-line reason and returns false.
 bool readSongFor(std::string_view command, const std::string& path, SongState& song);

@@ -4,31 +4,49 @@
 #include "songfile/SongFileMessages.h"
 #include "songfile/SongJson.h"
 
+#include <array>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
+#include <variant>
 
 namespace stochord::cli {
 
 namespace {
 
-// "-" reads standard input.
-std::optional<std::string> readText(const std::string& path)
+// The whole text of `in`; std::nullopt when reading failed. Reads through
+// istream::read, which turns a failing file buffer (a directory, an I/O error)
+// into badbit instead of letting its exception escape.
+std::optional<std::string> readAll(std::istream& in)
 {
-    std::ostringstream text;
-    if (path == "-") {
-        text << std::cin.rdbuf();
-        return std::cin.bad() ? std::nullopt : std::optional(text.str());
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open())
-        return std::nullopt;
-    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string content;
+    std::array<char, 64 * 1024> chunk{};
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0)
+        content.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
     if (in.bad())
         return std::nullopt;
     return content;
+}
+
+// "-" reads standard input.
+std::variant<std::string, SongReadResult> readText(const std::string& path)
+{
+    std::optional<std::string> text;
+    if (path == "-") {
+        text = readAll(std::cin);
+        // std::cin sits on stdio, which reports a read error only through ferror.
+        if (std::ferror(stdin) != 0)
+            text.reset();
+    } else {
+        std::ifstream in(path, std::ios::binary);
+        if (!in.is_open())
+            return SongReadResult::CannotOpen;
+        text = readAll(in);
+    }
+    if (!text)
+        return SongReadResult::ReadError;
+    return std::move(*text);
 }
 
 constexpr std::string_view kCommand = "import";
@@ -56,11 +74,10 @@ int runImport(const Arguments& args)
         return usage();
 
     const auto text = readText(*input);
-    if (!text) {
-        return fail(kCommand, 1, "cannot open '" + *input + "': " + std::string(kCannotOpenMessage));
-    }
+    if (const auto* problem = std::get_if<SongReadResult>(&text))
+        return failRead(kCommand, *input, *problem);
     SongState song;
-    const SongJsonResult parsed = songFromJson(*text, song);
+    const SongJsonResult parsed = songFromJson(std::get<std::string>(text), song);
     if (!parsed.ok()) {
         return fail(kCommand, 2, *input + ": " + parsed.error);
     }
