@@ -101,7 +101,8 @@ TEST_F(ConditionalSessionTest, KeyRowsAndRhythmGrid_MakeAChainThatTheMidiFileFol
         EXPECT_EQ(notes[i].tick, tick) << "notes follow each other without rests";
         tick += static_cast<unsigned>(notes[i].length);
         if (i > 0) {
-            EXPECT_TRUE(keySteps.count({notes[i - 1].key, notes[i].key})) << notes[i - 1].key << " -> " << notes[i].key;
+            EXPECT_TRUE(keySteps.count({notes[i - 1].key, notes[i].key}))
+                << notes[i - 1].key << " -> " << notes[i].key;
             EXPECT_TRUE(lengthSteps.count({notes[i - 1].length, notes[i].length}))
                 << notes[i - 1].length << " -> " << notes[i].length;
         }

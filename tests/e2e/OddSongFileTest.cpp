@@ -52,8 +52,8 @@ SongState oddRows()
     SongState song;
     song.mode = SongMode::ModeConditional;
     Track track = trackOf("Odd rows", 1, 2);
-    for (const WeightEntry entry : {WeightEntry{2, 4, 10}, WeightEntry{2, 60, 10}, WeightEntry{4, 2, 10},
-                                    WeightEntry{60, 2, 10}}) {
+    for (const WeightEntry entry :
+         {WeightEntry{2, 4, 10}, WeightEntry{2, 60, 10}, WeightEntry{4, 2, 10}, WeightEntry{60, 2, 10}}) {
         track.noteTable.add(entry);
     }
     track.rhythmTable.add({2, 2, 9});
@@ -77,6 +77,7 @@ SongState startMeasureZero()
 
 class OddSongFileTest : public SessionTest {
 protected:
+    // A song file and what the person does with it in the Track View.
     struct OddFile {
         const char* name;
         SongState song;
@@ -84,13 +85,12 @@ protected:
     };
 
 public:
-    // What a person does in the Track View of each file.
     void lookAtOddSettings(DialogProbe& trackView)
     {
         trackView.Select(kTrackList, 0);
         open(trackView, kEdit, DLG_RANDOM_TRACK, [this](DialogProbe& settings) {
-            EXPECT_EQ(settings.Text(302), "005") << "the tempo display shows the stored number";
-            EXPECT_EQ(settings.Text(313), "200") << "the volume display shows the stored number";
+            EXPECT_EQ(settings.Text(kTempoDisplay), "005") << "the tempo display shows the stored number";
+            EXPECT_EQ(settings.Text(kVolumeDisplay), "200") << "the volume display shows the stored number";
             EXPECT_EQ(settings.Selected(kPatch), -1);
             EXPECT_EQ(settings.Selected(kChannel), -1);
             EXPECT_EQ(settings.Text(key(5)), "40");

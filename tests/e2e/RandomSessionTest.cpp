@@ -41,7 +41,7 @@ void setRhythmsWithUniform(DialogProbe& rhythm)
     // and 24031, one per non-zero bar.
     EXPECT_EQ(rhythm.Position(rhythmBar(2)), 35);
     EXPECT_EQ(rhythm.Position(rhythmBar(3)), 74);
-    EXPECT_EQ(rhythm.Text(305 + 2), "35");
+    EXPECT_EQ(rhythm.Text(rhythmDisplay(2)), "35");
     EXPECT_EQ(rhythm.Position(rhythmBar(0)), 0);
     rhythm.Click(kOk);
 }
@@ -158,7 +158,8 @@ TEST_F(RandomSessionTest, SongBuiltFromNothing_IsGeneratedExportedSavedAndOpened
     EXPECT_FALSE(song().modified);
     EXPECT_EQ(mainWindow.GetCaption(), savedCaption);
     EXPECT_EQ(menu(), (SongMenu{true, true, true, false}));
-    EXPECT_EQ(driver.Recorded(InteractionKind::MessageBox).size(), 2u) << "the base and export questions only";
+    EXPECT_EQ(driver.Recorded(InteractionKind::MessageBox).size(), 2u)
+        << "the base and export questions only";
 }
 
 } // namespace

@@ -30,15 +30,21 @@ inline constexpr int kGenerate = 276;
 inline constexpr int kStart = 300;
 inline constexpr int kEnd = 301;
 inline constexpr int kDescription = 312;
+inline constexpr int kTempoDisplay = 302;
+inline constexpr int kVolumeDisplay = 313;
 inline constexpr int kChannel = 600;
 inline constexpr int kPatch = 601;
 inline constexpr int kRhythm = 251;
 inline constexpr int kToggle = 267;
 inline constexpr int kUniform = 272;
-// Rhythm Assignments (403): bar of length code 0..5
+// Rhythm Assignments (403): bar and value display of length code 0..5
 constexpr int rhythmBar(int code)
 {
     return 802 + code;
+}
+constexpr int rhythmDisplay(int code)
+{
+    return 305 + code;
 }
 // Conditional Rhythm Assignments (407): field of the transition from -> to
 constexpr int rhythmField(int from, int to)
