@@ -127,6 +127,10 @@ SongWriteResult replaceFileContents(const std::filesystem::path& path, std::stri
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode))
         return SongWriteResult::CannotCreate;
+    // The rename would go past the file's own protection: a file we may not
+    // open for writing is one we may not replace.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return SongWriteResult::CannotCreate;
 
     static std::atomic<unsigned> counter = 0;
     constexpr unsigned kAttempts = 100;

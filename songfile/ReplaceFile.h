@@ -17,7 +17,8 @@ namespace stochord {
 // that exists but is not a regular file (a directory, a device) is refused.
 //
 // CannotCreate: the new file could not be created (missing directory, no
-// permission) or the target is not a regular file. WriteFailed: writing,
+// permission), or the target is not a regular file, or it is one we may not
+// write to (a write-protected file is refused, not replaced). WriteFailed: writing,
 // flushing, closing or renaming failed.
 SongWriteResult replaceFileContents(const std::filesystem::path& path, std::string_view bytes);
 

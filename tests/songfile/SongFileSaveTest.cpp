@@ -105,6 +105,37 @@ TEST(SongFileSave, WriteCutShortIsReportedAndThePreviousFileStaysIntact)
     EXPECT_EQ(dir.names(), std::vector<std::string>{"song.skd"});
 }
 
+// Runs the save in a child process without root's rights (root may write any
+// file), so a file's write protection counts as it does for a person.
+SongWriteResult saveUnprivileged(const fs::path& path, const SongState& song)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(100);
+        ::_exit(static_cast<int>(writeSongFile(path, song)));
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return static_cast<SongWriteResult>(-1);
+    return static_cast<SongWriteResult>(WEXITSTATUS(status));
+}
+
+TEST(SongFileSave, WriteProtectedFileIsNotReplacedEvenInAWritableDirectory)
+{
+    ScratchDirectory dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    test::writeBytes(dir / "song.skd", kOldContent);
+    ASSERT_EQ(::chmod((dir / "song.skd").c_str(), 0444), 0);
+
+    const SongWriteResult result = saveUnprivileged(dir / "song.skd", test::sampleSong(SongMode::ModeRandom));
+
+    EXPECT_EQ(result, SongWriteResult::CannotCreate);
+    EXPECT_EQ(test::readBytes(dir / "song.skd"), kOldContent);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"song.skd"});
+}
+
 TEST(SongFileRead, MissingFileIsCannotOpenAndLeavesTheSongAsItWas)
 {
     ScratchDirectory dir;
