@@ -47,9 +47,11 @@ std::string SongFileNameFor(std::string_view chosenPath)
     fs::directory_iterator entries(directory, error);
     for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
         const std::string name = entries->path().filename().string();
+        std::error_code typeError;
+        // Only a file (or a link to one) can be the song meant; a directory is not.
         if (name.size() == wanted.size() && std::string_view(name).substr(0, stem.size()) == stem &&
             equalsIgnoringCase(std::string_view(name).substr(stem.size()), kSongExtension) &&
-            (best.empty() || name < best)) {
+            (best.empty() || name < best) && entries->is_regular_file(typeError)) {
             best = name;
         }
     }

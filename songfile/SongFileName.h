@@ -10,7 +10,7 @@ namespace stochord {
 // made where names ignore case, and the dialogs list "*.SKD" ignoring case; so
 // when no file of exactly that name exists but one in the same directory has
 // the same name with the extension in other letters ("SONG.SKD"), that file is
-// meant and its name is returned. Never throws.
+// meant and its name is returned (a directory of such a name is not). Never throws.
 std::string SongFileNameFor(std::string_view chosenPath);
 
 } // namespace stochord
