@@ -9,10 +9,13 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QListView>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <filesystem>
@@ -150,11 +153,13 @@ TEST(FilePattern, MatchesIgnoringCase)
 
 TEST(RealFileDialog, ShowsSongFilesWhateverTheCaseOfTheirNames)
 {
-    // given: a folder with song files in three spellings and one other file
-    const std::filesystem::path folder =
-        std::filesystem::path(STOCHORD_BINARY_DIR) / "platform-file-dialog-test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    // given: song files in three spellings and one other file, in a folder of
+    // its own under a parent of its own (the dialog watches the parent too, and
+    // other processes' changes there have made it lose the folder)
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid()) << temporary.errorString().toStdString();
+    const std::filesystem::path folder = std::filesystem::path(temporary.path().toStdString()) / "songs";
+    std::filesystem::create_directory(folder);
     for (const char* name : {"song.skd", "LOUD.SKD", "Mixed.Skd", "notes.txt"}) {
         std::ofstream(folder / name) << "x";
     }
@@ -163,19 +168,32 @@ TEST(RealFileDialog, ShowsSongFilesWhateverTheCaseOfTheirNames)
     request.pattern = "*.SKD";
     request.directory = folder.string();
 
-    // when
+    // when: the model has listed the folder itself; it also lists the working
+    // directory it starts in, and either may be done first
     auto dialog = RealDriver::makeFileDialog(request);
     auto* model = dialog->findChild<QFileSystemModel*>();
     ASSERT_NE(model, nullptr);
     QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
     dialog->show();
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(20000));
+    const QString wanted = QFileInfo(QString::fromStdString(folder.string())).canonicalFilePath();
+    auto folderLoaded = [&] {
+        return std::any_of(loaded.begin(), loaded.end(), [&](const QList<QVariant>& arguments) {
+            return QFileInfo(arguments.value(0).toString()).canonicalFilePath() == wanted;
+        });
+    };
+    // The limit only keeps a broken run from hanging.
+    QDeadlineTimer limit(60000);
+    while (!folderLoaded() && !limit.hasExpired()) {
+        loaded.wait(100);
+    }
+    ASSERT_TRUE(folderLoaded());
     auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
     ASSERT_NE(view, nullptr);
 
     // then
     std::vector<std::string> shown;
     const QModelIndex root = view->rootIndex();
+    ASSERT_EQ(QFileInfo(model->filePath(root)).canonicalFilePath(), wanted);
     for (int row = 0; row < view->model()->rowCount(root); ++row) {
         const QModelIndex index = view->model()->index(row, 0, root);
         if ((view->model()->flags(index) & Qt::ItemIsEnabled) != 0) {
@@ -185,5 +203,4 @@ TEST(RealFileDialog, ShowsSongFilesWhateverTheCaseOfTheirNames)
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, (std::vector<std::string>{"LOUD.SKD", "Mixed.Skd", "song.skd"}));
     EXPECT_EQ(dialog->windowTitle(), "File Open");
-    std::filesystem::remove_all(folder);
 }
