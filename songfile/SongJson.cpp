@@ -75,19 +75,6 @@ std::string jsonString(std::string_view text)
     return json(text).dump();
 }
 
-std::string modeName(SongMode mode)
-{
-    switch (mode) {
-    case SongMode::ModeConditional:
-        return "conditional";
-    case SongMode::ModeRandom:
-        return "random";
-    case SongMode::ModeNone:
-        break;
-    }
-    return "none";
-}
-
 void appendTable(std::string& out, std::string_view name, const WeightTable& table, bool last)
 {
     out += "      \"" + std::string(name) + "\": [";
@@ -238,7 +225,7 @@ SongMode readMode(const json& root)
     if (value.is_string()) {
         const auto& name = value.get_ref<const std::string&>();
         for (SongMode mode : {SongMode::ModeRandom, SongMode::ModeConditional, SongMode::ModeNone}) {
-            if (name == modeName(mode))
+            if (name == songModeName(mode))
                 return mode;
         }
     }
@@ -258,7 +245,7 @@ std::string parseMessage(const json::parse_error& error)
 
 std::string songToJson(const SongState& song)
 {
-    std::string out = "{\n  \"mode\": " + jsonString(modeName(song.mode)) + ",\n  \"tracks\": [";
+    std::string out = "{\n  \"mode\": " + jsonString(songModeName(song.mode)) + ",\n  \"tracks\": [";
     const auto& tracks = song.tracks.tracks();
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         out += i == 0 ? "\n" : ",\n";

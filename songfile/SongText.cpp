@@ -16,19 +16,6 @@ constexpr std::array<std::string_view, kRhythmCount> kLengthNames = {
     "whole", "half", "quarter", "eighth", "sixteenth", "thirty-second",
 };
 
-std::string modeText(SongMode mode)
-{
-    switch (mode) {
-    case SongMode::ModeConditional:
-        return "conditional";
-    case SongMode::ModeRandom:
-        return "random";
-    case SongMode::ModeNone:
-        break;
-    }
-    return "none";
-}
-
 std::string keyText(unsigned key, unsigned octave)
 {
     if (key >= kKeyCount)
@@ -89,7 +76,7 @@ void appendTable(std::string& out, std::string_view label, const WeightTable& ta
 
 std::string songAsText(const SongState& song)
 {
-    std::string out = "Mode: " + modeText(song.mode) + "\n";
+    std::string out = "Mode: " + std::string(songModeName(song.mode)) + "\n";
     const auto& tracks = song.tracks.tracks();
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const Track& t = tracks[i];
