@@ -76,4 +76,18 @@ std::variant<SongOutputArguments, std::string> parseSongOutputArguments(const Ar
     return parsed;
 }
 
+std::variant<SongToPlay, int> readSongToPlay(std::string_view command, const Arguments& args,
+                                             std::string_view usage)
+{
+    auto parsed = parseSongOutputArguments(args, usage);
+    if (const auto* problem = std::get_if<std::string>(&parsed))
+        return fail(command, 2, *problem);
+    SongToPlay play{std::move(std::get<SongOutputArguments>(parsed)), {}};
+    if (!readSongFor(command, play.words.song, play.song))
+        return 1;
+    if (play.song.tracks.empty())
+        return fail(command, 1, "No Tracks to Play!");
+    return play;
+}
+
 } // namespace stochord::cli

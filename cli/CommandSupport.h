@@ -40,4 +40,15 @@ struct SongOutputArguments {
 std::variant<SongOutputArguments, std::string> parseSongOutputArguments(const Arguments& args,
                                                                        std::string_view usage);
 
+// What `generate` and `render` play: their words and the song read from SONG.
+struct SongToPlay {
+    SongOutputArguments words;
+    SongState song;
+};
+
+// The song to play, or, when the arguments are unusable, the song cannot be
+// read or it has no tracks, the exit status after the one-line reason is printed.
+std::variant<SongToPlay, int> readSongToPlay(std::string_view command, const Arguments& args,
+                                             std::string_view usage);
+
 } // namespace stochord::cli

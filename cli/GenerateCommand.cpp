@@ -8,16 +8,10 @@ namespace stochord::cli {
 int runGenerate(const Arguments& args)
 {
     constexpr std::string_view kCommand = "generate";
-    const auto parsed = parseSongOutputArguments(args, "generate SONG.skd -o OUT.mid [--draws N]");
-    if (const auto* problem = std::get_if<std::string>(&parsed))
-        return fail(kCommand, 2, *problem);
-    const auto& words = std::get<SongOutputArguments>(parsed);
-
-    SongState song;
-    if (!readSongFor(kCommand, words.song, song))
-        return 1;
-    if (song.tracks.empty())
-        return fail(kCommand, 1, "No Tracks to Play!");
+    const auto prepared = readSongToPlay(kCommand, args, "generate SONG.skd -o OUT.mid [--draws N]");
+    if (const int* status = std::get_if<int>(&prepared))
+        return *status;
+    const auto& [words, song] = std::get<SongToPlay>(prepared);
 
     const std::string midi = firstGenerateMidi(song, words.draws);
     // All or nothing: a failed write leaves no partial file under the output name.
