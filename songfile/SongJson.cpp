@@ -1,6 +1,7 @@
 #include "songfile/SongJson.h"
 
 #include "model/Windows1252.h"
+#include "songfile/SongFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -159,7 +160,10 @@ template <typename T> T number(const json& object, const std::string& where, con
     return static_cast<T>(value.get<std::uint64_t>());
 }
 
-void readTable(const json& track, const std::string& where, const char* name, WeightTable& table)
+// `endMarker` is the byte that ends this table's section of a song file when it
+// stands where a `from` would: an entry with that `from` could not be read back.
+void readTable(const json& track, const std::string& where, const char* name, const char* tableName,
+               std::uint8_t endMarker, WeightTable& table)
 {
     const std::string path = where + "." + name;
     const json& entries = member(track, where, name);
@@ -173,6 +177,8 @@ void readTable(const json& track, const std::string& where, const char* name, We
         refuseUnknown(e, at, {"from", "to", "weight"});
         const WeightEntry entry{number<std::uint8_t>(e, at, "from"), number<std::uint8_t>(e, at, "to"),
                                 number<std::uint8_t>(e, at, "weight")};
+        if (entry.from == endMarker)
+            fail(at + ".from", std::to_string(endMarker) + " cannot be kept in a song file's " + tableName);
         table.add(entry);
     }
 }
@@ -214,8 +220,8 @@ Track readTrack(const json& value, const std::string& where, const Track& defaul
     track.volume = number<std::uint8_t>(value, where, "volume");
     track.noteTable.clear();
     track.rhythmTable.clear();
-    readTable(value, where, "noteTable", track.noteTable);
-    readTable(value, where, "rhythmTable", track.rhythmTable);
+    readTable(value, where, "noteTable", "note table", kMarkRhythms, track.noteTable);
+    readTable(value, where, "rhythmTable", "rhythm table", kMarkTrack, track.rhythmTable);
     return track;
 }
 

@@ -124,6 +124,14 @@ TEST(SongJson, RefusedInputNamesTrackAndFieldAndLeavesTheSongAlone)
          "tracks[0].noteTable: is not a list of entries"},
         {songWith("{\"from\": 255, \"to\": 24, \"weight\": 50}", "[255, 24, 50]"),
          "tracks[0].noteTable[0]: is not an entry"},
+        // The song file ends a note section at a 254 and a rhythm section at a
+        // 252 in the place of a `from`: such entries would not come back.
+        {songWith("{\"from\": 255, \"to\": 24", "{\"from\": 254, \"to\": 24"),
+         "tracks[0].noteTable[0].from: 254 cannot be kept in a song file's note table"},
+        {songWith("{\"from\": 255, \"to\": 2,", "{\"from\": 252, \"to\": 2,"),
+         "tracks[0].rhythmTable[0].from: 252 cannot be kept in a song file's rhythm table"},
+        {songWith("{\"from\": 255, \"to\": 24", "{\"from\": 252, \"to\": 24"), ""},
+        {songWith("{\"from\": 255, \"to\": 2,", "{\"from\": 254, \"to\": 2,"), ""},
         {songWith("\"Bass\"", "\"" + std::string(51, 'b') + "\""),
          "tracks[0].description: is 51 bytes in Windows-1252, more than 50"},
         {songWith("\"Bass\"", "\"" + std::string(50, 'b') + "\""), ""},
