@@ -66,7 +66,8 @@ QRect DialogUnits::rect(int x0, int y0, int cx, int cy) const
 
 QSize DialogUnits::picture(QSize atTwoPixelsPerUnit) const
 {
-    return QSize(mulDiv(atTwoPixelsPerUnit.width(), baseX_, 8), mulDiv(atTwoPixelsPerUnit.height(), baseY_, 16));
+    return QSize(mulDiv(atTwoPixelsPerUnit.width(), baseX_, 8),
+                 mulDiv(atTwoPixelsPerUnit.height(), baseY_, 16));
 }
 
 } // namespace stochord

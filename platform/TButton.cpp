@@ -50,7 +50,8 @@ TButton::TButton(TDialog& dialog, const res::ControlTemplate& control)
     : TControl(dialog, control, makeButton(dialog, control)), face_(faceOf(control))
 {
     if (face_ == ButtonFace::Picture) {
-        static_cast<ButtonWidget*>(Widget())->showPictureAtItsSize(DialogUnits(dialog.DialogWidget()->font()));
+        static_cast<ButtonWidget*>(Widget())->showPictureAtItsSize(
+            DialogUnits(dialog.DialogWidget()->font()));
     } else {
         // Now, not at the first resize, so HasPicture() holds before the dialog shows.
         static_cast<ButtonWidget*>(Widget())->loadPictures();

@@ -339,8 +339,8 @@ const res::DialogTemplate& pictureDialog()
         res::kDialogSystemMenu,
         {
             {ControlKind::Edit, 300, "", 40, 14, 30, 12, res::kBorder},
-            {ControlKind::PictureStatic, 262, "", 3, 10, 32, 24},  // the keyboard, 581 x 46 px
-            {ControlKind::PictureStatic, 255, "", 280, 40, 30, 30}, // a note, 32 x 32 px
+            {ControlKind::PictureStatic, 262, "", 3, 10, 32, 24},    // the keyboard, 581 x 46 px
+            {ControlKind::PictureStatic, 255, "", 280, 40, 30, 30},  // a note, 32 x 32 px
             {ControlKind::PictureStatic, 4000, "", 250, 40, 20, 20}, // no bitmap 5000
             {ControlKind::PushButton, 1, "&OK", 140, 40, 32, 18, res::kDefault},
             {ControlKind::BitmapButton, 4001, "&Gone", 180, 40, 32, 18}, // no bitmap 5001
