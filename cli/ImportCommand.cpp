@@ -1,4 +1,5 @@
 #include "cli/CommandSupport.h"
+#include "songfile/ReadFile.h"
 
 #include "songfile/SongFile.h"
 #include "songfile/SongFileMessages.h"
@@ -6,7 +7,6 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <variant>
@@ -15,34 +15,26 @@ namespace stochord::cli {
 
 namespace {
 
-// The whole text of `in`; std::nullopt when reading failed. Reads through
-// istream::read, which turns a failing file buffer (a directory, an I/O error)
-// into badbit instead of letting its exception escape.
-std::optional<std::string> readAll(std::istream& in)
-{
-    std::string content;
-    std::array<char, 64 * 1024> chunk{};
-    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0)
-        content.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-    if (in.bad())
-        return std::nullopt;
-    return content;
-}
-
 // "-" reads standard input.
 std::variant<std::string, SongReadResult> readText(const std::string& path)
 {
     std::optional<std::string> text;
     if (path == "-") {
-        text = readAll(std::cin);
+        text = readAllFrom(std::cin);
         // std::cin sits on stdio, which reports a read error only through ferror.
         if (std::ferror(stdin) != 0)
             text.reset();
     } else {
-        std::ifstream in(path, std::ios::binary);
-        if (!in.is_open())
+        std::string content;
+        switch (readFileContents(path, content)) {
+        case FileReadResult::Ok:
+            text = std::move(content);
+            break;
+        case FileReadResult::CannotOpen:
             return SongReadResult::CannotOpen;
-        text = readAll(in);
+        case FileReadResult::ReadError:
+            break;
+        }
     }
     if (!text)
         return SongReadResult::ReadError;

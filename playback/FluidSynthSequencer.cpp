@@ -1,14 +1,13 @@
 #include "playback/FluidSynthSequencer.h"
 
 #include "playback/SoundFont.h"
+#include "songfile/ReadFile.h"
 
 #include <fluidsynth.h>
 
 #include <cassert>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 namespace stochord {
@@ -19,11 +18,7 @@ constexpr auto kWatchInterval = std::chrono::milliseconds(20);
 
 bool readAll(const std::filesystem::path& path, std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return readFileContents(path, bytes) == FileReadResult::Ok;
 }
 
 } // namespace

@@ -3,11 +3,10 @@
 #include "platform/BusyCursor.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "songfile/ReadFile.h"
 #include "songfile/ReplaceExtension.h"
 #include "songfile/ReplaceFile.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace stochord {
@@ -18,12 +17,15 @@ enum class CopyResult { Ok, CannotCreate, WriteFailed };
 
 CopyResult copyMidiFile(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    std::ifstream in(from, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    switch (readFileContents(from, bytes)) {
+    case FileReadResult::Ok:
+        break;
+    case FileReadResult::CannotOpen:
         return CopyResult::CannotCreate;
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
+    case FileReadResult::ReadError:
         return CopyResult::WriteFailed;
+    }
     switch (replaceFileContents(to, bytes)) {
     case SongWriteResult::Ok:
         return CopyResult::Ok;

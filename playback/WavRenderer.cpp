@@ -3,13 +3,12 @@
 #include "playback/EndOfPiece.h"
 #include "playback/FluidEngine.h"
 #include "playback/SoundFont.h"
+#include "songfile/ReadFile.h"
 
 #include <fluidsynth.h>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <system_error>
@@ -101,11 +100,8 @@ WavRenderer::WavRenderer(std::filesystem::path soundFont) : soundFont_(std::move
 RenderResult WavRenderer::renderFile(const std::filesystem::path& midiFile,
                                      const std::filesystem::path& wav) const
 {
-    std::ifstream in(midiFile, std::ios::binary);
-    if (!in)
-        return failed("Cannot read MIDI file " + midiFile.string() + ".");
-    const std::string midi{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
+    std::string midi;
+    if (readFileContents(midiFile, midi) != FileReadResult::Ok)
         return failed("Cannot read MIDI file " + midiFile.string() + ".");
     return render(midi, wav);
 }

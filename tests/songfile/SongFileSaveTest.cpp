@@ -1,5 +1,6 @@
 #include "SongTestSupport.h"
 
+#include "songfile/ReadFile.h"
 #include "songfile/SongFile.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,29 @@ TEST(SongFileRead, StreamFailureIsReadErrorWithTheModeAlreadySet)
 
     EXPECT_EQ(song.mode, SongMode::ModeRandom);
     EXPECT_TRUE(song.tracks.empty());
+}
+
+TEST(ReadFileContents, FileDirectoryAndMissingPathEachGiveTheirResultWithoutThrowing)
+{
+    ScratchDirectory dir;
+    test::writeBytes(dir / "bytes.bin", std::string("\x00\xff\x1a\r\n", 5));
+    struct Case {
+        const char* name;
+        std::filesystem::path path;
+        FileReadResult result;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"a file, every byte as it is", dir / "bytes.bin", FileReadResult::Ok, std::string("\x00\xff\x1a\r\n", 5)},
+        {"a directory: opens, then the read fails", dir.path(), FileReadResult::ReadError, "unchanged"},
+        {"a missing file", dir / "absent", FileReadResult::CannotOpen, "unchanged"},
+    };
+    for (const auto& c : cases) {
+        std::string content = "unchanged";
+
+        EXPECT_EQ(readFileContents(c.path, content), c.result) << c.name;
+        EXPECT_EQ(content, c.content) << c.name;
+    }
 }
 
 } // namespace
