@@ -28,9 +28,10 @@ std::string SongFileNameFor(std::string_view chosenPath)
     namespace fs = std::filesystem;
     std::string exact = ReplaceExtension(chosenPath, kSongExtension);
 
-    std::error_code error;
     const fs::path exactPath(exact);
-    if (fs::exists(exactPath, error) || error) {
+    std::error_code statusError;
+    const fs::file_status exactStatus = fs::status(exactPath, statusError);
+    if (!fs::status_known(exactStatus) || (fs::exists(exactStatus) && !fs::is_directory(exactStatus))) {
         return exact;
     }
 
@@ -38,12 +39,23 @@ std::string SongFileNameFor(std::string_view chosenPath)
     // the extension is forgiven.
     const std::string wanted = exactPath.filename().string();
     const std::string_view stem = std::string_view(wanted).substr(0, wanted.size() - kSongExtension.size());
+    const fs::path chosen(chosenPath);
+    const std::string chosenName = chosen.filename().string();
     fs::path directory = exactPath.parent_path();
     if (directory.empty()) {
         directory = ".";
     }
 
+    // A file the dialog listed is meant as it is spelled, even when others
+    // differ from it only in the case of the extension.
+    if (chosenName.size() == wanted.size() && std::string_view(chosenName).substr(0, stem.size()) == stem &&
+        equalsIgnoringCase(std::string_view(chosenName).substr(stem.size()), kSongExtension) &&
+        fs::is_regular_file(chosen, statusError)) {
+        return std::string(chosenPath);
+    }
+
     std::string best;
+    std::error_code error;
     fs::directory_iterator entries(directory, error);
     for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
         const std::string name = entries->path().filename().string();

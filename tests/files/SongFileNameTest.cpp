@@ -62,6 +62,33 @@ TEST_F(SongFileNameTest, FindsTheFileWhoseExtensionDiffersOnlyInCase)
     EXPECT_EQ(SongFileNameFor(in("jazz.v2.skd")), in("jazz.v2.SKD"));
 }
 
+TEST_F(SongFileNameTest, PrefersTheFileChosen_AmongSeveralCaseVariants)
+{
+    // given: no "song.skd", but two spellings of its extension side by side,
+    // as the dialog lists them both
+    givenFiles({"song.SKD", "song.Skd", "tune.SKD", "tune.Skd"});
+
+    // then: each listed file opens as itself; a name with another extension
+    // still finds one of them
+    EXPECT_EQ(SongFileNameFor(in("song.SKD")), in("song.SKD"));
+    EXPECT_EQ(SongFileNameFor(in("song.Skd")), in("song.Skd"));
+    EXPECT_EQ(SongFileNameFor(in("tune.Skd")), in("tune.Skd"));
+    EXPECT_EQ(SongFileNameFor(in("song.TXT")), in("song.SKD"));
+}
+
+TEST_F(SongFileNameTest, AFolderWithTheSkdName_GivesWayToTheFileInOtherLetters)
+{
+    // given: "song.skd" is a folder; the song file is "song.SKD"
+    fs::create_directories(directory_ / "song.skd");
+    givenFiles({"song.SKD"});
+
+    EXPECT_EQ(SongFileNameFor(in("song.SKD")), in("song.SKD"));
+    EXPECT_EQ(SongFileNameFor(in("song")), in("song.SKD"));
+    // with no file to give way to, the name stays as it is
+    fs::create_directories(directory_ / "alone.skd");
+    EXPECT_EQ(SongFileNameFor(in("alone.SKD")), in("alone.skd"));
+}
+
 TEST(SongFileName, LeavesARelativeNameRelative)
 {
     // The current directory rarely holds such a file; either way the answer keeps the form.
