@@ -85,7 +85,9 @@ std::unique_ptr<QFileDialog> RealDriver::makeFileDialog(const FileDialogRequest&
                                                 QString::fromUtf8(fileDialogCaption(request.kind).data()));
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog->setFileMode(request.kind == FileDialogKind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // Open takes a name that does not exist as well: the song-file rules turn SONG or
+    // SONG.TXT into SONG.skd, and a missing file gets the program's own message.
+    dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setAcceptMode(request.kind == FileDialogKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog->setDirectory(request.directory.empty() ? QDir::currentPath()
                                                    : QString::fromStdString(request.directory));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QListView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -203,4 +205,33 @@ TEST(RealFileDialog, ShowsSongFilesWhateverTheCaseOfTheirNames)
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, (std::vector<std::string>{"LOUD.SKD", "Mixed.Skd", "song.skd"}));
     EXPECT_EQ(dialog->windowTitle(), "File Open");
+}
+
+
+TEST(RealFileDialog, OpenAcceptsANameThatDoesNotExist)
+{
+    // given: an empty folder, and File Open in it
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid()) << temporary.errorString().toStdString();
+    FileDialogRequest request;
+    request.kind = FileDialogKind::Open;
+    request.pattern = "*.SKD";
+    request.directory = temporary.path().toStdString();
+    auto dialog = RealDriver::makeFileDialog(request);
+    dialog->show();
+
+    // when: a name without its extension is typed and accepted; a refusal would
+    // open a modal box, closed here so a broken run fails instead of hanging
+    dialog->selectFile(QStringLiteral("SONG"));
+    QTimer::singleShot(2000, dialog.get(), [&dialog] {
+        if (QWidget* box = QApplication::activeModalWidget(); box != nullptr && box != dialog.get()) {
+            box->close();
+        }
+    });
+    QMetaObject::invokeMethod(dialog.get(), "accept");
+
+    // then
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    ASSERT_EQ(dialog->selectedFiles().size(), 1);
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().front()).fileName(), QStringLiteral("SONG"));
 }
