@@ -20,11 +20,13 @@ constexpr Command kCommands[] = {
     {"render", "render SONG.skd -o OUT.wav [--draws N]", stochord::cli::runRender},
 };
 
-void printUsage(std::FILE* to)
+// False when the text did not all reach `to`.
+bool printUsage(std::FILE* to)
 {
     std::fputs("usage: stochord-cli COMMAND ...\n", to);
     for (const auto& command : kCommands)
         std::fprintf(to, "  stochord-cli %.*s\n", static_cast<int>(command.usage.size()), command.usage.data());
+    return std::fflush(to) == 0 && std::ferror(to) == 0;
 }
 
 } // namespace
@@ -37,8 +39,10 @@ int main(int argc, char** argv)
     }
     const std::string_view name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
-        printUsage(stdout);
-        return 0;
+        if (printUsage(stdout))
+            return 0;
+        std::fputs("stochord-cli: cannot write to standard output\n", stderr);
+        return 1;
     }
     for (const auto& command : kCommands) {
         if (command.name == name)
