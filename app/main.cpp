@@ -49,6 +49,10 @@ int main(int argc, char** argv)
     const StartupOptions options = stochord::parseStartupArguments(arguments);
     if (options.action == StartupOptions::Action::ShowUsage) {
         std::printf("%s\n", stochord::kUsageLine);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::fputs("stochord: cannot write to standard output\n", stderr);
+            return 1;
+        }
         return 0;
     }
     if (options.action == StartupOptions::Action::Fail) {

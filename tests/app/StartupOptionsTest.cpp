@@ -52,9 +52,9 @@ TEST(StartupOptionsTest, Display_IsAServerOrAnExplicitPlatform)
         {{{"HOME", "/root"}}, false},
     };
     for (const auto& [variables, expected] : cases) {
-        const bool found = hasDisplay([&variables](const char* name) -> const char* {
-            const auto it = variables.find(name);
-            return it == variables.end() ? nullptr : it->second.c_str();
+        const bool found = hasDisplay([&vars = variables](const char* name) -> const char* {
+            const auto it = vars.find(name);
+            return it == vars.end() ? nullptr : it->second.c_str();
         });
         EXPECT_EQ(found, expected) << variables.size();
     }
