@@ -9,3 +9,16 @@ cmake --preset debug >/dev/null
 cmake --build --preset debug
 export QT_QPA_PLATFORM=offscreen
 ctest --preset debug -j "$(nproc)" --timeout 600
+
+# The core again with clang, as the fuzz build makes it, and a short fuzz run
+# of the song file reader from the checked-in corpus (copied: the fuzzer adds
+# its finds to the first directory it is given).
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+ctest --test-dir build/fuzz -j "$(nproc)" --output-on-failure --timeout 600
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+cp tests/fuzz/corpus/* "$corpus"/
+build/fuzz/tests/fuzz/songfile_fuzzer -max_total_time=20 -max_len=4096 -print_final_stats=1 \
+    -artifact_prefix=build/fuzz/ "$corpus" 2>&1 | tail -n 12
+
