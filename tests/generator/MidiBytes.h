@@ -1,21 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <initializer_list>
+#include "tests/support/core/FileBytes.h"
+
 #include <string>
 #include <string_view>
 
 namespace stochord::test {
 
-// Golden bytes written as hex numbers, with text where a file holds text.
-inline std::string bytes(std::initializer_list<int> values)
-{
-    std::string out;
-    for (int v : values)
-        out += static_cast<char>(static_cast<std::uint8_t>(v));
-    return out;
-}
-
+// Text where a file holds text, to stand between bytes() in golden data.
 inline std::string text(std::string_view s)
 {
     return std::string(s);

@@ -14,7 +14,7 @@
 namespace stochord {
 namespace {
 
-using test::ScratchDir;
+using test::ScratchDirectory;
 using test::TestNote;
 
 constexpr std::size_t kBlock = 64;
@@ -64,7 +64,7 @@ protected:
         return path;
     }
 
-    ScratchDir dir_;
+    ScratchDirectory dir_;
 };
 
 TEST_F(FluidSynthSequencerTest, Notice_ComesOnce_AfterTheLastNote_WithinHalfASecond)

@@ -10,7 +10,7 @@
 namespace stochord {
 namespace {
 
-using test::ScratchDir;
+using test::ScratchDirectory;
 using Names = std::vector<std::string>;
 
 // 4/4 at 120 beats a minute, measures 1 to 15: thirty seconds of three tracks.
@@ -21,7 +21,7 @@ struct CliRun {
     std::string errors;
 };
 
-CliRun runCli(const ScratchDir& dir, const std::string& arguments)
+CliRun runCli(const ScratchDirectory& dir, const std::string& arguments)
 {
     const auto errors = dir.path() / "stderr.txt";
     const std::string command = "'" STOCHORD_CLI "' render " + arguments + " 2>'" + errors.string() + "'";
@@ -35,7 +35,7 @@ CliRun runCli(const ScratchDir& dir, const std::string& arguments)
 
 TEST(RenderCommand, Song_BecomesAWavOfItsLength_TheSameForTheSameDraws)
 {
-    ScratchDir dir;
+    ScratchDirectory dir;
     const auto first = dir.path() / "first.wav";
     const auto again = dir.path() / "again.wav";
     const auto other = dir.path() / "other.wav";
@@ -55,8 +55,8 @@ TEST(RenderCommand, Song_BecomesAWavOfItsLength_TheSameForTheSameDraws)
 
 TEST(RenderCommand, Errors_GiveOneLineAndAStatus_AndWriteNothing)
 {
-    ScratchDir dir;
-    ScratchDir songs;
+    ScratchDirectory dir;
+    ScratchDirectory songs;
     const auto noTracks = songs.path() / "empty.skd";
     test::writeBytes(noTracks, "\xFB"); // the random mode's byte and no track
     const std::string out = (dir.path() / "out.wav").string();

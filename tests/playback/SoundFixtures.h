@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tests/support/core/FileBytes.h"
+#include "tests/support/core/ScratchDirectory.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -38,22 +41,5 @@ struct WavSound {
 
 // Reads a PCM WAV file; false when it is not one.
 bool readWav(const std::filesystem::path& path, WavSound& sound);
-
-// A fresh empty directory for one test, removed with the object.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::vector<std::string> names() const;
-
-private:
-    std::filesystem::path path_;
-};
-
-void writeBytes(const std::filesystem::path& path, const std::string& bytes);
-std::string readBytes(const std::filesystem::path& path);
 
 } // namespace stochord::test

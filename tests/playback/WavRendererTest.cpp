@@ -7,7 +7,7 @@
 namespace stochord {
 namespace {
 
-using test::ScratchDir;
+using test::ScratchDirectory;
 using test::TestNote;
 using Names = std::vector<std::string>;
 
@@ -17,7 +17,7 @@ constexpr std::initializer_list<TestNote> kTune = {
 
 TEST(WavRenderer, ShortSong_GivesAWavThatSoundsAndLastsAsLongAsTheMusic)
 {
-    ScratchDir dir;
+    ScratchDirectory dir;
     const auto wav = dir.path() / "song.wav";
 
     const RenderResult result = WavRenderer().render(test::midiWithNotes(kTune), wav);
@@ -39,7 +39,7 @@ TEST(WavRenderer, ShortSong_GivesAWavThatSoundsAndLastsAsLongAsTheMusic)
 
 TEST(WavRenderer, RenderFile_ReadsTheMidiFromDisk)
 {
-    ScratchDir dir;
+    ScratchDirectory dir;
     test::writeBytes(dir.path() / "in.mid", test::midiWithNotes({{0, 120, 69}}));
 
     const RenderResult result = WavRenderer().renderFile(dir.path() / "in.mid", dir.path() / "out.wav");
@@ -52,7 +52,7 @@ TEST(WavRenderer, RenderFile_ReadsTheMidiFromDisk)
 
 TEST(WavRenderer, Failure_LeavesAnOlderFileAsItWas_AndNothingBeside)
 {
-    ScratchDir dir;
+    ScratchDirectory dir;
     const auto wav = dir.path() / "song.wav";
     test::writeBytes(wav, "older take");
 
@@ -79,7 +79,7 @@ TEST(WavRenderer, Failure_LeavesAnOlderFileAsItWas_AndNothingBeside)
 
 TEST(WavRenderer, UnwritableFolder_IsReported)
 {
-    ScratchDir dir;
+    ScratchDirectory dir;
     const auto wav = dir.path() / "no-such-folder" / "song.wav";
 
     const RenderResult result = WavRenderer().render(test::midiWithNotes(kTune), wav);

@@ -1,11 +1,6 @@
 #include "SongTestSupport.h"
 
-#include <algorithm>
-#include <atomic>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace stochord {
 
@@ -41,14 +36,6 @@ template <typename Table> void fill(Table& table, const std::vector<WeightEntry>
         throw std::logic_error("TrackSpec entries must already be in table order");
 }
 } // namespace
-
-std::string bytes(std::initializer_list<int> values)
-{
-    std::string out;
-    for (int v : values)
-        out.push_back(static_cast<char>(static_cast<unsigned char>(v)));
-    return out;
-}
 
 Track makeTrack(const TrackSpec& spec)
 {
@@ -120,44 +107,6 @@ SongState sampleSong(SongMode mode)
     song.tracks.insert(lead);
     song.tracks.insert(makeTrack({.description = std::string(50, 'x'), .startMeasure = 1, .endMeasure = 4}));
     return song;
-}
-
-ScratchDirectory::ScratchDirectory()
-{
-    static std::atomic<unsigned> counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("stochord-songfile-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-}
-
-ScratchDirectory::~ScratchDirectory()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::vector<std::string> ScratchDirectory::names() const
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string readBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const std::filesystem::path& path, std::string_view bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush())
-        throw std::runtime_error("cannot write test fixture " + path.string());
 }
 
 } // namespace test

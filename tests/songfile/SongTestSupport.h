@@ -1,13 +1,12 @@
 #pragma once
 
 #include "model/SongState.h"
+#include "tests/support/core/FileBytes.h"
+#include "tests/support/core/ScratchDirectory.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <initializer_list>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace stochord {
@@ -17,8 +16,6 @@ void PrintTo(const WeightEntry& entry, std::ostream* os);
 void PrintTo(const Track& track, std::ostream* os);
 
 namespace test {
-
-std::string bytes(std::initializer_list<int> values);
 
 // A track's settings with the defaults of a new track, for writing expected
 // results as designated initialisers.
@@ -44,26 +41,6 @@ std::vector<Track> makeTracks(const std::vector<TrackSpec>& specs);
 // A song of several tracks in both table shapes, with descriptions that use
 // bytes above 127 and marker values inside fields.
 SongState sampleSong(SongMode mode);
-
-// A directory of its own under the system's temporary directory, removed with
-// everything in it when the object goes.
-class ScratchDirectory {
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-    std::vector<std::string> names() const; // sorted
-
-private:
-    std::filesystem::path path_;
-};
-
-std::string readBytes(const std::filesystem::path& path);
-void writeBytes(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace test
 } // namespace stochord
