@@ -1,13 +1,14 @@
 #include "generator/SongWriter.h"
 #include "songfile/SongFile.h"
 #include "tests/generator/SongFixtures.h"
+#include "tests/support/core/FileBytes.h"
+#include "tests/support/core/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,14 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test;
 
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 struct Outcome {
     int status = -1;
     std::string err;
@@ -34,18 +27,6 @@ struct Outcome {
 
 class GenerateCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "stochord-generate-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
     fs::path song(const SongState& state)
     {
         const fs::path path = dir_ / "song.skd";
@@ -73,12 +54,12 @@ protected:
         int status = 0;
         if (spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
             outcome.status = WEXITSTATUS(status);
-        outcome.err = readAll(errPath);
+        outcome.err = readBytes(errPath);
         fs::remove(errPath);
         return outcome;
     }
 
-    fs::path dir_;
+    const ScratchDirectory dir_;
 };
 
 TEST_F(GenerateCommandTest, WritesTheFirstGenerateFileOfTheSong)
@@ -87,10 +68,10 @@ TEST_F(GenerateCommandTest, WritesTheFirstGenerateFileOfTheSong)
     const fs::path in = song(state);
 
     EXPECT_EQ(cli({in, "-o", dir_ / "out.mid"}).status, 0);
-    EXPECT_EQ(readAll(dir_ / "out.mid"), firstGenerateMidi(state, 0));
+    EXPECT_EQ(readBytes(dir_ / "out.mid"), firstGenerateMidi(state, 0));
 
     EXPECT_EQ(cli({in, "--draws", "5", "-o", dir_ / "five.mid"}).status, 0);
-    EXPECT_EQ(readAll(dir_ / "five.mid"), firstGenerateMidi(state, 5));
+    EXPECT_EQ(readBytes(dir_ / "five.mid"), firstGenerateMidi(state, 5));
 }
 
 TEST_F(GenerateCommandTest, Failures_GiveOneLineAndLeaveNothingUnderTheOutputName)
@@ -132,7 +113,7 @@ TEST_F(GenerateCommandTest, Failures_GiveOneLineAndLeaveNothingUnderTheOutputNam
         EXPECT_FALSE(fs::exists(dir_ / "out.mid")) << c.name;
     }
     // Only the two songs remain: no temporary file was left behind.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 2);
 }
 
 TEST_F(GenerateCommandTest, AFailedRun_KeepsAnEarlierOutputFile)
@@ -142,7 +123,7 @@ TEST_F(GenerateCommandTest, AFailedRun_KeepsAnEarlierOutputFile)
 
     EXPECT_EQ(cli({dir_ / "missing.skd", "-o", out}).status, 1);
 
-    EXPECT_EQ(readAll(out), "earlier");
+    EXPECT_EQ(readBytes(out), "earlier");
 }
 
 } // namespace

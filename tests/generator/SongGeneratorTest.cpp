@@ -3,13 +3,13 @@
 #include "generator/SongWriter.h"
 #include "generator/TempMidiFile.h"
 #include "tests/generator/SongFixtures.h"
+#include "tests/support/core/FileBytes.h"
+#include "tests/support/core/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,19 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace test;
-
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeAll(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 unsigned modeOf(const fs::path& path)
 {
@@ -55,7 +42,7 @@ public:
     {
         calls.push_back("play");
         played = midiFile;
-        playedBytes = readAll(midiFile);
+        playedBytes = readBytes(midiFile);
         playedMode = modeOf(midiFile);
     }
     void OfferMidiExport(const fs::path& midiFile) override
@@ -74,24 +61,18 @@ public:
 // A fresh directory to hold the generator's private directory.
 class SongGeneratorTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "stochord-generator-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        base_ = pattern;
-        privateDir_ = base_ / "stochord";
-    }
     void TearDown() override
     {
+        // A test may leave the directory closed to its owner; the scratch
+        // directory could not be removed then.
         std::error_code ignored;
         fs::permissions(privateDir_, fs::perms::owner_all, ignored);
-        fs::remove_all(base_, ignored);
     }
 
     void run(SongState& song) { SongGenerator(song, steps_, privateDir_).run(); }
 
-    fs::path base_;
-    fs::path privateDir_;
+    const ScratchDirectory base_;
+    fs::path privateDir_ = base_ / "stochord";
     FakeSteps steps_;
 };
 
@@ -131,17 +112,17 @@ TEST_F(SongGeneratorTest, Run_NeverTouchesAFileOrLinkThatHoldsTheName)
     ASSERT_TRUE(fs::create_directory(privateDir_));
     fs::permissions(privateDir_, fs::perms::owner_all, fs::perm_options::replace);
     const fs::path victim = base_ / "victim";
-    writeAll(victim, "keep me");
-    writeAll(privateDir_ / "346.mid", "not ours");
+    writeBytes(victim, "keep me");
+    writeBytes(privateDir_ / "346.mid", "not ours");
     fs::create_symlink(victim, privateDir_ / "347.mid");
     SongState song = songOneTrackTwoMeasures();
 
     run(song);
 
     EXPECT_EQ(steps_.played, privateDir_ / "348.mid");
-    EXPECT_EQ(readAll(privateDir_ / "346.mid"), "not ours");
+    EXPECT_EQ(readBytes(privateDir_ / "346.mid"), "not ours");
     EXPECT_TRUE(fs::is_symlink(privateDir_ / "347.mid"));
-    EXPECT_EQ(readAll(victim), "keep me");
+    EXPECT_EQ(readBytes(victim), "keep me");
     EXPECT_FALSE(fs::exists(privateDir_ / "348.mid"));
 }
 
@@ -162,7 +143,7 @@ TEST_F(SongGeneratorTest, Run_RefusesADirectoryThatIsNotPrivate)
              fs::permissions(privateDir_, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all,
                              fs::perm_options::replace);
          }},
-        {"a file", [&] { writeAll(privateDir_, "x"); }},
+        {"a file", [&] { writeBytes(privateDir_, "x"); }},
         {"a missing parent", [&] { privateDir_ = base_ / "missing" / "stochord"; }},
     };
     for (const auto& c : cases) {
