@@ -86,9 +86,7 @@ TStochordWindow& SessionTest::window() const
 
 SongMenu SessionTest::menu() const
 {
-    const TStochordWindow& w = window();
-    return {w.IsMenuItemEnabled(CM_SAVE), w.IsMenuItemEnabled(CM_SAVEAS), w.IsMenuItemEnabled(CM_RANDOM),
-            w.IsMenuItemEnabled(CM_CONDITIONAL)};
+    return songMenuOf(window());
 }
 
 void SessionTest::press(Qt::Key key, Qt::KeyboardModifiers modifiers)

@@ -5,6 +5,7 @@
 #include "model/SongState.h"
 #include "playback/FakeSequencer.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/SongMenu.h"
 
 #include <Qt>
 
@@ -57,21 +58,6 @@ constexpr int key(int k)
     return 840 + k;
 }
 } // namespace ids
-
-// The four menu items that follow the song, as one value for comparing.
-struct SongMenu {
-    bool save = false;
-    bool saveAs = false;
-    bool random = false;
-    bool conditional = false;
-
-    friend bool operator==(const SongMenu&, const SongMenu&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const SongMenu& menu)
-    {
-        return out << "{save " << menu.save << ", save as " << menu.saveAs << ", random " << menu.random
-                   << ", conditional " << menu.conditional << "}";
-    }
-};
 
 // A MIDI file as mido, a reader of its own, sees it.
 struct MidiNote {

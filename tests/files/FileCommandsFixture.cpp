@@ -37,8 +37,7 @@ void FileCommandsTest::TearDown()
 
 SongMenu FileCommandsTest::menu() const
 {
-    return {window_->IsMenuItemEnabled(CM_SAVE), window_->IsMenuItemEnabled(CM_SAVEAS),
-            window_->IsMenuItemEnabled(CM_RANDOM), window_->IsMenuItemEnabled(CM_CONDITIONAL)};
+    return songMenuOf(*window_);
 }
 
 Track FileCommandsTest::trackNamed(const std::string& description, int startMeasure)

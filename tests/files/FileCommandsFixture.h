@@ -5,6 +5,7 @@
 #include "resources/CommandIds.h"
 #include "songfile/SongFile.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/SongMenu.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -14,21 +15,6 @@
 #include <vector>
 
 namespace stochord::test {
-
-// The four menu items that follow the song, as one value for comparing.
-struct SongMenu {
-    bool save = false;
-    bool saveAs = false;
-    bool random = false;
-    bool conditional = false;
-
-    friend bool operator==(const SongMenu&, const SongMenu&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const SongMenu& menu)
-    {
-        return out << "{save " << menu.save << ", save as " << menu.saveAs << ", random " << menu.random
-                   << ", conditional " << menu.conditional << "}";
-    }
-};
 
 inline constexpr SongMenu kMenuAtStart{false, false, true, true};
 
