@@ -3,6 +3,7 @@
 #include "model/SongState.h"
 #include "platform/TEdit.h"
 #include "resources/CommandIds.h"
+#include "tests/rhythm/HelpWithoutFile.h"
 #include "tests/rhythm/LoadPictures.h"
 #include "tests/support/GuiTest.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int kOk = 1;
 constexpr int kCancel = 2;
-constexpr int kHelp = 998;
 constexpr const char* kInvalid = "Invalid Rhythm.  Please Correct.";
 constexpr const char* kNoRhythm = "No Rhythm's Assigned!";
 
@@ -210,19 +210,7 @@ TEST_F(ConditionalRhythmDialogTest, Cancel_AfterTyping_ChangesNothing)
 
 TEST_F(ConditionalRhythmDialogTest, Help_AsksForTopic855_AndReportsAMissingHelpFile)
 {
-    driver.SetHelpAvailable(false);
-    driver.ExpectDialog(DLG_CONDITIONAL_RHYTHM, [](DialogProbe& probe) {
-        probe.Click(kHelp);
-        EXPECT_TRUE(probe.IsOpen());
-        probe.Click(kCancel);
-    });
-    driver.ExpectMessageBox("Help File Not Found");
-    TWindow* owner = nullptr;
-    {
-        TConditionalRhythmDialog dialog(nullptr, DLG_CONDITIONAL_RHYTHM);
-        owner = &dialog;
-        dialog.Execute();
-    }
+    const TWindow* const owner = pressHelpWithoutHelpFile<TConditionalRhythmDialog>(driver, DLG_CONDITIONAL_RHYTHM);
 
     const auto help = driver.Recorded(InteractionKind::Help);
     ASSERT_EQ(help.size(), 2u);

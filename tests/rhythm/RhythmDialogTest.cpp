@@ -3,6 +3,7 @@
 #include "model/SongState.h"
 #include "platform/TScrollBar.h"
 #include "resources/CommandIds.h"
+#include "tests/rhythm/HelpWithoutFile.h"
 #include "tests/rhythm/LoadPictures.h"
 #include "tests/support/GuiTest.h"
 
@@ -21,7 +22,6 @@ constexpr int kFirstBar = 802;
 constexpr int kFirstDisplay = 305;
 constexpr int kOk = 1;
 constexpr int kCancel = 2;
-constexpr int kHelp = 998;
 
 using Six = std::array<int, 6>;
 
@@ -280,19 +280,7 @@ TEST_F(RhythmDialogTest, Display_StaysWhileTheRealThumbIsDraggedAndFollowsWhenIt
 
 TEST_F(RhythmDialogTest, Help_AsksForTopic854_AndReportsAMissingHelpFile)
 {
-    driver.SetHelpAvailable(false);
-    driver.ExpectDialog(DLG_RHYTHM, [](DialogProbe& probe) {
-        probe.Click(kHelp);
-        EXPECT_TRUE(probe.IsOpen());
-        probe.Click(kCancel);
-    });
-    driver.ExpectMessageBox("Help File Not Found");
-    TWindow* owner = nullptr;
-    {
-        TRhythmDialog dialog(nullptr, DLG_RHYTHM);
-        owner = &dialog;
-        dialog.Execute();
-    }
+    const TWindow* const owner = pressHelpWithoutHelpFile<TRhythmDialog>(driver, DLG_RHYTHM);
 
     const auto help = driver.Recorded(InteractionKind::Help);
     ASSERT_EQ(help.size(), 2u);
