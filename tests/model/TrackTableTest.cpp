@@ -1,5 +1,6 @@
 #include "model/TrackTable.h"
 #include "model/SongState.h"
+#include "tests/support/core/KeyedTrack.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +10,7 @@
 namespace stochord {
 namespace {
 
-Track givenTrack(std::uint16_t start, std::uint16_t end, std::uint8_t channel = 1, std::uint8_t patch = 0,
-                 std::string_view description = "Empty Track")
-{
-    Track track;
-    track.startMeasure = start;
-    track.endMeasure = end;
-    track.channel = channel;
-    track.patch = patch;
-    track.setDescription(description);
-    return track;
-}
+using test::keyedTrack;
 
 TEST(TrackDefaults, NewTrackHasTheDefaultSettingsAndEmptyTables)
 {
@@ -54,7 +45,7 @@ TEST(TrackDescription, KeepsAtMostFiftyBytesAndAlwaysATerminator)
 TEST(TrackCopy, CopiesAreDeepInBothDirections)
 {
     // Given a track with entries in both tables,
-    Track source = givenTrack(1, 4);
+    Track source = keyedTrack(1, 4);
     source.noteTable.add({255, 7, 50});
     source.rhythmTable.add({255, 2, 10});
 
@@ -78,7 +69,7 @@ TEST(TrackCopy, CopiesAreDeepInBothDirections)
 TEST(TrackTableCopy, StoredTrackIsACopyOfItsOwn)
 {
     TrackTable table;
-    Track track = givenTrack(1, 2);
+    Track track = keyedTrack(1, 2);
     track.noteTable.add({255, 0, 1});
 
     table.insert(track);
@@ -92,9 +83,9 @@ TEST(TrackTableCopy, StoredTrackIsACopyOfItsOwn)
 TEST(TrackOrder, SortsByStartThenEnd)
 {
     TrackTable table;
-    table.insert(givenTrack(5, 8));
-    table.insert(givenTrack(1, 9));
-    table.insert(givenTrack(1, 4));
+    table.insert(keyedTrack(5, 8));
+    table.insert(keyedTrack(1, 9));
+    table.insert(keyedTrack(1, 4));
 
     ASSERT_EQ(table.count(), 3u);
     EXPECT_EQ(table.at(0).startMeasure, 1);
@@ -110,16 +101,16 @@ TEST(TrackOrder, PrecedesComparesTheFiveKeysInTurn)
         Track first, second; // first strictly precedes second
     };
     const Case cases[] = {
-        {"start before end", givenTrack(1, 999), givenTrack(2, 2)},
-        {"end before channel", givenTrack(1, 2, 16), givenTrack(1, 3, 1)},
-        {"channel before patch", givenTrack(1, 2, 1, 127), givenTrack(1, 2, 2, 0)},
-        {"patch before description", givenTrack(1, 2, 1, 0, "zzz"), givenTrack(1, 2, 1, 1, "aaa")},
-        {"patch 128 is above 127", givenTrack(1, 2, 1, 127), givenTrack(1, 2, 1, 128)},
-        {"measures compare unsigned", givenTrack(1, 2), givenTrack(40000, 40000)},
-        {"a prefix sorts first", givenTrack(1, 2, 1, 0, "Bass"), givenTrack(1, 2, 1, 0, "Bass line")},
-        {"bytes compare as unsigned", givenTrack(1, 2, 1, 0, "Zither"), givenTrack(1, 2, 1, 0, "\xC9tude")},
-        {"upper case before lower case", givenTrack(1, 2, 1, 0, "Z"), givenTrack(1, 2, 1, 0, "a")},
-        {"empty description first", givenTrack(1, 2, 1, 0, ""), givenTrack(1, 2, 1, 0, "A")},
+        {"start before end", keyedTrack(1, 999), keyedTrack(2, 2)},
+        {"end before channel", keyedTrack(1, 2, 16), keyedTrack(1, 3, 1)},
+        {"channel before patch", keyedTrack(1, 2, 1, 127), keyedTrack(1, 2, 2, 0)},
+        {"patch before description", keyedTrack(1, 2, 1, 0, "zzz"), keyedTrack(1, 2, 1, 1, "aaa")},
+        {"patch 128 is above 127", keyedTrack(1, 2, 1, 127), keyedTrack(1, 2, 1, 128)},
+        {"measures compare unsigned", keyedTrack(1, 2), keyedTrack(40000, 40000)},
+        {"a prefix sorts first", keyedTrack(1, 2, 1, 0, "Bass"), keyedTrack(1, 2, 1, 0, "Bass line")},
+        {"bytes compare as unsigned", keyedTrack(1, 2, 1, 0, "Zither"), keyedTrack(1, 2, 1, 0, "\xC9tude")},
+        {"upper case before lower case", keyedTrack(1, 2, 1, 0, "Z"), keyedTrack(1, 2, 1, 0, "a")},
+        {"empty description first", keyedTrack(1, 2, 1, 0, ""), keyedTrack(1, 2, 1, 0, "A")},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(TrackTable::precedes(c.first, c.second)) << c.what;
@@ -129,7 +120,7 @@ TEST(TrackOrder, PrecedesComparesTheFiveKeysInTurn)
 
 TEST(TrackOrder, EqualKeysAreNotOrderedEvenWithOtherSettings)
 {
-    Track a = givenTrack(3, 4, 2, 5, "Lead");
+    Track a = keyedTrack(3, 4, 2, 5, "Lead");
     Track b = a;
     b.tempo = 60;
     b.volume = 1;
@@ -141,7 +132,7 @@ TEST(TrackOrder, EqualKeysAreNotOrderedEvenWithOtherSettings)
 
 TEST(TrackOrder, BytesAfterTheTerminatorDoNotCount)
 {
-    Track a = givenTrack(1, 2, 1, 0, "Bass");
+    Track a = keyedTrack(1, 2, 1, 0, "Bass");
     Track b = a;
     b.description[10] = 'q';
 
@@ -153,9 +144,9 @@ TEST(TrackTableInsert, EqualTracksLandAfterTheirEqualsInInsertionOrder)
 {
     // Given three tracks equal in all five keys, told apart by tempo,
     TrackTable table;
-    table.insert(givenTrack(9, 9));
+    table.insert(keyedTrack(9, 9));
     for (std::uint16_t tempo : {std::uint16_t{100}, std::uint16_t{200}, std::uint16_t{300}}) {
-        Track track = givenTrack(2, 3);
+        Track track = keyedTrack(2, 3);
         track.tempo = tempo;
         // when each is inserted, then it lands after the earlier ones:
         // at the count of tracks that do not come after it.
@@ -173,8 +164,8 @@ TEST(TrackTableInsert, IndexOfANewTrackIsTheNumberOfTracksPrecedingIt)
 {
     TrackTable table;
     for (int start : {7, 3, 5, 1, 5})
-        table.insert(givenTrack(static_cast<std::uint16_t>(start), 9));
-    const Track newcomer = givenTrack(4, 9);
+        table.insert(keyedTrack(static_cast<std::uint16_t>(start), 9));
+    const Track newcomer = keyedTrack(4, 9);
 
     std::size_t preceding = 0;
     for (std::size_t i = 0; i < table.count(); ++i)
@@ -188,7 +179,7 @@ TEST(TrackTableInsert, GrowsPastItsInitialRoomWithoutLosingTracks)
 {
     TrackTable table;
     for (std::uint16_t i = 0; i < 450; ++i)
-        table.insert(givenTrack(static_cast<std::uint16_t>(450 - i), 999));
+        table.insert(keyedTrack(static_cast<std::uint16_t>(450 - i), 999));
 
     ASSERT_EQ(table.count(), 450u);
     for (std::size_t i = 0; i < table.count(); ++i)
@@ -199,7 +190,7 @@ TEST(TrackTableRemove, LaterTracksMoveDownAndBadIndicesAreHarmless)
 {
     TrackTable table;
     for (int start : {1, 2, 3})
-        table.insert(givenTrack(static_cast<std::uint16_t>(start), 9));
+        table.insert(keyedTrack(static_cast<std::uint16_t>(start), 9));
 
     table.removeAt(1);
     table.removeAt(2);

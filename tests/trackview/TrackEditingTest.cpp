@@ -115,7 +115,7 @@ TEST_F(TrackViewTest, AddWithASelectionAsksWhetherToBaseTheNewTrackOnIt)
 TEST_F(TrackViewTest, AddIsRefusedAtOneHundredTracksWithoutOpeningTheSettings)
 {
     for (std::uint16_t i = 1; i <= 100; ++i) {
-        songState().tracks.insert(track(i, i));
+        songState().tracks.insert(keyedTrack(i, i));
     }
 
     run(
@@ -135,7 +135,7 @@ TEST_F(TrackViewTest, AddIsRefusedAtOneHundredTracksWithoutOpeningTheSettings)
 
 TEST_F(TrackViewTest, EditThatMovesTheFirstTrackPastTheOthersListsItLastAndSelectsIt)
 {
-    givenSong({track(1, 4, 1, 0, "First"), track(3, 6), track(5, 8)});
+    givenSong({keyedTrack(1, 4, 1, 0, "First"), keyedTrack(3, 6), keyedTrack(5, 8)});
     settings = [](Track& scratch) {
         EXPECT_EQ(scratch.descriptionText(), "First");
         scratch.startMeasure = 50;
@@ -159,7 +159,7 @@ TEST_F(TrackViewTest, EditThatMovesTheFirstTrackPastTheOthersListsItLastAndSelec
 
 TEST_F(TrackViewTest, DoubleClickingALineEditsItLikeSelectingAndPressingEdit)
 {
-    givenSong({track(1, 4), track(3, 6, 1, 0, "Second")});
+    givenSong({keyedTrack(1, 4), keyedTrack(3, 6, 1, 0, "Second")});
     settings = [](Track& scratch) {
         scratch.setDescription("Changed");
         return 1;
@@ -179,7 +179,7 @@ TEST_F(TrackViewTest, DoubleClickingALineEditsItLikeSelectingAndPressingEdit)
 
 TEST_F(TrackViewTest, CancelInTheSettingsDialogChangesNothing)
 {
-    givenSong({track(1, 4), track(3, 6)});
+    givenSong({keyedTrack(1, 4), keyedTrack(3, 6)});
     settings = [](Track& scratch) {
         scratch.startMeasure = 99; // edits the scratch track only
         return 2;
@@ -206,7 +206,7 @@ TEST_F(TrackViewTest, CancelInTheSettingsDialogChangesNothing)
 TEST_F(TrackViewTest, StoredTwinOfAnExistingTrackIsTheLineSelected)
 {
     // given: Add based on the selected track, with only its weights changed
-    givenSong({track(1, 4, 1, 0, "Twin")});
+    givenSong({keyedTrack(1, 4, 1, 0, "Twin")});
     settings = [](Track& scratch) {
         scratch.noteTable.add({WeightEntry::kFromNone, 12, 50});
         return 1;
@@ -244,7 +244,7 @@ TEST_F(TrackViewTest, EditAndDeleteExplainWhatIsMissing)
         SCOPED_TRACE(c.text);
         songState().tracks.clear();
         if (c.withTracks) {
-            givenSong({track(1, 4)});
+            givenSong({keyedTrack(1, 4)});
         }
         driver.ForgetRecord();
 
@@ -267,7 +267,7 @@ TEST_F(TrackViewTest, EditAndDeleteExplainWhatIsMissing)
 
 TEST_F(TrackViewTest, DeleteAsksAndOnNoKeepsTheTrack)
 {
-    givenSong({track(1, 4), track(3, 6)});
+    givenSong({keyedTrack(1, 4), keyedTrack(3, 6)});
 
     run(
         [](DialogProbe& probe) {
@@ -288,7 +288,7 @@ TEST_F(TrackViewTest, DeleteAsksAndOnNoKeepsTheTrack)
 
 TEST_F(TrackViewTest, DeletingTheLastLineSelectsTheNewLastLine)
 {
-    givenSong({track(1, 4), track(3, 6), track(5, 8)});
+    givenSong({keyedTrack(1, 4), keyedTrack(3, 6), keyedTrack(5, 8)});
 
     run(
         [](DialogProbe& probe) {

@@ -47,15 +47,15 @@ TEST_F(TrackViewTest, FormatTrackLinePadsTheColumnsAndCutsPatchAndDescription)
         Track track;
         std::string line;
     } cases[] = {
-        {track(1, 12, 3, 58, "Bass line"), // "Tuba" ends in 12 blanks of its own
+        {keyedTrack(1, 12, 3, 58, "Bass line"), // "Tuba" ends in 12 blanks of its own
          " 001    012    03    Tuba" + spaces(16) + "\t Bass line" + spaces(31)},
-        {track(7, 9, 10, 5, "Kit"), // channel 10 is the drums whatever the patch
+        {keyedTrack(7, 9, 10, 5, "Kit"), // channel 10 is the drums whatever the patch
          " 007    009    10    Drums" + spaces(15) + "\t Kit" + spaces(37)},
-        {track(1, 2, 1, 27, fortyFive), // a 19-character name shows whole; 45 characters show 39
+        {keyedTrack(1, 2, 1, 27, fortyFive), // a 19-character name shows whole; 45 characters show 39
          " 001    002    01    Elec Guitar (clean) \t " + fortyFive.substr(0, 39) + " "},
-        {track(1, 2, 1, 200, ""), // past the patch list: no name
+        {keyedTrack(1, 2, 1, 200, ""), // past the patch list: no name
          " 001    002    01    " + spaces(20) + "\t " + spaces(40)},
-        {track(999, 999, 16, 128, "Caf\xE9"), // a Windows-1252 byte becomes one character
+        {keyedTrack(999, 999, 16, 128, "Caf\xE9"), // a Windows-1252 byte becomes one character
          " 999    999    16    Drums" + spaces(15) + "\t Caf\u00e9" + spaces(36)},
     };
     const ScriptedTrackView dialog(&mainWindow, {});
@@ -67,7 +67,7 @@ TEST_F(TrackViewTest, FormatTrackLinePadsTheColumnsAndCutsPatchAndDescription)
 TEST_F(TrackViewTest, ListsTheTracksInTrackOrderWithNothingSelected)
 {
     // given: two tracks that differ only in description, and an earlier one
-    givenSong({track(5, 8, 1, 0, "apple"), track(5, 8, 1, 0, "Banana"), track(1, 4)});
+    givenSong({keyedTrack(5, 8, 1, 0, "apple"), keyedTrack(5, 8, 1, 0, "Banana"), keyedTrack(1, 4)});
 
     run([](DialogProbe& probe) {
         const auto texts = lines(probe);
@@ -83,7 +83,7 @@ TEST_F(TrackViewTest, ListsTheTracksInTrackOrderWithNothingSelected)
 TEST_F(TrackViewTest, TrackWithStartMeasureZeroFromAFileHidesEveryTrackButStaysInTheSong)
 {
     // given: a song file brought a track that starts at measure 0; it sorts first
-    givenSong({track(2, 4, 1, 0, "Melody"), track(0, 3, 1, 0, "Broken")});
+    givenSong({keyedTrack(2, 4, 1, 0, "Melody"), keyedTrack(0, 3, 1, 0, "Broken")});
 
     run(
         [](DialogProbe& probe) {
@@ -99,7 +99,7 @@ TEST_F(TrackViewTest, TrackWithStartMeasureZeroFromAFileHidesEveryTrackButStaysI
 
 TEST_F(TrackViewTest, HeadingsStandOverTheirColumns)
 {
-    givenSong({track(1, 12, 3, 58, "Bass line")});
+    givenSong({keyedTrack(1, 12, 3, 58, "Bass line")});
 
     run([](DialogProbe& probe) {
         auto* list = static_cast<QListWidget*>(probe.Control<TListBox>(kList)->Widget());
@@ -141,9 +141,9 @@ TEST_F(TrackViewTest, HeadingsStandOverTheirColumns)
 TEST_F(TrackViewTest, ScreenshotOfAFewTracks)
 {
     loadPictures();
-    givenSong({track(1, 8, 1, 0, "Piano melody"), track(1, 8, 10, 128, "Drum kit"),
-               track(5, 12, 2, 33, "Walking bass"), track(9, 16, 3, 48, "Strings come in at the bridge"),
-               track(17, 24, 4, 73, "Flute solo with a description longer than the column")});
+    givenSong({keyedTrack(1, 8, 1, 0, "Piano melody"), keyedTrack(1, 8, 10, 128, "Drum kit"),
+               keyedTrack(5, 12, 2, 33, "Walking bass"), keyedTrack(9, 16, 3, 48, "Strings come in at the bridge"),
+               keyedTrack(17, 24, 4, 73, "Flute solo with a description longer than the column")});
 
     run([](DialogProbe& probe) {
         probe.Select(kList, 2);

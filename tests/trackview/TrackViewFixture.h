@@ -7,6 +7,7 @@
 #include "resources/CommandIds.h"
 #include "resources/MenuTemplate.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/core/KeyedTrack.h"
 
 #include <functional>
 #include <initializer_list>
@@ -59,17 +60,6 @@ protected:
         mainWindow.AssignMenu(res::mainMenuTemplate());
     }
 
-    static Track track(std::uint16_t start, std::uint16_t end, std::uint8_t channel = 1,
-                       std::uint8_t patch = 0, std::string_view description = "Empty Track")
-    {
-        Track t;
-        t.startMeasure = start;
-        t.endMeasure = end;
-        t.channel = channel;
-        t.patch = patch;
-        t.setDescription(description);
-        return t;
-    }
 
     static void givenSong(std::initializer_list<Track> tracks)
     {

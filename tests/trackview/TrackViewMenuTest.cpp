@@ -45,7 +45,7 @@ TEST_F(TrackViewMenuTest, DeletingTheOnlyTrackLeavesNoSelectionAndClosingRelease
         SCOPED_TRACE(closing.how);
         songState().tracks.clear();
         songState().mode = SongMode::ModeRandom;
-        givenSong({track(1, 4)});
+        givenSong({keyedTrack(1, 4)});
         mainWindow.EnableMenuItem(CM_SAVEAS, false);
 
         run(
@@ -140,7 +140,7 @@ TEST_F(TrackViewMenuTest, HelpShowsTheTopicOfTheModeAndSaysWhenThereIsNoHelpFile
 
 TEST_F(TrackViewMenuTest, GenerateHandsTheTrackViewToTheInstalledHandler)
 {
-    givenSong({track(1, 4)});
+    givenSong({keyedTrack(1, 4)});
     const TrackTable before = songState().tracks;
     std::vector<std::string> owners;
     setGenerateHandler([&owners](TWindow& trackView) { owners.push_back(trackView.GetCaption()); });
@@ -193,7 +193,7 @@ TEST_F(TrackViewMenuTest, AddOpensTheSettingsDialogOfTheModeOverTheTrackView)
 TEST_F(TrackViewMenuTest, OkInTheRealRandomSettingsDialogStoresTheTrack)
 {
     // given: a finished track to base the new one on
-    Track base = track(2, 6, 1, 0, "Base");
+    Track base = keyedTrack(2, 6, 1, 0, "Base");
     base.noteTable.add({WeightEntry::kFromNone, 5, 30});
     base.rhythmTable.add({WeightEntry::kFromNone, 2, 10});
     givenSong({base});
