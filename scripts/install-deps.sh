@@ -9,6 +9,7 @@ packages=(
     libfluidsynth-dev timgm6mb-soundfont fonts-dejavu-core
     nlohmann-json3-dev
     python3-mido midicsv sox
+    xvfb xauth xdotool
 )
 
 missing=()

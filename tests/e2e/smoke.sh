@@ -5,7 +5,7 @@
 #
 #   smoke.sh PROGRAM SCREENSHOT_DIR
 #
-# Needs xvfb-run, xdotool and import (imagemagick).
+# Needs xvfb-run and xdotool; takes screenshots with import (imagemagick) when it is there.
 set -eu
 
 if [ "${1:-}" != "--inside" ]; then
@@ -60,7 +60,9 @@ until_gone() {
     return 1
 }
 
+# Screenshots when ImageMagick is there; the run itself needs only Xvfb and xdotool.
 shot() {
+    command -v import >/dev/null 2>&1 || return 0
     sleep 0.5 # let the window finish painting
     import -window root "$shots/smoke-$1.png" || fail "no screenshot $1"
 }
