@@ -11,6 +11,12 @@ set -eu
 if [ "${1:-}" != "--inside" ]; then
     [ $# -eq 2 ] || { echo "usage: smoke.sh PROGRAM SCREENSHOT_DIR" >&2; exit 2; }
     mkdir -p "$2"
+    # A machine where no X server can start at all has nothing to test here:
+    # status 77 tells ctest the run was skipped, not failed.
+    if ! xvfb-run -a -s "-screen 0 800x600x24" true >/dev/null 2>&1; then
+        echo "smoke: Xvfb cannot start here; skipped" >&2
+        exit 77
+    fi
     exec xvfb-run -a -s "-screen 0 800x600x24" sh "$0" --inside "$1" "$2"
 fi
 
