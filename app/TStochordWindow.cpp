@@ -1,6 +1,7 @@
 #include "app/TStochordWindow.h"
 
 #include "app/HelpNames.h"
+#include "app/SongView.h"
 #include "app/TAboutDialog.h"
 #include "app/TrackViewOpener.h"
 #include "model/SongState.h"
@@ -8,6 +9,7 @@
 #include "platform/HelpEngine.h"
 #include "platform/MessageBox.h"
 #include "resources/CommandIds.h"
+#include "take/TakeFeed.h"
 
 #include <QFile>
 
@@ -27,13 +29,18 @@ TStochordWindow::TStochordWindow(TWindow* parent, std::string_view title) : TBWi
     BindCommand(CM_CONDITIONAL, [this] { CmConditional(); });
     BindCommand(CM_HELPINDEX, [this] { CmHelpIndex(); });
     BindCommand(CM_ABOUT, [this] { CmAbout(); });
+    SetupSongView();
 
     if (!RequestHelp(this, kHelpFileName, HelpCommand::SetIndex, kHelpIndexTopic)) {
         MessageBox(this, kHelpFileNotFound, "Error!", MbIcon::Exclamation);
     }
 }
 
-TStochordWindow::~TStochordWindow() = default;
+TStochordWindow::~TStochordWindow()
+{
+    takeFeed().setTakeListener(nullptr);
+    takeFeed().setPlayheadListener(nullptr);
+}
 
 void TStochordWindow::GetWindowClass(WindowClass& windowClass)
 {
@@ -66,12 +73,14 @@ void TStochordWindow::CmRandom()
 {
     songState().mode = SongMode::ModeRandom;
     openTrackView(*this);
+    view_->SongChanged();
 }
 
 void TStochordWindow::CmConditional()
 {
     songState().mode = SongMode::ModeConditional;
     openTrackView(*this);
+    view_->SongChanged();
 }
 
 void TStochordWindow::CmHelpIndex()

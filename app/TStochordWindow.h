@@ -5,10 +5,13 @@
 
 #include <QIcon>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace stochord {
+
+class SongView;
 
 // The main window: a gray frame whose menu leads to everything else. It owns
 // no song data; every command works on songState().
@@ -49,9 +52,26 @@ public:
     void CmHelpIndex();
     void CmAbout();
 
+    // --- The song view (TStochordWindowView.cpp) -----------------------
+    SongView* View() const { return view_; }
+    // Opens the settings of track `index` as the Track View's Edit does, and
+    // stores the track when they end with OK.
+    void EditTrack(std::size_t index);
+    // "Save Picture...": the view's picture as SVG or PNG, by the name's extension.
+    void SavePicture();
+    // Writes the picture to `path`; false when it could not be written.
+    bool WritePicture(const std::string& path) const;
+
 protected:
     // Icon resource `number`; a null icon when it cannot be loaded.
     virtual QIcon LoadIcon(int number) const;
+
+private:
+    void SetupSongView();
+    // Mode items, Save and Save As as the Track View leaves them after a store.
+    void UpdateMenuAfterEdit();
+
+    SongView* view_ = nullptr;
 };
 
 } // namespace stochord

@@ -1,6 +1,7 @@
 #include "app/TStochordWindow.h"
 
 #include "app/HelpNames.h"
+#include "app/SongView.h"
 #include "model/SongState.h"
 #include "platform/BusyCursor.h"
 #include "platform/FileDialog.h"
@@ -44,6 +45,7 @@ void TStochordWindow::CmNew()
     EnableMenuItem(CM_CONDITIONAL, true);
     EnableMenuItem(CM_RANDOM, true);
     SetCaption(kUntitledCaption);
+    view_->SongReplaced();
 }
 
 void TStochordWindow::CmOpen()
@@ -76,6 +78,7 @@ void TStochordWindow::OpenSongFile(const std::string& path)
     EnableMenuItem(CM_SAVE, true);
     EnableMenuItem(CM_CONDITIONAL, song.mode == SongMode::ModeConditional);
     EnableMenuItem(CM_RANDOM, song.mode == SongMode::ModeRandom);
+    view_->SongReplaced();
 }
 
 void TStochordWindow::CmSave()

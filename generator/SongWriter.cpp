@@ -21,8 +21,7 @@ bool generateSongMidi(SongState& song, std::ostream& out)
 std::string firstGenerateMidi(const SongState& song, unsigned draws)
 {
     RandomSource random;
-    for (unsigned i = 0; i < draws; ++i)
-        random.Next();
+    random.Skip(draws);
     random.Next(); // the temporary file's name
     std::ostringstream out;
     writeSongMidi(song, random, out);

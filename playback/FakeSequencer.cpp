@@ -23,6 +23,7 @@ SequencerResult FakeSequencer::Play(Completion onDone)
     if (playFails_)
         return SequencerResult::failure("The piece could not be played.");
     pending_ = std::move(onDone);
+    playing_ = true;
     return SequencerResult::success();
 }
 
@@ -31,6 +32,7 @@ void FakeSequencer::Stop()
     std::lock_guard lock(mutex_);
     calls_.emplace_back("stop");
     pending_ = nullptr;
+    playing_ = false;
 }
 
 void FakeSequencer::Close()
@@ -39,6 +41,7 @@ void FakeSequencer::Close()
     calls_.emplace_back("close");
     pending_ = nullptr;
     open_ = false;
+    playing_ = false;
 }
 
 void FakeSequencer::failOpen(std::string reason)
@@ -65,6 +68,18 @@ bool FakeSequencer::finishPiece()
         return false;
     notice();
     return true;
+}
+
+std::optional<std::uint32_t> FakeSequencer::CurrentTick() const
+{
+    std::lock_guard lock(mutex_);
+    return playing_ ? tick_ : std::nullopt;
+}
+
+void FakeSequencer::setCurrentTick(std::optional<std::uint32_t> tick)
+{
+    std::lock_guard lock(mutex_);
+    tick_ = tick;
 }
 
 std::vector<std::string> FakeSequencer::calls() const

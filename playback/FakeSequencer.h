@@ -17,6 +17,8 @@ public:
     SequencerResult Play(Completion onDone) override;
     void Stop() override;
     void Close() override;
+    // What setCurrentTick last gave while a piece plays; nullopt otherwise.
+    std::optional<std::uint32_t> CurrentTick() const override;
 
     // The next Opens fail with this reason; an empty reason makes them succeed.
     void failOpen(std::string reason);
@@ -27,6 +29,9 @@ public:
     // would, on the calling thread. Returns false when none is due: nothing is
     // playing, it was stopped, or the notice was already sent.
     bool finishPiece();
+
+    // Moves the position the fake reports while it plays, as playing would.
+    void setCurrentTick(std::optional<std::uint32_t> tick);
 
     std::vector<std::string> calls() const;
     bool isOpen() const;
@@ -39,6 +44,8 @@ private:
     bool playFails_ = false;
     bool open_ = false;
     Completion pending_;
+    bool playing_ = false;
+    std::optional<std::uint32_t> tick_;
 };
 
 } // namespace stochord

@@ -65,6 +65,7 @@ SequencerResult FluidSynthSequencer::Play(Completion onDone)
     if (!engine_->play())
         return SequencerResult::failure("The piece could not be played.");
     pending_ = std::move(onDone);
+    playing_ = true;
     return SequencerResult::success();
 }
 
@@ -72,8 +73,19 @@ void FluidSynthSequencer::Stop()
 {
     std::lock_guard lock(noticeMutex_);
     pending_ = nullptr;
+    playing_ = false;
     if (engine_)
         engine_->silence();
+}
+
+std::optional<std::uint32_t> FluidSynthSequencer::CurrentTick() const
+{
+    if (!playing_ || !engine_)
+        return std::nullopt;
+    const int tick = fluid_player_get_current_tick(engine_->player());
+    if (tick < 0)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(tick);
 }
 
 void FluidSynthSequencer::Close()

@@ -48,6 +48,7 @@ public:
     SequencerResult Play(Completion onDone) override;
     void Stop() override;
     void Close() override;
+    std::optional<std::uint32_t> CurrentTick() const override;
 
     // Manual output: renders the next frames into the two channels (of equal
     // size), then checks for the end of the piece. Returns false when nothing
@@ -73,6 +74,7 @@ private:
     EndOfPiece end_{kTailLimitSeconds};
 
     std::uint64_t framesRendered_ = 0;
+    bool playing_ = false; // from Play to Stop, on the calling thread
 };
 
 } // namespace stochord

@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 #include "playback/OfferMidiExport.h"
 #include "playback/PlayMidiFile.h"
+#include "playback/RecordTake.h"
 
 namespace stochord {
 
@@ -18,6 +19,8 @@ void GenerateWindowSteps::EndBusy()
 
 void GenerateWindowSteps::PlayMidiFile(const std::filesystem::path& midiFile)
 {
+    if (drawsBefore_)
+        recordTake(midiFile, *drawsBefore_);
     stochord::PlayMidiFile(midiFile, owner_);
 }
 

@@ -3,6 +3,7 @@
 #include "generator/GenerateSteps.h"
 #include "platform/BusyCursor.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace stochord {
@@ -16,6 +17,10 @@ class GenerateWindowSteps : public GenerateSteps {
 public:
     explicit GenerateWindowSteps(TWindow* owner) : owner_(owner) {}
 
+    // The draws made before this Generate: the written file is passed on as
+    // a take with that count before it is played.
+    void RecordTakes(std::uint32_t drawsBefore) { drawsBefore_ = drawsBefore; }
+
     void BeginBusy() override;
     void EndBusy() override;
     void PlayMidiFile(const std::filesystem::path& midiFile) override;
@@ -25,6 +30,7 @@ public:
 private:
     TWindow* owner_;
     std::optional<BusyCursor> busy_;
+    std::optional<std::uint32_t> drawsBefore_;
 };
 
 } // namespace stochord

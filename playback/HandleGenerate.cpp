@@ -15,6 +15,7 @@ void HandleGenerate(TWindow* trackView, SongState& song)
         return;
     }
     GenerateWindowSteps steps(trackView);
+    steps.RecordTakes(song.random.draws());
     SongGenerator generator(song, steps);
     generator.run();
 }

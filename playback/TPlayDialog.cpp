@@ -5,8 +5,11 @@
 #include "playback/SequencerChoice.h"
 #include "resources/CommandIds.h"
 
+#include "take/TakeFeed.h"
+
 #include <QFontMetrics>
 #include <QPalette>
+#include <QTimer>
 #include <QWidget>
 
 #include <utility>
@@ -41,6 +44,9 @@ TPlayDialog::TPlayDialog(TWindow* parent, std::filesystem::path fileName)
     showPageThroughLine(*this);
     BindClick(kStopButton, [this] { HandleStop(); });
     BindMessage(kMciNotify, [this](std::intptr_t, std::intptr_t) { HandleMciNotify(); });
+    playheadTimer_ = new QTimer(DialogWidget());
+    playheadTimer_->setInterval(kPlayheadIntervalMs);
+    QObject::connect(playheadTimer_, &QTimer::timeout, playheadTimer_, [this] { ReportPlayhead(); });
 }
 
 TPlayDialog::~TPlayDialog()
@@ -64,8 +70,17 @@ void TPlayDialog::StartPlayback()
     // The notice may come on the sequencer's thread; it reaches the dialog as
     // a posted message, and not at all once the dialog is gone.
     const SequencerResult played = sequencer_->Play([poster = Poster()] { poster->Post(kMciNotify); });
-    if (!played)
+    if (!played) {
         CloseWindow();
+        return;
+    }
+    ReportPlayhead();
+    playheadTimer_->start();
+}
+
+void TPlayDialog::ReportPlayhead()
+{
+    takeFeed().publishPlayhead(released_ ? std::nullopt : sequencer_->CurrentTick());
 }
 
 void TPlayDialog::CloseWindow()
@@ -81,8 +96,11 @@ void TPlayDialog::ReleaseSequencer()
     if (released_)
         return;
     released_ = true;
+    if (playheadTimer_)
+        playheadTimer_->stop();
     sequencer_->Stop();
     sequencer_->Close();
+    takeFeed().publishPlayhead(std::nullopt);
 }
 
 void TPlayDialog::HandleStop()

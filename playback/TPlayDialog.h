@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+#include <QPointer>
+#include <QTimer>
+
 namespace stochord {
 
 // "Generate Song" (dialog 405): plays one MIDI file while it is open and
@@ -35,17 +38,22 @@ public:
     // Why nothing plays, as shown in the dialog; empty while it plays.
     const std::string& NoSoundReason() const { return noSoundReason_; }
 
+    // While the piece plays its position goes to takeFeed() this often.
+    static constexpr int kPlayheadIntervalMs = 30;
+
 private:
     void HandleStop();
     void HandleMciNotify();
     void ShowNoSoundReason(const std::string& reason);
     // Stop, then close; once.
     void ReleaseSequencer();
+    void ReportPlayhead();
 
     std::filesystem::path fileName_;
     std::shared_ptr<Sequencer> sequencer_;
     std::string noSoundReason_;
     bool released_ = false;
+    QPointer<QTimer> playheadTimer_;
 };
 
 } // namespace stochord

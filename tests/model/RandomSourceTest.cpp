@@ -52,5 +52,43 @@ TEST(RandomSource, ValuesStayIn15BitsOverALongRun)
     EXPECT_EQ(highest, 32767);
 }
 
+TEST(RandomSource, DrawsCountsEveryValueAndASkipLandsWhereThatManyDrawsWould)
+{
+    RandomSource walked;
+    for (std::uint32_t count : {0u, 1u, 2u, 7u, 1000u, 65537u}) {
+        RandomSource skipped;
+        skipped.Skip(count);
+        RandomSource stepped;
+        for (std::uint32_t i = 0; i < count; ++i)
+            stepped.Next();
+        EXPECT_EQ(skipped.state(), stepped.state()) << count;
+        EXPECT_EQ(skipped.draws(), count);
+        EXPECT_EQ(stepped.draws(), count);
+    }
+    RandomSource full;
+    full.Skip(0xFFFFFFFFu);
+    full.Next();
+    EXPECT_EQ(full.state(), RandomSource::kStartState) << "one cycle of 2^32 states";
+}
+
+// A seed (the presets reseed the program's source) must leave a draw count
+// that a fresh source can reproduce by drawing that many values.
+TEST(RandomSource, AfterASeedTheDrawCountReproducesTheState)
+{
+    for (std::uint16_t seed : {std::uint16_t{0}, std::uint16_t{1}, std::uint16_t{2}, std::uint16_t{346},
+                               std::uint16_t{12345}, std::uint16_t{32767}, std::uint16_t{65535}}) {
+        RandomSource seeded;
+        seeded.Next();
+        seeded.Seed(seed);
+        RandomSource fresh;
+        fresh.Skip(seeded.draws());
+        EXPECT_EQ(fresh.state(), seed) << "seed " << seed;
+        EXPECT_EQ(drawn(fresh, 4), drawn(seeded, 4)) << "seed " << seed;
+    }
+    RandomSource start;
+    start.Seed(1);
+    EXPECT_EQ(start.draws(), 0u) << "state 1 is the start-up state";
+}
+
 } // namespace
 } // namespace stochord

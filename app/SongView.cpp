@@ -1,0 +1,455 @@
+#include "app/SongView.h"
+
+#include "take/NoteRaster.h"
+#include "take/PixelCanvas.h"
+#include "take/RollPicture.h"
+
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace stochord {
+
+namespace {
+
+constexpr Rgb kLanesBackground{246, 246, 246};
+constexpr Rgb kLaneBackground{232, 232, 232};
+constexpr Rgb kMeasureLine{212, 212, 212};
+constexpr std::uint8_t kSpanAlpha = 56;
+constexpr int kLeastNumberSpacing = 44; // pixels between numbered measures
+constexpr int kLeastLineSpacing = 6;    // pixels between measure lines
+constexpr double kMostPixelsPerTick = 2.0;
+constexpr double kWheelZoomStep = 1.25;
+const QColor kPlayheadColour(220, 30, 30);
+
+QColor qColour(Rgb colour)
+{
+    return QColor(colour.r, colour.g, colour.b);
+}
+
+} // namespace
+
+SongView::SongView(const SongState& song, QWidget* parent)
+    : QWidget(parent), song_(song), timeline_(song.tracks)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setMinimumSize(200, lanesTop() + kLaneHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void SongView::SongChanged()
+{
+    timeline_ = SongTimeline(song_.tracks);
+    if (take_ && !(song_.tracks == takeTracks_)) {
+        take_.reset();
+        playhead_.reset();
+    }
+    if (selected_ && *selected_ >= song_.tracks.count())
+        selected_.reset();
+    if (hovered_ && *hovered_ >= song_.tracks.count())
+        hovered_.reset();
+    if (fitted_)
+        FitWidth();
+    clampScroll();
+    notifyFocus();
+    update();
+}
+
+void SongView::SongReplaced()
+{
+    take_.reset();
+    playhead_.reset();
+    selected_.reset();
+    laneScroll_ = 0;
+    fitted_ = true;
+    SongChanged();
+}
+
+void SongView::SetTake(std::shared_ptr<const Take> take)
+{
+    take_ = std::move(take);
+    takeTracks_ = song_.tracks;
+    if (fitted_)
+        FitWidth();
+    clampScroll();
+    lastFocus_.reset(); // the charts show new counts even for the same track
+    notifyFocus();
+    update();
+}
+
+void SongView::SetPlayhead(std::optional<std::uint32_t> tick)
+{
+    if (!take_)
+        tick.reset();
+    if (tick == playhead_)
+        return;
+    playhead_ = tick;
+    if (playhead_) {
+        // Keep the playhead in sight: page on when it leaves the right edge.
+        const double visible = plotWidth() / pixelsPerTick_;
+        if (*playhead_ < firstTick_ || *playhead_ > firstTick_ + visible) {
+            firstTick_ = std::max(0.0, *playhead_ - visible * 0.1);
+            fitted_ = false;
+            clampScroll();
+        }
+    }
+    update();
+}
+
+QString SongView::HeaderText() const
+{
+    QString text;
+    switch (song_.mode) {
+    case SongMode::ModeRandom:
+        text = QStringLiteral("Random mode");
+        break;
+    case SongMode::ModeConditional:
+        text = QStringLiteral("Conditional mode");
+        break;
+    case SongMode::ModeNone:
+        text = QStringLiteral("No mode chosen");
+        break;
+    }
+    const std::size_t tracks = song_.tracks.count();
+    text += QStringLiteral(", %1 track%2").arg(tracks).arg(tracks == 1 ? "" : "s");
+    if (take_) {
+        text += QStringLiteral("   |   Take %1: %2 notes, stochord-cli generate --draws %3")
+                    .arg(take_->number)
+                    .arg(take_->noteCount())
+                    .arg(take_->draws);
+    }
+    return text;
+}
+
+int SongView::plotWidth() const
+{
+    return std::max(1, width() - 2 * kSideMargin);
+}
+
+int SongView::lanesHeight() const
+{
+    return std::max(0, height() - lanesTop());
+}
+
+double SongView::endTick() const
+{
+    const double take = take_ ? take_->endTick() : 0.0;
+    return std::max({static_cast<double>(timeline_.endTick()), take, 1.0});
+}
+
+double SongView::XOfTick(double tick) const
+{
+    return plotLeft() + (tick - firstTick_) * pixelsPerTick_;
+}
+
+QRect SongView::LaneRect(std::size_t track) const
+{
+    const int top = lanesTop() + static_cast<int>(track) * (kLaneHeight + kLaneGap) - laneScroll_;
+    return QRect(plotLeft(), top, plotWidth(), kLaneHeight);
+}
+
+std::optional<std::size_t> SongView::TrackAt(QPoint point) const
+{
+    if (point.y() < lanesTop())
+        return std::nullopt;
+    const int offset = point.y() - lanesTop() + laneScroll_;
+    const auto index = static_cast<std::size_t>(offset / (kLaneHeight + kLaneGap));
+    if (index >= song_.tracks.count() || !LaneRect(index).contains(point))
+        return std::nullopt;
+    return index;
+}
+
+void SongView::FitWidth()
+{
+    pixelsPerTick_ = plotWidth() / endTick();
+    firstTick_ = 0;
+    fitted_ = true;
+}
+
+void SongView::ZoomBy(double factor, double anchorX)
+{
+    const double fit = plotWidth() / endTick();
+    const double anchorTick = firstTick_ + (anchorX - plotLeft()) / pixelsPerTick_;
+    pixelsPerTick_ = std::clamp(pixelsPerTick_ * factor, fit, std::max(fit, kMostPixelsPerTick));
+    firstTick_ = anchorTick - (anchorX - plotLeft()) / pixelsPerTick_;
+    fitted_ = pixelsPerTick_ <= fit;
+    clampScroll();
+    update();
+}
+
+void SongView::ScrollTicks(double ticks)
+{
+    firstTick_ += ticks;
+    fitted_ = false;
+    clampScroll();
+    update();
+}
+
+void SongView::ScrollLanes(int pixels)
+{
+    laneScroll_ += pixels;
+    clampScroll();
+    update();
+}
+
+void SongView::clampScroll()
+{
+    const double visible = plotWidth() / pixelsPerTick_;
+    firstTick_ = std::clamp(firstTick_, 0.0, std::max(0.0, endTick() - visible));
+    const int total = static_cast<int>(song_.tracks.count()) * (kLaneHeight + kLaneGap);
+    laneScroll_ = std::clamp(laneScroll_, 0, std::max(0, total - lanesHeight()));
+}
+
+void SongView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (fitted_)
+        FitWidth();
+    clampScroll();
+}
+
+void SongView::wheelEvent(QWheelEvent* event)
+{
+    const QPoint angle = event->angleDelta();
+    const double steps = (angle.y() != 0 ? angle.y() : angle.x()) / 120.0;
+    if (event->modifiers() & Qt::ControlModifier) {
+        ZoomBy(std::pow(kWheelZoomStep, steps), event->position().x());
+    } else if ((event->modifiers() & Qt::ShiftModifier) || angle.x() != 0) {
+        ScrollTicks(-steps * plotWidth() * 0.1 / pixelsPerTick_);
+    } else {
+        ScrollLanes(static_cast<int>(-steps * (kLaneHeight + kLaneGap)));
+    }
+    event->accept();
+}
+
+void SongView::keyPressEvent(QKeyEvent* event)
+{
+    const double page = plotWidth() / pixelsPerTick_;
+    const double centre = plotLeft() + plotWidth() / 2.0;
+    switch (event->key()) {
+    case Qt::Key_Left: ScrollTicks(-page * 0.1); break;
+    case Qt::Key_Right: ScrollTicks(page * 0.1); break;
+    case Qt::Key_Up: ScrollLanes(-(kLaneHeight + kLaneGap)); break;
+    case Qt::Key_Down: ScrollLanes(kLaneHeight + kLaneGap); break;
+    case Qt::Key_PageUp: ScrollLanes(-lanesHeight()); break;
+    case Qt::Key_PageDown: ScrollLanes(lanesHeight()); break;
+    case Qt::Key_Home: ScrollTicks(-endTick()); break;
+    case Qt::Key_End: ScrollTicks(endTick()); break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: ZoomBy(kWheelZoomStep, centre); break;
+    case Qt::Key_Minus: ZoomBy(1.0 / kWheelZoomStep, centre); break;
+    case Qt::Key_0:
+        FitWidth();
+        update();
+        break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void SongView::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton) {
+        if (const auto track = TrackAt(event->position().toPoint())) {
+            selected_ = track;
+            notifyFocus();
+            update();
+        }
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void SongView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const auto track = TrackAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && track && editHandler_) {
+        selected_ = track;
+        editHandler_(*track);
+        event->accept();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void SongView::mouseMoveEvent(QMouseEvent* event)
+{
+    setHovered(TrackAt(event->position().toPoint()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void SongView::leaveEvent(QEvent* event)
+{
+    setHovered(std::nullopt);
+    QWidget::leaveEvent(event);
+}
+
+void SongView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    QAction* save = menu.addAction(QStringLiteral("Save Picture..."));
+    save->setEnabled(static_cast<bool>(saveHandler_));
+    if (menu.exec(event->globalPos()) == save && saveHandler_)
+        saveHandler_();
+}
+
+void SongView::setHovered(std::optional<std::size_t> track)
+{
+    if (track == hovered_)
+        return;
+    hovered_ = track;
+    notifyFocus();
+}
+
+void SongView::notifyFocus()
+{
+    const auto focus = FocusedTrack();
+    if (focus == lastFocus_)
+        return;
+    lastFocus_ = focus;
+    if (focusHandler_)
+        focusHandler_(focus);
+}
+
+void SongView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    Render(painter, devicePixelRatioF());
+}
+
+void SongView::Render(QPainter& painter, double ratio)
+{
+    painter.fillRect(rect(), QColor(252, 252, 252));
+    painter.setPen(QColor(40, 40, 40));
+    const QFontMetrics metrics(font());
+    painter.drawText(QRect(kSideMargin, 0, width() - 2 * kSideMargin, kHeaderHeight),
+                     Qt::AlignVCenter | Qt::AlignLeft,
+                     metrics.elidedText(HeaderText(), Qt::ElideRight, width() - 2 * kSideMargin));
+    paintLanes(painter, ratio);
+    paintRuler(painter);
+    paintLabels(painter);
+    if (playhead_) {
+        const double x = XOfTick(*playhead_);
+        if (x >= plotLeft() && x <= plotLeft() + plotWidth()) {
+            painter.setPen(QPen(kPlayheadColour, 2));
+            painter.drawLine(QPointF(x, kHeaderHeight), QPointF(x, height()));
+        }
+    }
+    if (song_.tracks.empty()) {
+        painter.setPen(QColor(110, 110, 110));
+        painter.drawText(QRect(0, lanesTop(), width(), lanesHeight()), Qt::AlignCenter,
+                         QStringLiteral("No tracks. Edit > Random or Edit > Conditional adds them."));
+    }
+}
+
+void SongView::paintLanes(QPainter& painter, double ratio)
+{
+    const QSize size(std::max(1, static_cast<int>(std::ceil(width() * ratio))),
+                     std::max(1, static_cast<int>(std::ceil(lanesHeight() * ratio))));
+    if (lanesImage_.size() != size)
+        lanesImage_ = QImage(size, QImage::Format_RGBA8888);
+    PixelCanvas canvas(lanesImage_.bits(), size.width(), size.height(),
+                       static_cast<std::size_t>(lanesImage_.bytesPerLine()));
+    canvas.fill(0, 0, size.width(), size.height(), kLanesBackground);
+
+    const auto px = [ratio](double logical) { return static_cast<int>(std::floor(logical * ratio)); };
+    const int clipLeft = px(plotLeft());
+    const int clipRight = px(plotLeft() + plotWidth());
+    const auto& measures = timeline_.measureStarts();
+
+    for (std::size_t i = 0; i < song_.tracks.count(); ++i) {
+        const QRect lane = LaneRect(i).translated(0, -lanesTop());
+        if (lane.bottom() < 0 || lane.top() > lanesHeight())
+            continue; // outside the visible lanes
+        const Rgb colour = trackColour(i);
+        canvas.fill(clipLeft, px(lane.top()), clipRight, px(lane.top() + lane.height()), kLaneBackground);
+        const auto& span = timeline_.spans()[i];
+        const int spanLeft = std::max(clipLeft, px(XOfTick(span.startTick)));
+        const int spanRight = std::min(clipRight, px(XOfTick(span.endTick)));
+        canvas.fill(spanLeft, px(lane.top()), spanRight, px(lane.top() + lane.height()), colour, kSpanAlpha);
+
+        // Measure lines, as many as fit without crowding.
+        double lastX = -1e9;
+        const auto first = std::upper_bound(measures.begin(), measures.end(), firstTick_);
+        for (auto it = first == measures.begin() ? first : first - 1; it != measures.end(); ++it) {
+            const double x = XOfTick(*it);
+            if (x > plotLeft() + plotWidth())
+                break;
+            if (x - lastX < kLeastLineSpacing)
+                continue;
+            lastX = x;
+            canvas.fill(px(x), px(lane.top()), px(x) + 1, px(lane.top() + lane.height()), kMeasureLine);
+        }
+
+        if (take_ && i < take_->tracks.size()) {
+            NotePlacement at;
+            at.left = (plotLeft() - firstTick_ * pixelsPerTick_) * ratio;
+            at.firstTick = 0;
+            at.pixelsPerTick = pixelsPerTick_ * ratio;
+            at.top = px(lane.top() + 15);
+            at.height = std::max(1, px(lane.top() + lane.height() - 2) - at.top);
+            at.keys = laneKeys(song_.tracks.at(i), &take_->tracks[i]);
+            at.clipLeft = clipLeft;
+            at.clipRight = clipRight;
+            rasterNotes(canvas, take_->tracks[i].notes, at, colour);
+        }
+    }
+    lanesImage_.setDevicePixelRatio(ratio);
+    painter.drawImage(QPointF(0, lanesTop()), lanesImage_);
+}
+
+void SongView::paintRuler(QPainter& painter)
+{
+    const QRect ruler(0, kHeaderHeight, width(), kRulerHeight);
+    painter.fillRect(ruler, QColor(238, 238, 238));
+    painter.setPen(QColor(60, 60, 60));
+    const auto& measures = timeline_.measureStarts();
+    double lastX = -1e9;
+    const auto first = std::upper_bound(measures.begin(), measures.end(), firstTick_);
+    for (auto it = first == measures.begin() ? first : first - 1; it + 1 < measures.end(); ++it) {
+        const double x = XOfTick(*it);
+        if (x > plotLeft() + plotWidth())
+            break;
+        if (x < plotLeft() - 1 || x - lastX < kLeastNumberSpacing)
+            continue;
+        lastX = x;
+        painter.drawLine(QPointF(x, ruler.bottom() - 5), QPointF(x, ruler.bottom()));
+        painter.drawText(QPointF(x + 3, ruler.bottom() - 5), QString::number(it - measures.begin() + 1));
+    }
+}
+
+void SongView::paintLabels(QPainter& painter)
+{
+    const QFontMetrics metrics(font());
+    painter.setPen(QColor(30, 30, 30));
+    for (std::size_t i = 0; i < song_.tracks.count(); ++i) {
+        const QRect lane = LaneRect(i);
+        if (lane.bottom() < lanesTop() || lane.top() > height())
+            continue;
+        const auto& span = timeline_.spans()[i];
+        const int left = std::max(plotLeft(), static_cast<int>(XOfTick(span.startTick)));
+        const int right = std::min(plotLeft() + plotWidth(), static_cast<int>(XOfTick(span.endTick)));
+        if (right - left < 12)
+            continue;
+        painter.save();
+        painter.setClipRect(QRect(0, lanesTop(), width(), lanesHeight()));
+        const QString label = QString::fromStdString(laneLabel(song_.tracks.at(i)));
+        painter.drawText(QRect(left + 4, lane.top() + 1, right - left - 6, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(label, Qt::ElideRight, right - left - 6));
+        if (selected_ == i) {
+            painter.setPen(QPen(qColour(trackColour(i)).darker(150), 2));
+            painter.drawRect(lane.adjusted(1, 1, -1, -1));
+        }
+        painter.restore();
+    }
+}
+
+} // namespace stochord

@@ -1,0 +1,124 @@
+// The main window's song view: set-up, editing a track from its lane, and
+// saving the picture.
+#include "app/SongView.h"
+#include "app/TStochordWindow.h"
+
+#include "dialogs/TConditionalTrackDialog.h"
+#include "dialogs/TRandomTrackDialog.h"
+#include "model/SongState.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "resources/CommandIds.h"
+#include "take/TakeFeed.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cctype>
+
+namespace stochord {
+
+namespace {
+
+bool endsWithNoCase(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() &&
+           std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+} // namespace
+
+void TStochordWindow::SetupSongView()
+{
+    QWidget* frame = Widget();
+    view_ = new SongView(songState(), frame);
+    if (auto* layout = qobject_cast<QVBoxLayout*>(frame->layout())) {
+        // The view takes the place of the empty stretch under the menu.
+        while (layout->count() > 0)
+            delete layout->takeAt(0);
+        layout->addWidget(view_, 1);
+    }
+    view_->SetEditHandler([this](std::size_t index) { EditTrack(index); });
+    view_->SetSavePictureHandler([this] { SavePicture(); });
+    takeFeed().setTakeListener([this](std::shared_ptr<const Take> take) { view_->SetTake(std::move(take)); });
+    takeFeed().setPlayheadListener([this](std::optional<std::uint32_t> tick) { view_->SetPlayhead(tick); });
+    view_->SongChanged();
+}
+
+void TStochordWindow::EditTrack(std::size_t index)
+{
+    SongState& song = songState();
+    if (index >= song.tracks.count())
+        return;
+    // A deep copy, as the Track View's Edit makes: the settings work on the scratch track.
+    song.ScratchTrack = song.tracks.at(index);
+    int result = 0;
+    if (song.mode == SongMode::ModeConditional) {
+        TConditionalTrackDialog dialog(this);
+        result = dialog.Execute();
+    } else {
+        TRandomTrackDialog dialog(this);
+        result = dialog.Execute();
+    }
+    if (result == 1) {
+        song.tracks.removeAt(index);
+        song.tracks.insert(song.ScratchTrack);
+        song.modified = true;
+        UpdateMenuAfterEdit();
+    }
+    view_->SongChanged();
+}
+
+void TStochordWindow::UpdateMenuAfterEdit()
+{
+    const SongState& song = songState();
+    EnableMenuItem(CM_RANDOM, song.mode == SongMode::ModeRandom);
+    EnableMenuItem(CM_CONDITIONAL, song.mode == SongMode::ModeConditional);
+    EnableMenuItem(CM_SAVEAS, true);
+    EnableMenuItem(CM_SAVE, !song.fileName.empty());
+}
+
+void TStochordWindow::SavePicture()
+{
+    std::string path = "*.PNG;*.SVG";
+    if (!RunFileDialog(this, FileDialogKind::SaveAs, path))
+        return;
+    if (!endsWithNoCase(path, ".png") && !endsWithNoCase(path, ".svg"))
+        path += ".png";
+    if (!WritePicture(path)) {
+        MessageBox(this, "Cannot write the picture " + path + ".", "Save Picture", MbIcon::Exclamation);
+    }
+}
+
+bool TStochordWindow::WritePicture(const std::string& path) const
+{
+    const QString name = QString::fromStdString(path);
+    const QSize size = view_->size();
+    if (endsWithNoCase(path, ".svg")) {
+        QSvgGenerator generator;
+        generator.setFileName(name);
+        generator.setSize(size);
+        generator.setViewBox(QRect(QPoint(0, 0), size));
+        generator.setTitle(QStringLiteral("Stochord"));
+        generator.setDescription(view_->HeaderText());
+        QPainter painter;
+        if (!painter.begin(&generator))
+            return false;
+        view_->Render(painter, 1.0);
+        return painter.end();
+    }
+    const double ratio = view_->devicePixelRatioF();
+    QImage image(size * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    {
+        QPainter painter(&image);
+        view_->Render(painter, ratio);
+    }
+    return image.save(name, "PNG");
+}
+
+} // namespace stochord

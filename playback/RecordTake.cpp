@@ -1,0 +1,23 @@
+#include "playback/RecordTake.h"
+
+#include "songfile/ReadFile.h"
+#include "take/Take.h"
+#include "take/TakeFeed.h"
+
+#include <string>
+
+namespace stochord {
+
+void recordTake(const std::filesystem::path& midiFile, std::uint32_t drawsBefore)
+{
+    std::string bytes;
+    if (readFileContents(midiFile, bytes) != FileReadResult::Ok)
+        return;
+    TakeReadResult read = readTake(bytes);
+    if (!read.ok)
+        return;
+    read.take.draws = drawsBefore;
+    takeFeed().publishTake(std::move(read.take));
+}
+
+} // namespace stochord

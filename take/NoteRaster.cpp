@@ -1,0 +1,97 @@
+#include "take/NoteRaster.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace stochord {
+
+KeyRange laneKeys(const Track& track, const TakeTrack* take)
+{
+    int low = 128;
+    int high = -1;
+    const int offset = 12 * track.octave + 12;
+    for (const WeightEntry& entry : track.noteTable.entries()) {
+        const int key = std::min(entry.to + offset, 127);
+        low = std::min(low, key);
+        high = std::max(high, key);
+    }
+    if (take != nullptr) {
+        for (const TakeNote& note : take->notes) {
+            low = std::min<int>(low, note.key);
+            high = std::max<int>(high, note.key);
+        }
+    }
+    if (high < 0)
+        return {};
+    return {low, high};
+}
+
+Rgb trackColour(std::size_t index)
+{
+    // Distinct on white and on each other; no red, which the playhead uses.
+    static constexpr std::array<Rgb, 12> kColours{{
+        {31, 119, 180}, {255, 127, 14}, {44, 160, 44}, {148, 103, 189}, {140, 86, 75}, {227, 119, 194},
+        {127, 127, 127}, {188, 189, 34}, {23, 190, 207}, {57, 59, 121}, {99, 121, 57}, {140, 109, 49},
+    }};
+    return kColours[index % kColours.size()];
+}
+
+void rasterNotes(PixelCanvas& canvas, const std::vector<TakeNote>& notes, const NotePlacement& at, Rgb colour)
+{
+    if (notes.empty() || at.pixelsPerTick <= 0 || at.clipRight <= at.clipLeft)
+        return;
+    const int rows = at.keys.rows();
+    const double rowHeight = static_cast<double>(at.height) / rows;
+    const auto rowTop = [&](int key) {
+        return at.top + static_cast<int>(std::floor((at.keys.high - key) * rowHeight));
+    };
+    const auto rowBottom = [&](int key) {
+        return std::max(rowTop(key) + 1, at.top + static_cast<int>(std::floor((at.keys.high - key + 1) * rowHeight)));
+    };
+    const auto xOf = [&](double tick) { return at.left + (tick - at.firstTick) * at.pixelsPerTick; };
+
+    // The first tick inside the clip; notes ending before it are not looked at.
+    const double clipTick = at.firstTick + (at.clipLeft - at.left) / at.pixelsPerTick;
+    const double endTick = at.firstTick + (at.clipRight - at.left) / at.pixelsPerTick;
+    auto it = std::lower_bound(notes.begin(), notes.end(), clipTick,
+                               [](const TakeNote& note, double tick) { return note.startTick < tick; });
+    // Notes of a track follow one another, so only the one before can reach in.
+    if (it != notes.begin())
+        --it;
+
+    int column = -1;
+    int columnLow = 0;
+    int columnHigh = 0;
+    const auto flush = [&] {
+        if (column >= 0)
+            canvas.fill(column, rowTop(columnHigh), column + 1, rowBottom(columnLow), colour);
+        column = -1;
+    };
+    for (; it != notes.end() && it->startTick < endTick; ++it) {
+        const double x0 = xOf(it->startTick);
+        const double x1 = xOf(static_cast<double>(it->startTick) + it->lengthTicks);
+        if (x1 <= at.clipLeft)
+            continue;
+        const int left = std::max(static_cast<int>(std::floor(x0)), at.clipLeft);
+        const int right = std::min(static_cast<int>(std::floor(x1)), at.clipRight);
+        if (right - left < 2) {
+            // Narrow: gather the pixel column's notes into one bar.
+            if (left != column) {
+                flush();
+                column = left;
+                columnLow = columnHigh = it->key;
+            } else {
+                columnLow = std::min<int>(columnLow, it->key);
+                columnHigh = std::max<int>(columnHigh, it->key);
+            }
+            continue;
+        }
+        flush();
+        // One pixel of gap at the end shows where a note stops and the next begins.
+        canvas.fill(left, rowTop(it->key), right - 1, rowBottom(it->key), colour);
+    }
+    flush();
+}
+
+} // namespace stochord

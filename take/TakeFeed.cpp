@@ -1,0 +1,31 @@
+#include "take/TakeFeed.h"
+
+namespace stochord {
+
+void TakeFeed::publishTake(Take take)
+{
+    take.number = ++takes_;
+    if (takeListener_)
+        takeListener_(std::make_shared<const Take>(std::move(take)));
+}
+
+void TakeFeed::publishPlayhead(std::optional<std::uint32_t> tick)
+{
+    if (playheadListener_)
+        playheadListener_(tick);
+}
+
+void TakeFeed::reset()
+{
+    takeListener_ = nullptr;
+    playheadListener_ = nullptr;
+    takes_ = 0;
+}
+
+TakeFeed& takeFeed()
+{
+    static TakeFeed feed;
+    return feed;
+}
+
+} // namespace stochord

@@ -1,0 +1,174 @@
+#include "take/TakeStats.h"
+
+#include "model/MusicVocabulary.h"
+#include "take/RollPicture.h"
+
+#include <cstdio>
+#include <map>
+
+namespace stochord {
+
+namespace {
+
+using Key = std::pair<std::uint8_t, std::uint8_t>; // from, to
+
+// Fills weights, draws and shares for one table; `drawn` is keyed like the table.
+std::vector<WeightedCount> weighAgainst(const WeightTable& table, bool conditional,
+                                        const std::map<Key, std::uint64_t>& drawn)
+{
+    std::map<Key, WeightedCount> rows;
+    for (const WeightEntry& entry : table.entries()) {
+        const Key key{conditional ? entry.from : WeightEntry::kFromNone, entry.to};
+        WeightedCount& row = rows[key];
+        row.from = key.first;
+        row.to = key.second;
+        row.weight += entry.weight;
+    }
+    for (const auto& [key, count] : drawn) {
+        WeightedCount& row = rows[key];
+        row.from = key.first;
+        row.to = key.second;
+        row.drawn += count;
+    }
+    std::map<std::uint8_t, std::pair<std::uint64_t, std::uint64_t>> totals; // per from: weight, drawn
+    for (const auto& [key, row] : rows) {
+        totals[key.first].first += row.weight;
+        totals[key.first].second += row.drawn;
+    }
+    std::vector<WeightedCount> out;
+    out.reserve(rows.size());
+    for (auto& [key, row] : rows) {
+        const auto& [weight, draws] = totals[key.first];
+        row.weightShare = weight == 0 ? 0.0 : static_cast<double>(row.weight) / static_cast<double>(weight);
+        row.drawnShare = draws == 0 ? 0.0 : static_cast<double>(row.drawn) / static_cast<double>(draws);
+        out.push_back(row);
+    }
+    return out;
+}
+
+std::map<Key, std::uint64_t> alone(const std::array<std::uint64_t, 256>& counts)
+{
+    std::map<Key, std::uint64_t> out;
+    for (std::size_t v = 0; v < counts.size(); ++v) {
+        if (counts[v] != 0)
+            out[{WeightEntry::kFromNone, static_cast<std::uint8_t>(v)}] = counts[v];
+    }
+    return out;
+}
+
+const char* const kLengthNames[kRhythmCount] = {"whole", "half", "quarter", "eighth", "sixteenth", "thirty-second"};
+
+std::string lengthName(unsigned code)
+{
+    return code < kRhythmCount ? kLengthNames[code] : "code " + std::to_string(code);
+}
+
+std::string keyName(unsigned key, const Track& track)
+{
+    return key < kKeyCount ? noteName(key, track.octave) : "key " + std::to_string(key);
+}
+
+std::string formatted(const char* format, double a, double b)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+std::string jsonString(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+TrackStats trackStats(const Track& track, const TakeTrack& take, bool conditional)
+{
+    const TakeCounts counts = countTake(take, track);
+    TrackStats stats;
+    stats.notes = counts.notes;
+    stats.unmatched = counts.unmatched;
+    stats.keys = weighAgainst(track.noteTable, conditional, conditional ? counts.keyTransitions : alone(counts.keys));
+    stats.lengths = weighAgainst(track.rhythmTable, conditional,
+                                 conditional ? counts.lengthTransitions : alone(counts.lengths));
+    return stats;
+}
+
+std::string statsText(const SongState& song, const Take& take)
+{
+    const bool conditional = song.mode == SongMode::ModeConditional;
+    std::string out = "take " + std::to_string(take.number) + ", --draws " + std::to_string(take.draws) + ", " +
+                      std::string(songModeName(song.mode)) + " mode\n";
+    for (std::size_t i = 0; i < song.tracks.count() && i < take.tracks.size(); ++i) {
+        const Track& track = song.tracks.at(i);
+        const TrackStats stats = trackStats(track, take.tracks[i], conditional);
+        out += "\ntrack " + std::to_string(i + 1) + ": " + laneLabel(track) + ", " + std::to_string(stats.notes) +
+               " notes\n";
+        const auto table = [&](const char* title, const std::vector<WeightedCount>& rows, bool keys) {
+            out += std::string("  ") + title + (conditional ? "  (from -> to)" : "") +
+                   "                weight share  drawn  drawn share\n";
+            for (const WeightedCount& row : rows) {
+                const auto name = [&](unsigned v) { return keys ? keyName(v, track) : lengthName(v); };
+                std::string value = conditional ? name(row.from) + " -> " + name(row.to) : name(row.to);
+                value.resize(std::max<std::size_t>(value.size(), 28), ' ');
+                char counts[32];
+                std::snprintf(counts, sizeof counts, "%7llu", static_cast<unsigned long long>(row.drawn));
+                out += "    " + value + formatted("  %6.2f%%", row.weightShare * 100, 0) + "  " + counts +
+                       formatted("  %6.2f%%\n", row.drawnShare * 100, 0);
+            }
+        };
+        table("keys", stats.keys, true);
+        table("lengths", stats.lengths, false);
+        if (stats.unmatched != 0)
+            out += "  " + std::to_string(stats.unmatched) + " notes match no key or length of the tables\n";
+    }
+    return out;
+}
+
+std::string statsJson(const SongState& song, const Take& take)
+{
+    const bool conditional = song.mode == SongMode::ModeConditional;
+    std::string out = "{\"take\": " + std::to_string(take.number) + ", \"draws\": " + std::to_string(take.draws) +
+                      ", \"mode\": " + jsonString(songModeName(song.mode)) + ", \"tracks\": [";
+    for (std::size_t i = 0; i < song.tracks.count() && i < take.tracks.size(); ++i) {
+        const Track& track = song.tracks.at(i);
+        const TrackStats stats = trackStats(track, take.tracks[i], conditional);
+        out += i == 0 ? "\n" : ",\n";
+        out += "  {\"track\": " + std::to_string(i + 1) + ", \"label\": " + jsonString(laneLabel(track)) +
+               ", \"notes\": " + std::to_string(stats.notes) + ", \"unmatched\": " + std::to_string(stats.unmatched);
+        const auto rows = [&](const char* name, const std::vector<WeightedCount>& list) {
+            out += std::string(", \"") + name + "\": [";
+            for (std::size_t r = 0; r < list.size(); ++r) {
+                const WeightedCount& row = list[r];
+                out += r == 0 ? "" : ", ";
+                out += "{";
+                if (conditional)
+                    out += "\"from\": " + std::to_string(row.from) + ", ";
+                out += "\"to\": " + std::to_string(row.to) + ", \"weight\": " + std::to_string(row.weight) +
+                       formatted(", \"weightShare\": %.6f, \"drawn\": ", row.weightShare, 0) +
+                       std::to_string(row.drawn) + formatted(", \"drawnShare\": %.6f}", row.drawnShare, 0);
+            }
+            out += "]";
+        };
+        rows("keys", stats.keys);
+        rows("lengths", stats.lengths);
+        out += "}";
+    }
+    out += "\n]}\n";
+    return out;
+}
+
+} // namespace stochord

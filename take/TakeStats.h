@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/SongState.h"
+#include "take/Take.h"
+#include "take/TakeCounts.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace stochord {
+
+// One value (a key, a length, or a transition) with the weight the track
+// gives it and how often the take drew it. Shares are 0..1 of the track's
+// weight total and of its notes (random mode), or of the row of one `from`
+// value (conditional mode).
+struct WeightedCount {
+    std::uint8_t from = WeightEntry::kFromNone;
+    std::uint8_t to = 0;
+    std::uint64_t weight = 0;
+    double weightShare = 0;
+    std::uint64_t drawn = 0;
+    double drawnShare = 0;
+};
+
+// Weights against draws for one track: every value that has a weight or was drawn.
+struct TrackStats {
+    std::vector<WeightedCount> keys;
+    std::vector<WeightedCount> lengths;
+    std::uint64_t notes = 0;
+    std::uint64_t unmatched = 0;
+};
+
+// Random mode: each key and length alone. Conditional mode: each transition,
+// shares taken within its `from` row (the first note of a track has no
+// transition, so rows hold one draw fewer than the track has notes).
+TrackStats trackStats(const Track& track, const TakeTrack& take, bool conditional);
+
+// The report of `stochord-cli stats`: a text table, or JSON.
+std::string statsText(const SongState& song, const Take& take);
+std::string statsJson(const SongState& song, const Take& take);
+
+} // namespace stochord
