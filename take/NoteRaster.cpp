@@ -89,7 +89,8 @@ void rasterNotes(PixelCanvas& canvas, const std::vector<TakeNote>& notes, const 
         }
         flush();
         // One pixel of gap at the end shows where a note stops and the next begins.
-        canvas.fill(left, rowTop(it->key), right - 1, rowBottom(it->key), colour);
+        const int inked = std::min(static_cast<int>(std::floor(x1)) - 1, at.clipRight);
+        canvas.fill(left, rowTop(it->key), inked, rowBottom(it->key), colour);
     }
     flush();
 }

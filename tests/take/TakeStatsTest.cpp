@@ -1,0 +1,142 @@
+#include "generator/SongWriter.h"
+#include "take/TakeStats.h"
+#include "tests/take/RandomSongs.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace stochord {
+namespace {
+
+using Pair = std::pair<int, int>;
+
+struct Counted {
+    std::map<Pair, std::uint64_t> keys;    // (from, to) with from 255 in random mode
+    std::map<Pair, std::uint64_t> lengths;
+};
+
+int lengthCode(std::uint32_t ticks)
+{
+    const std::map<std::uint32_t, int> codes{{480, 0}, {240, 1}, {120, 2}, {60, 3}, {30, 4}, {15, 5}};
+    return codes.at(ticks);
+}
+
+// Counted here from the notes, the plain way.
+Counted countNotes(const TakeTrack& take, const Track& track, bool conditional)
+{
+    Counted counted;
+    const int offset = 12 * track.octave + 12;
+    for (std::size_t n = 0; n < take.notes.size(); ++n) {
+        const int key = take.notes[n].key - offset;
+        const int length = lengthCode(take.notes[n].lengthTicks);
+        if (!conditional) {
+            ++counted.keys[{255, key}];
+            ++counted.lengths[{255, length}];
+        } else if (n > 0) {
+            ++counted.keys[{take.notes[n - 1].key - offset, key}];
+            ++counted.lengths[{lengthCode(take.notes[n - 1].lengthTicks), length}];
+        }
+    }
+    return counted;
+}
+
+std::map<Pair, std::uint64_t> weightsOf(const WeightTable& table, bool conditional)
+{
+    std::map<Pair, std::uint64_t> weights;
+    for (const WeightEntry& entry : table.entries())
+        weights[{conditional ? entry.from : 255, entry.to}] += entry.weight;
+    return weights;
+}
+
+void expectRowsMatch(const std::vector<WeightedCount>& rows, const std::map<Pair, std::uint64_t>& weights,
+                     const std::map<Pair, std::uint64_t>& drawn, const std::string& what)
+{
+    std::map<int, std::uint64_t> weightTotals;
+    std::map<int, std::uint64_t> drawnTotals;
+    for (const auto& [pair, weight] : weights)
+        weightTotals[pair.first] += weight;
+    for (const auto& [pair, count] : drawn)
+        drawnTotals[pair.first] += count;
+
+    std::map<Pair, bool> seen;
+    for (const WeightedCount& row : rows) {
+        const Pair pair{row.from, row.to};
+        seen[pair] = true;
+        const auto weight = weights.count(pair) ? weights.at(pair) : 0;
+        const auto count = drawn.count(pair) ? drawn.at(pair) : 0;
+        EXPECT_EQ(row.weight, weight) << what;
+        EXPECT_EQ(row.drawn, count) << what;
+        if (weightTotals[row.from] > 0) {
+            EXPECT_DOUBLE_EQ(row.weightShare, double(weight) / double(weightTotals[row.from])) << what;
+        }
+        if (drawnTotals[row.from] > 0) {
+            EXPECT_DOUBLE_EQ(row.drawnShare, double(count) / double(drawnTotals[row.from])) << what;
+        }
+    }
+    for (const auto& [pair, weight] : weights)
+        EXPECT_TRUE(seen.count(pair)) << what << ": weighted value missing";
+    for (const auto& [pair, count] : drawn)
+        EXPECT_TRUE(seen.count(pair)) << what << ": drawn value missing";
+}
+
+TEST(TakeStats, WeightsAndDrawsAgreeWithCountsOfTheNotes_BothModes)
+{
+    for (const SongMode mode : {SongMode::ModeRandom, SongMode::ModeConditional}) {
+        const bool conditional = mode == SongMode::ModeConditional;
+        for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+            const SongState song = test::randomSong(mode, seed);
+            const TakeReadResult read = readTake(firstGenerateMidi(song, seed));
+            ASSERT_TRUE(read.ok);
+            for (std::size_t t = 0; t < song.tracks.count(); ++t) {
+                const Track& track = song.tracks.at(t);
+                const TrackStats stats = trackStats(track, read.take.tracks[t], conditional);
+                const Counted counted = countNotes(read.take.tracks[t], track, conditional);
+                const std::string what = "mode " + std::to_string(int(mode)) + " seed " + std::to_string(seed);
+                EXPECT_EQ(stats.notes, read.take.tracks[t].notes.size()) << what;
+                EXPECT_EQ(stats.unmatched, 0u) << what;
+                expectRowsMatch(stats.keys, weightsOf(track.noteTable, conditional), counted.keys, what + " keys");
+                expectRowsMatch(stats.lengths, weightsOf(track.rhythmTable, conditional), counted.lengths,
+                                what + " lengths");
+            }
+        }
+    }
+}
+
+TEST(TakeStats, ALongRandomTakeDrawsCloseToItsWeights)
+{
+    SongState song;
+    song.mode = SongMode::ModeRandom;
+    Track track;
+    track.startMeasure = 1;
+    track.endMeasure = 400;
+    track.noteTable.add({WeightEntry::kFromNone, 0, 30});
+    track.noteTable.add({WeightEntry::kFromNone, 7, 10});
+    track.rhythmTable.add({WeightEntry::kFromNone, 4, 1});
+    song.tracks.insert(track);
+    const TakeReadResult read = readTake(firstGenerateMidi(song, 0));
+    ASSERT_TRUE(read.ok);
+    const TrackStats stats = trackStats(track, read.take.tracks[0], false);
+    ASSERT_EQ(stats.keys.size(), 2u);
+    EXPECT_EQ(stats.notes, 400u * 16u);
+    EXPECT_DOUBLE_EQ(stats.keys[0].weightShare, 0.75);
+    EXPECT_NEAR(stats.keys[0].drawnShare, 0.75, 0.03);
+    EXPECT_EQ(stats.keys[0].drawn + stats.keys[1].drawn, stats.notes);
+}
+
+TEST(TakeStats, KeysTheFileHadToCutDownAreCountedApart)
+{
+    Track track;
+    track.octave = 9; // key 0 sounds as MIDI 120; key 10 would be 130, written as 127
+    TakeTrack take;
+    take.notes = {{0, 120, 120, 80}, {120, 120, 127, 80}, {240, 7, 120, 80}};
+    const TrackStats stats = trackStats(track, take, false);
+    EXPECT_EQ(stats.notes, 3u);
+    EXPECT_EQ(stats.unmatched, 2u) << "127 may stand for any key above it; 7 ticks is no length";
+    ASSERT_EQ(stats.keys.size(), 1u);
+    EXPECT_EQ(stats.keys[0].to, 0);
+    EXPECT_EQ(stats.keys[0].drawn, 1u);
+}
+
+} // namespace
+} // namespace stochord
