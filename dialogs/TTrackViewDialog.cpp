@@ -1,7 +1,6 @@
 #include "dialogs/TTrackViewDialog.h"
 
 #include "dialogs/DialogHelp.h"
-#include "dialogs/GenerateHook.h"
 #include "dialogs/TConditionalTrackDialog.h"
 #include "dialogs/TRandomTrackDialog.h"
 #include "model/PatchNames.h"
@@ -16,6 +15,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 #include <array>
 #include <cstdio>
 #include <string_view>
@@ -41,7 +41,8 @@ std::string cut(std::string_view text, std::size_t column)
 
 } // namespace
 
-TTrackViewDialog::TTrackViewDialog(TWindow* parent, int resourceId) : TDialog(parent, resourceId)
+TTrackViewDialog::TTrackViewDialog(TWindow* parent, int resourceId, GenerateHandler generate)
+    : TDialog(parent, resourceId), generate_(std::move(generate))
 {
     SetCaption(songState().mode == SongMode::ModeConditional ? "Track View for Conditional Probabilities"
                                                              : "Track View for Random Probabilities");
@@ -239,7 +240,8 @@ void TTrackViewDialog::HandleDelete()
 
 void TTrackViewDialog::HandleGenerate()
 {
-    runGenerate(*this);
+    if (generate_)
+        generate_(*this);
 }
 
 void TTrackViewDialog::HandleHelp()
