@@ -2,6 +2,7 @@
 
 #include "app/HelpNames.h"
 #include "app/TAboutDialog.h"
+#include "dialogs/SongMenuItems.h"
 #include "app/AppServices.h"
 #include "model/SongState.h"
 #include "platform/BusyCursor.h"
@@ -17,6 +18,7 @@ TStochordWindow::TStochordWindow(TWindow* parent, std::string_view title, const 
     : TBWindow(parent, title), services_(services)
 {
     AssignMenu(res::mainMenuTemplate());
+    applySongMenu(this, songMenuFor(songState(), SongMenuMoment::ProgramStart));
     SetCreationGeometry(20, 20, 500, 300);
 
     BindCommand(CM_NEW, [this] { CmNew(); });

@@ -1,6 +1,7 @@
 #include "dialogs/TTrackViewDialog.h"
 
 #include "dialogs/DialogHelp.h"
+#include "dialogs/SongMenuItems.h"
 #include "dialogs/TConditionalTrackDialog.h"
 #include "dialogs/TRandomTrackDialog.h"
 #include "model/PatchNames.h"
@@ -142,11 +143,7 @@ void TTrackViewDialog::UpdateMainMenu()
     if (window == nullptr) {
         return;
     }
-    const SongState& song = songState();
-    window->EnableMenuItem(CM_RANDOM, song.mode == SongMode::ModeRandom);
-    window->EnableMenuItem(CM_CONDITIONAL, song.mode == SongMode::ModeConditional);
-    window->EnableMenuItem(CM_SAVEAS, true);
-    window->EnableMenuItem(CM_SAVE, !song.fileName.empty());
+    applySongMenu(window, songMenuFor(songState(), SongMenuMoment::TrackViewUpdate));
 }
 
 void TTrackViewDialog::CopyTrackToScratch(int index)
@@ -262,10 +259,7 @@ void TTrackViewDialog::ReleaseEmptySong()
         return;
     }
     songState().mode = SongMode::ModeNone;
-    if (TWindow* window = Parent()) {
-        window->EnableMenuItem(CM_RANDOM, true);
-        window->EnableMenuItem(CM_CONDITIONAL, true);
-    }
+    applySongMenu(Parent(), songMenuFor(songState(), SongMenuMoment::TrackViewClosedEmpty));
 }
 
 void TTrackViewDialog::Ok()
