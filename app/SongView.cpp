@@ -327,6 +327,10 @@ void SongView::paintEvent(QPaintEvent*)
 
 void SongView::Render(QPainter& painter, double ratio)
 {
+    // The Track View changes the song while it is open, before SongChanged
+    // comes; the timeline is cheap enough to follow it on every frame.
+    if (timeline_.spans().size() != song_.tracks.count())
+        timeline_ = SongTimeline(song_.tracks);
     painter.fillRect(rect(), QColor(252, 252, 252));
     painter.setPen(QColor(40, 40, 40));
     const QFontMetrics metrics(font());

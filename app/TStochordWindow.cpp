@@ -3,21 +3,23 @@
 #include "app/HelpNames.h"
 #include "app/SongView.h"
 #include "app/TAboutDialog.h"
-#include "app/TrackViewOpener.h"
+#include "dialogs/SongMenuItems.h"
+#include "app/AppServices.h"
 #include "model/SongState.h"
 #include "platform/BusyCursor.h"
 #include "platform/HelpEngine.h"
 #include "platform/MessageBox.h"
 #include "resources/CommandIds.h"
-#include "take/TakeFeed.h"
 
 #include <QFile>
 
 namespace stochord {
 
-TStochordWindow::TStochordWindow(TWindow* parent, std::string_view title) : TBWindow(parent, title)
+TStochordWindow::TStochordWindow(TWindow* parent, std::string_view title, const AppServices& services)
+    : TBWindow(parent, title), services_(services)
 {
     AssignMenu(res::mainMenuTemplate());
+    applySongMenu(this, songMenuFor(songState(), SongMenuMoment::ProgramStart));
     SetCreationGeometry(20, 20, 500, 300);
 
     BindCommand(CM_NEW, [this] { CmNew(); });
@@ -36,11 +38,7 @@ TStochordWindow::TStochordWindow(TWindow* parent, std::string_view title) : TBWi
     }
 }
 
-TStochordWindow::~TStochordWindow()
-{
-    takeFeed().setTakeListener(nullptr);
-    takeFeed().setPlayheadListener(nullptr);
-}
+TStochordWindow::~TStochordWindow() = default;
 
 void TStochordWindow::GetWindowClass(WindowClass& windowClass)
 {
@@ -72,14 +70,14 @@ bool TStochordWindow::CanClose()
 void TStochordWindow::CmRandom()
 {
     songState().mode = SongMode::ModeRandom;
-    openTrackView(*this);
+    openTrackView(services_, *this, &takes_);
     view_->SongChanged();
 }
 
 void TStochordWindow::CmConditional()
 {
     songState().mode = SongMode::ModeConditional;
-    openTrackView(*this);
+    openTrackView(services_, *this, &takes_);
     view_->SongChanged();
 }
 

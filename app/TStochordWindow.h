@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/AppServices.h"
 #include "platform/TBWindow.h"
 #include "songfile/SongFile.h"
+#include "take/TakeFeed.h"
 
 #include <QIcon>
 
@@ -17,7 +19,9 @@ class SongView;
 // no song data; every command works on songState().
 class TStochordWindow : public TBWindow {
 public:
-    TStochordWindow(TWindow* parent, std::string_view title);
+    // `services` (the application's) outlive the window.
+    TStochordWindow(TWindow* parent, std::string_view title,
+                    const AppServices& services = standardServices());
     ~TStochordWindow() override;
 
     void GetWindowClass(WindowClass& windowClass) override;
@@ -54,6 +58,8 @@ public:
 
     // --- The song view (TStochordWindowView.cpp) -----------------------
     SongView* View() const { return view_; }
+    // Where each Generate's take goes (the song view shows it).
+    TakeFeed& Takes() { return takes_; }
     // Opens the settings of track `index` as the Track View's Edit does, and
     // stores the track when they end with OK.
     void EditTrack(std::size_t index);
@@ -68,10 +74,11 @@ protected:
 
 private:
     void SetupSongView();
-    // Mode items, Save and Save As as the Track View leaves them after a store.
-    void UpdateMenuAfterEdit();
 
+    const AppServices& services_;
     SongView* view_ = nullptr;
+    // Each Generate's take and playing position, for the view.
+    TakeFeed takes_;
 };
 
 } // namespace stochord

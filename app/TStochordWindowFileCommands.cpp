@@ -2,6 +2,7 @@
 
 #include "app/HelpNames.h"
 #include "app/SongView.h"
+#include "dialogs/SongMenuItems.h"
 #include "model/SongState.h"
 #include "platform/BusyCursor.h"
 #include "platform/FileDialog.h"
@@ -40,10 +41,7 @@ void TStochordWindow::CmNew()
     song.modified = false;
     song.mode = SongMode::ModeNone;
 
-    EnableMenuItem(CM_SAVEAS, false);
-    EnableMenuItem(CM_SAVE, false);
-    EnableMenuItem(CM_CONDITIONAL, true);
-    EnableMenuItem(CM_RANDOM, true);
+    applySongMenu(this, songMenuFor(song, SongMenuMoment::New));
     SetCaption(kUntitledCaption);
     view_->SongReplaced();
 }
@@ -74,10 +72,7 @@ void TStochordWindow::OpenSongFile(const std::string& path)
     (void)ReadSongFile();
 
     SetCaption(namedCaption(song.fileName));
-    EnableMenuItem(CM_SAVEAS, true);
-    EnableMenuItem(CM_SAVE, true);
-    EnableMenuItem(CM_CONDITIONAL, song.mode == SongMode::ModeConditional);
-    EnableMenuItem(CM_RANDOM, song.mode == SongMode::ModeRandom);
+    applySongMenu(this, songMenuFor(song, SongMenuMoment::Opened));
     view_->SongReplaced();
 }
 
@@ -159,7 +154,7 @@ SongWriteResult TStochordWindow::WriteSongFile()
         MessageBox(this, kSaveFailedText, kFileErrorCaption, MbIcon::Exclamation);
         break;
     }
-    EnableMenuItem(CM_SAVE, true);
+    applySongMenu(this, songMenuFor(songState(), SongMenuMoment::Written));
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "app/SongView.h"
 #include "app/TStochordWindow.h"
 
+#include "dialogs/SongMenuItems.h"
 #include "dialogs/TConditionalTrackDialog.h"
 #include "dialogs/TRandomTrackDialog.h"
 #include "model/SongState.h"
@@ -44,8 +45,8 @@ void TStochordWindow::SetupSongView()
     }
     view_->SetEditHandler([this](std::size_t index) { EditTrack(index); });
     view_->SetSavePictureHandler([this] { SavePicture(); });
-    takeFeed().setTakeListener([this](std::shared_ptr<const Take> take) { view_->SetTake(std::move(take)); });
-    takeFeed().setPlayheadListener([this](std::optional<std::uint32_t> tick) { view_->SetPlayhead(tick); });
+    takes_.setTakeListener([this](std::shared_ptr<const Take> take) { view_->SetTake(std::move(take)); });
+    takes_.setPlayheadListener([this](std::optional<std::uint32_t> tick) { view_->SetPlayhead(tick); });
     view_->SongChanged();
 }
 
@@ -68,18 +69,9 @@ void TStochordWindow::EditTrack(std::size_t index)
         song.tracks.removeAt(index);
         song.tracks.insert(song.ScratchTrack);
         song.modified = true;
-        UpdateMenuAfterEdit();
+        applySongMenu(this, songMenuFor(song, SongMenuMoment::TrackViewUpdate));
     }
     view_->SongChanged();
-}
-
-void TStochordWindow::UpdateMenuAfterEdit()
-{
-    const SongState& song = songState();
-    EnableMenuItem(CM_RANDOM, song.mode == SongMode::ModeRandom);
-    EnableMenuItem(CM_CONDITIONAL, song.mode == SongMode::ModeConditional);
-    EnableMenuItem(CM_SAVEAS, true);
-    EnableMenuItem(CM_SAVE, !song.fileName.empty());
 }
 
 void TStochordWindow::SavePicture()

@@ -2,8 +2,9 @@
 
 #include "platform/MessageBox.h"
 #include "playback/OfferMidiExport.h"
-#include "playback/PlayMidiFile.h"
 #include "playback/RecordTake.h"
+#include "playback/SilentSequencer.h"
+#include "playback/TPlayDialog.h"
 
 namespace stochord {
 
@@ -19,9 +20,13 @@ void GenerateWindowSteps::EndBusy()
 
 void GenerateWindowSteps::PlayMidiFile(const std::filesystem::path& midiFile)
 {
-    if (drawsBefore_)
-        recordTake(midiFile, *drawsBefore_);
-    stochord::PlayMidiFile(midiFile, owner_);
+    if (feed_ != nullptr)
+        recordTake(midiFile, drawsBefore_, *feed_);
+    std::shared_ptr<Sequencer> sequencer = sequencers_ ? sequencers_() : nullptr;
+    if (!sequencer)
+        sequencer = std::make_shared<SilentSequencer>();
+    TPlayDialog dialog(owner_, midiFile, std::move(sequencer), feed_);
+    static_cast<void>(dialog.Execute()); // every way out of the dialog is the same to Generate
 }
 
 void GenerateWindowSteps::OfferMidiExport(const std::filesystem::path& midiFile)

@@ -1,6 +1,5 @@
 #include "playback/HandleGenerate.h"
 
-#include "dialogs/GenerateHook.h"
 #include "generator/SongGenerator.h"
 #include "model/SongState.h"
 #include "platform/MessageBox.h"
@@ -8,21 +7,16 @@
 
 namespace stochord {
 
-void HandleGenerate(TWindow* trackView, SongState& song)
+void HandleGenerate(TWindow* trackView, SongState& song, const SequencerFactory& sequencers, TakeFeed* takes)
 {
     if (song.tracks.empty()) {
         MessageBox(trackView, kNoTracksToPlay, "Generate Song", MbIcon::Stop);
         return;
     }
-    GenerateWindowSteps steps(trackView);
-    steps.RecordTakes(song.random.draws());
+    GenerateWindowSteps steps(trackView, sequencers);
+    steps.RecordTakes(takes, song.random.draws());
     SongGenerator generator(song, steps);
     generator.run();
-}
-
-void installGenerateHandler()
-{
-    setGenerateHandler([](TWindow& trackView) { HandleGenerate(&trackView, songState()); });
 }
 
 } // namespace stochord

@@ -8,7 +8,7 @@
 
 namespace stochord {
 
-void recordTake(const std::filesystem::path& midiFile, std::uint32_t drawsBefore)
+void recordTake(const std::filesystem::path& midiFile, std::uint32_t drawsBefore, TakeFeed& feed)
 {
     std::string bytes;
     if (readFileContents(midiFile, bytes) != FileReadResult::Ok)
@@ -17,7 +17,7 @@ void recordTake(const std::filesystem::path& midiFile, std::uint32_t drawsBefore
     if (!read.ok)
         return;
     read.take.draws = drawsBefore;
-    takeFeed().publishTake(std::move(read.take));
+    feed.publishTake(std::move(read.take));
 }
 
 } // namespace stochord

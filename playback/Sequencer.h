@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -49,5 +50,9 @@ public:
     // Play, after Stop or Close).
     virtual std::optional<std::uint32_t> CurrentTick() const = 0;
 };
+
+// Makes the sequencer each play dialog drives. Shared, so that a test can keep
+// a fake and read its calls after the dialog is gone.
+using SequencerFactory = std::function<std::shared_ptr<Sequencer>()>;
 
 } // namespace stochord

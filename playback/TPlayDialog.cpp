@@ -2,7 +2,6 @@
 
 #include "platform/DialogUnits.h"
 #include "platform/TEdit.h"
-#include "playback/SequencerChoice.h"
 #include "resources/CommandIds.h"
 
 #include "take/TakeFeed.h"
@@ -38,8 +37,10 @@ void showPageThroughLine(TDialog& dialog)
 
 } // namespace
 
-TPlayDialog::TPlayDialog(TWindow* parent, std::filesystem::path fileName)
-    : TDialog(parent, DLG_PLAY), fileName_(std::move(fileName)), sequencer_(makeSequencer())
+TPlayDialog::TPlayDialog(TWindow* parent, std::filesystem::path fileName, std::shared_ptr<Sequencer> sequencer,
+                         TakeFeed* playhead)
+    : TDialog(parent, DLG_PLAY), fileName_(std::move(fileName)), sequencer_(std::move(sequencer)),
+      playhead_(playhead)
 {
     showPageThroughLine(*this);
     BindClick(kStopButton, [this] { HandleStop(); });
@@ -74,13 +75,16 @@ void TPlayDialog::StartPlayback()
         CloseWindow();
         return;
     }
-    ReportPlayhead();
-    playheadTimer_->start();
+    if (playhead_ != nullptr) {
+        ReportPlayhead();
+        playheadTimer_->start();
+    }
 }
 
 void TPlayDialog::ReportPlayhead()
 {
-    takeFeed().publishPlayhead(released_ ? std::nullopt : sequencer_->CurrentTick());
+    if (playhead_ != nullptr)
+        playhead_->publishPlayhead(released_ ? std::nullopt : sequencer_->CurrentTick());
 }
 
 void TPlayDialog::CloseWindow()
@@ -100,7 +104,8 @@ void TPlayDialog::ReleaseSequencer()
         playheadTimer_->stop();
     sequencer_->Stop();
     sequencer_->Close();
-    takeFeed().publishPlayhead(std::nullopt);
+    if (playhead_ != nullptr)
+        playhead_->publishPlayhead(std::nullopt);
 }
 
 void TPlayDialog::HandleStop()

@@ -12,6 +12,8 @@
 
 namespace stochord {
 
+class TakeFeed;
+
 // "Generate Song" (dialog 405): plays one MIDI file while it is open and
 // closes when the piece has ended or its button is pressed. Every way out goes
 // through CloseWindow(), so the sequencer is stopped and closed before the
@@ -22,8 +24,9 @@ public:
     static constexpr unsigned kMciNotify = 0x3B9;
     static constexpr int kStopButton = 2;
 
-    // The sequencer comes from makeSequencer().
-    TPlayDialog(TWindow* parent, std::filesystem::path fileName);
+    // Its position goes to `playhead` while it plays, when there is one.
+    TPlayDialog(TWindow* parent, std::filesystem::path fileName, std::shared_ptr<Sequencer> sequencer,
+                TakeFeed* playhead = nullptr);
     ~TPlayDialog() override;
 
     void SetupWindow() override;
@@ -38,7 +41,7 @@ public:
     // Why nothing plays, as shown in the dialog; empty while it plays.
     const std::string& NoSoundReason() const { return noSoundReason_; }
 
-    // While the piece plays its position goes to takeFeed() this often.
+    // While the piece plays its position is reported this often.
     static constexpr int kPlayheadIntervalMs = 30;
 
 private:
@@ -54,6 +57,7 @@ private:
     std::string noSoundReason_;
     bool released_ = false;
     QPointer<QTimer> playheadTimer_;
+    TakeFeed* playhead_;
 };
 
 } // namespace stochord

@@ -15,17 +15,4 @@ void TakeFeed::publishPlayhead(std::optional<std::uint32_t> tick)
         playheadListener_(tick);
 }
 
-void TakeFeed::reset()
-{
-    takeListener_ = nullptr;
-    playheadListener_ = nullptr;
-    takes_ = 0;
-}
-
-TakeFeed& takeFeed()
-{
-    static TakeFeed feed;
-    return feed;
-}
-
 } // namespace stochord

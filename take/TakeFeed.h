@@ -10,8 +10,8 @@
 namespace stochord {
 
 // Where Generate hands on each take it wrote and the play dialog its
-// position, for whoever shows them (the main window's song view). One
-// listener of each kind; calls come from the GUI thread.
+// position, for whoever shows them (the main window owns one for its song
+// view). One listener of each kind; calls come from the GUI thread.
 class TakeFeed {
 public:
     using TakeListener = std::function<void(std::shared_ptr<const Take>)>;
@@ -25,16 +25,11 @@ public:
     void publishPlayhead(std::optional<std::uint32_t> tick);
 
     unsigned takesPublished() const { return takes_; }
-    // Back to a fresh start-up: no takes, no listeners.
-    void reset();
 
 private:
     TakeListener takeListener_;
     PlayheadListener playheadListener_;
     unsigned takes_ = 0;
 };
-
-// The program's one feed.
-TakeFeed& takeFeed();
 
 } // namespace stochord
