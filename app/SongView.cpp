@@ -120,13 +120,16 @@ QString SongView::HeaderText() const
     }
     const std::size_t tracks = song_.tracks.count();
     text += QStringLiteral(", %1 track%2").arg(tracks).arg(tracks == 1 ? "" : "s");
-    if (take_) {
-        text += QStringLiteral("   |   Take %1: %2 notes, stochord-cli generate --draws %3")
-                    .arg(take_->number)
-                    .arg(take_->noteCount())
-                    .arg(take_->draws);
-    }
+    if (take_)
+        text += QStringLiteral("   ") + TakeText();
     return text;
+}
+
+QString SongView::TakeText() const
+{
+    if (!take_)
+        return {};
+    return QStringLiteral("Take %1: %2 notes, --draws %3").arg(take_->number).arg(take_->noteCount()).arg(take_->draws);
 }
 
 int SongView::plotWidth() const
@@ -333,10 +336,17 @@ void SongView::Render(QPainter& painter, double ratio)
         timeline_ = SongTimeline(song_.tracks);
     painter.fillRect(rect(), QColor(252, 252, 252));
     painter.setPen(QColor(40, 40, 40));
+    // The take, with the draws that reproduce it, right; the song left, cut short first.
     const QFontMetrics metrics(font());
-    painter.drawText(QRect(kSideMargin, 0, width() - 2 * kSideMargin, kHeaderHeight),
-                     Qt::AlignVCenter | Qt::AlignLeft,
-                     metrics.elidedText(HeaderText(), Qt::ElideRight, width() - 2 * kSideMargin));
+    const QRect header(kSideMargin, 0, width() - 2 * kSideMargin, kHeaderHeight);
+    const QString take = TakeText();
+    const int takeWidth = take.isEmpty() ? 0 : metrics.horizontalAdvance(take) + 12;
+    painter.drawText(header, Qt::AlignVCenter | Qt::AlignRight, take);
+    QString songText = HeaderText();
+    if (!take.isEmpty())
+        songText.truncate(songText.size() - take.size() - 3);
+    painter.drawText(header.adjusted(0, 0, -takeWidth, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     metrics.elidedText(songText, Qt::ElideRight, header.width() - takeWidth));
     paintLanes(painter, ratio);
     paintRuler(painter);
     paintLabels(painter);

@@ -51,6 +51,8 @@ public:
     std::optional<std::size_t> FocusedTrack() const { return hovered_ ? hovered_ : selected_; }
     // One line: the mode, and the take with the draws that reproduce it.
     QString HeaderText() const;
+    // "Take 2: 318 notes, --draws 1234"; empty before the first take.
+    QString TakeText() const;
 
     // Geometry, in widget coordinates.
     std::optional<std::size_t> TrackAt(QPoint point) const;

@@ -24,6 +24,7 @@ SequencerResult FakeSequencer::Play(Completion onDone)
         return SequencerResult::failure("The piece could not be played.");
     pending_ = std::move(onDone);
     playing_ = true;
+    tick_ = 0; // a piece starts at its beginning
     return SequencerResult::success();
 }
 

@@ -30,7 +30,8 @@ public:
     // playing, it was stopped, or the notice was already sent.
     bool finishPiece();
 
-    // Moves the position the fake reports while it plays, as playing would.
+    // Moves the position the fake reports while it plays, as playing would;
+    // each Play starts it at 0.
     void setCurrentTick(std::optional<std::uint32_t> tick);
 
     std::vector<std::string> calls() const;
