@@ -27,7 +27,7 @@ int fail(std::string_view command, int status, std::string_view message)
 
 int failRead(std::string_view command, const std::string& path, SongReadResult result)
 {
-    const char* verb = result == SongReadResult::CannotOpen ? "cannot open '" : "cannot read '";
+    const char* verb = result == SongReadResult::ReadError ? "cannot read '" : "cannot open '";
     return fail(command, 1, verb + path + "': " + std::string(songReadMessage(result)));
 }
 

@@ -1,7 +1,7 @@
 #include "cli/CommandSupport.h"
 
 #include "generator/SongWriter.h"
-#include "songfile/ReplaceFile.h"
+#include "io/ReplaceFile.h"
 
 namespace stochord::cli {
 
@@ -16,11 +16,11 @@ int runGenerate(const Arguments& args)
     const std::string midi = firstGenerateMidi(song, words.draws);
     // All or nothing: a failed write leaves no partial file under the output name.
     switch (replaceFileContents(words.out, midi)) {
-    case SongWriteResult::Ok:
+    case FileWriteResult::Ok:
         return 0;
-    case SongWriteResult::CannotCreate:
+    case FileWriteResult::CannotCreate:
         return fail(kCommand, 1, "cannot create '" + words.out + "'");
-    case SongWriteResult::WriteFailed:
+    case FileWriteResult::WriteFailed:
         break;
     }
     return fail(kCommand, 1, "could not write '" + words.out + "'; nothing was written there");

@@ -1,5 +1,5 @@
 #include "cli/CommandSupport.h"
-#include "songfile/ReadFile.h"
+#include "io/ReadFile.h"
 
 #include "songfile/SongFile.h"
 #include "songfile/SongFileMessages.h"
@@ -26,15 +26,10 @@ std::variant<std::string, SongReadResult> readText(const std::string& path)
             text.reset();
     } else {
         std::string content;
-        switch (readFileContents(path, content)) {
-        case FileReadResult::Ok:
-            text = std::move(content);
-            break;
-        case FileReadResult::CannotOpen:
-            return SongReadResult::CannotOpen;
-        case FileReadResult::ReadError:
-            break;
-        }
+        const FileReadResult result = readFileContents(path, content);
+        if (result != FileReadResult::Ok)
+            return result;
+        text = std::move(content);
     }
     if (!text)
         return SongReadResult::ReadError;

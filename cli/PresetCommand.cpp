@@ -1,30 +1,18 @@
 #include "cli/CommandSupport.h"
 
-#include "dialogs/DistributionPreset.h"
 #include "model/RandomSource.h"
+#include "presets/PresetShapes.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace stochord::cli {
 
 namespace {
-
-using Shape = void (DistributionPreset::*)();
-
-struct ShapeName {
-    std::string_view name;
-    Shape shape;
-};
-
-constexpr ShapeName kShapes[] = {
-    {"cauchy", &DistributionPreset::Cauchy},           {"linear", &DistributionPreset::Linear},
-    {"uniform", &DistributionPreset::Uniform},         {"gaussian", &DistributionPreset::Gaussian},
-    {"exponential", &DistributionPreset::Exponential}, {"poisson", &DistributionPreset::Poisson},
-};
 
 int usageError(const char* what, std::string_view word)
 {
@@ -41,14 +29,9 @@ int runPreset(const Arguments& args)
         std::fputs("stochord-cli preset: usage: preset SHAPE W1 W2 ... [--draws N]\n", stderr);
         return 2;
     }
-    Shape shape = nullptr;
-    for (const auto& entry : kShapes) {
-        if (entry.name == args[0])
-            shape = entry.shape;
-    }
+    const PresetShape* shape = presetShapeNamed(args[0]);
     if (shape == nullptr)
-        return usageError("unknown shape (cauchy, linear, uniform, gaussian, exponential, poisson):",
-                          args[0]);
+        return usageError(("unknown shape (" + presetShapeNames() + "):").c_str(), args[0]);
 
     std::vector<std::uint8_t> weights;
     unsigned long draws = 0;
@@ -82,8 +65,8 @@ int runPreset(const Arguments& args)
     RandomSource random;
     for (unsigned long d = 0; d < draws; ++d)
         random.Next();
-    DistributionPreset preset(weights.data(), static_cast<int>(weights.size()), random);
-    (preset.*shape)();
+    DistributionPreset preset(weights, random);
+    (preset.*(shape->apply))();
 
     for (std::size_t i = 0; i < weights.size(); ++i)
         std::printf(i == 0 ? "%u" : " %u", static_cast<unsigned>(weights[i]));
