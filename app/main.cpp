@@ -8,6 +8,7 @@
 #include "playback/HandleGenerate.h"
 #endif
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +45,8 @@ struct HelpEngineInstallation {
 int main(int argc, char** argv)
 {
     using stochord::StartupOptions;
+    // A save stopped by the file size limit must fail and be reported, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const StartupOptions options = stochord::parseStartupArguments(arguments);

@@ -1,5 +1,7 @@
 #include "cli/Commands.h"
+#include "io/RemoveOnSignal.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string_view>
 
@@ -33,6 +35,10 @@ bool printUsage(std::FILE* to)
 
 int main(int argc, char** argv)
 {
+    // A write stopped by the file size limit fails and is reported; an
+    // interrupted one takes its half-written temporary file with it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    stochord::RemoveOnSignal::install({SIGINT, SIGTERM});
     if (argc < 2) {
         printUsage(stderr);
         return 2;
