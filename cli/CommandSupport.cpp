@@ -1,7 +1,7 @@
 #include "cli/CommandSupport.h"
 
-#include "songfile/ReadFile.h"
-#include "songfile/ReplaceFile.h"
+#include "io/ReadFile.h"
+#include "io/ReplaceFile.h"
 #include "songfile/SongFileMessages.h"
 
 #include <charconv>
@@ -48,20 +48,15 @@ std::variant<std::string, SongReadResult> readInput(const std::string& path)
         return std::move(*text);
     }
     std::string content;
-    switch (readFileContents(path, content)) {
-    case FileReadResult::Ok:
-        return content;
-    case FileReadResult::CannotOpen:
-        return SongReadResult::CannotOpen;
-    case FileReadResult::ReadError:
-        break;
-    }
-    return SongReadResult::ReadError;
+    const FileReadResult result = readFileContents(path, content);
+    if (result != FileReadResult::Ok)
+        return result;
+    return content;
 }
 
 int failRead(std::string_view command, const std::string& path, SongReadResult result)
 {
-    const char* verb = result == SongReadResult::CannotOpen ? "cannot open " : "cannot read ";
+    const char* verb = result == SongReadResult::ReadError ? "cannot read " : "cannot open ";
     return fail(command, 1, verb + inputName(path) + ": " + std::string(songReadMessage(result)));
 }
 
