@@ -15,8 +15,9 @@ namespace stochord::cli {
 // helpers below, so it gets this for free.
 inline constexpr std::string_view kStandardStream = "-";
 
-// Advancing the random source is a plain loop; a billion draws is seconds.
-inline constexpr unsigned long kMaxDraws = 1'000'000'000UL;
+// The random source jumps ahead in a few steps, so any count on its cycle of
+// 2^32 values is quick; the desktop program shows counts up to this.
+inline constexpr unsigned long kMaxDraws = 4'294'967'295UL;
 
 // A whole decimal number in [0, max], nothing else around it.
 std::optional<unsigned long> parseNumber(std::string_view text, unsigned long max);

@@ -65,8 +65,7 @@ private:
 RandomSource randomForTake(const SongState& song, const TakeChoice& choice)
 {
     RandomSource random;
-    for (unsigned long d = 0; d < choice.draws; ++d)
-        random.Next();
+    random.Skip(static_cast<std::uint32_t>(choice.draws));
     for (unsigned long t = 1; t < choice.take; ++t) {
         random.Next(); // the temporary file's name
         DiscardingBuffer nothing;

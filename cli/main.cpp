@@ -19,6 +19,8 @@ int main(int argc, char** argv)
     addPresetCommand(program);
     addGenerateCommand(program);
     addRenderCommand(program);
+    addRollCommand(program);
+    addStatsCommand(program);
     addShowCommand(program);
     addExportCommand(program);
     addImportCommand(program);

@@ -59,7 +59,9 @@ std::string escaped(std::string_view text)
 std::string laneLabel(const Track& track)
 {
     const unsigned patch = track.channel == kDrumChannel ? kDrumPatch : track.patch;
-    std::string label = "ch " + std::to_string(track.channel) + "  " + std::string(patchName(patch));
+    std::string name(patchName(patch));
+    name.erase(name.find_last_not_of(' ') + 1); // some names are padded in the list
+    std::string label = "ch " + std::to_string(track.channel) + "  " + name;
     const std::string description = windows1252ToUtf8(track.descriptionText());
     if (!description.empty())
         label += "  " + description;
@@ -92,8 +94,8 @@ NotePlacement RollPicture::placementOf(const Lane& lane) const
     at.left = kMargin;
     at.firstTick = 0;
     at.pixelsPerTick = pixelsPerTick_;
-    at.top = lane.top + 2;
-    at.height = kLaneHeight - 4;
+    at.top = lane.top + 16; // below the label
+    at.height = kLaneHeight - 18;
     at.keys = lane.keys;
     at.clipLeft = 0;
     at.clipRight = width_;
@@ -129,6 +131,18 @@ std::string RollPicture::svg() const
     out += "<text x=\"" + std::to_string(kMargin) + "\" y=\"14\" fill=\"" + hex(kText) + "\">" + escaped(header) +
            "</text>\n";
 
+    out += "<g class=\"lanes\">\n";
+    for (std::size_t i = 0; i < lanes_.size(); ++i) {
+        const Lane& lane = lanes_[i];
+        const Rgb colour = trackColour(i);
+        out += "<rect x=\"" + std::to_string(kMargin) + "\" y=\"" + std::to_string(lane.top) + "\" width=\"" +
+               std::to_string(width_ - 2 * kMargin) + "\" height=\"" + std::to_string(kLaneHeight) + "\" fill=\"" +
+               hex(kLaneBackground) + "\"/>\n";
+        out += "<rect class=\"span\" x=\"" + number(lane.spanLeft) + "\" y=\"" + std::to_string(lane.top) +
+               "\" width=\"" + number(lane.spanRight - lane.spanLeft) + "\" height=\"" +
+               std::to_string(kLaneHeight) + "\" fill=\"" + hex(colour) + "\" fill-opacity=\"0.18\"/>\n";
+    }
+    out += "</g>\n";
     const auto& starts = timeline_.measureStarts();
     out += "<g class=\"ruler\">\n";
     for (const unsigned m : rulerMeasures()) {
@@ -144,12 +158,6 @@ std::string RollPicture::svg() const
         const Lane& lane = lanes_[i];
         const Rgb colour = trackColour(i);
         out += "<g class=\"lane\">\n";
-        out += "<rect x=\"" + std::to_string(kMargin) + "\" y=\"" + std::to_string(lane.top) + "\" width=\"" +
-               std::to_string(width_ - 2 * kMargin) + "\" height=\"" + std::to_string(kLaneHeight) + "\" fill=\"" +
-               hex(kLaneBackground) + "\"/>\n";
-        out += "<rect class=\"span\" x=\"" + number(lane.spanLeft) + "\" y=\"" + std::to_string(lane.top) +
-               "\" width=\"" + number(lane.spanRight - lane.spanLeft) + "\" height=\"" +
-               std::to_string(kLaneHeight) + "\" fill=\"" + hex(colour) + "\" fill-opacity=\"0.18\"/>\n";
         out += "<text x=\"" + number(lane.spanLeft + 3) + "\" y=\"" + std::to_string(lane.top + 12) + "\" fill=\"" +
                hex(kText) + "\">" + escaped(lane.label) + "</text>\n";
         if (i < take_.tracks.size()) {
@@ -175,20 +183,19 @@ std::string RollPicture::svg() const
 PixelCanvas RollPicture::raster() const
 {
     PixelCanvas canvas(width_, height_, kBackground);
+    for (std::size_t i = 0; i < lanes_.size(); ++i) {
+        const Lane& lane = lanes_[i];
+        canvas.fill(kMargin, lane.top, width_ - kMargin, lane.top + kLaneHeight, kLaneBackground);
+        canvas.fill(static_cast<int>(lane.spanLeft), lane.top, static_cast<int>(std::ceil(lane.spanRight)),
+                    lane.top + kLaneHeight, trackColour(i), 46);
+    }
     const auto& starts = timeline_.measureStarts();
     for (const unsigned m : rulerMeasures()) {
         const int x = static_cast<int>(std::floor(xOf(starts[m - 1])));
         canvas.fill(x, kHeaderHeight + 4, x + 1, height_ - kMargin, kRulerLine);
     }
-    for (std::size_t i = 0; i < lanes_.size(); ++i) {
-        const Lane& lane = lanes_[i];
-        const Rgb colour = trackColour(i);
-        canvas.fill(kMargin, lane.top, width_ - kMargin, lane.top + kLaneHeight, kLaneBackground);
-        canvas.fill(static_cast<int>(lane.spanLeft), lane.top, static_cast<int>(std::ceil(lane.spanRight)),
-                    lane.top + kLaneHeight, colour, 46);
-        if (i < take_.tracks.size())
-            rasterNotes(canvas, take_.tracks[i].notes, placementOf(lane), colour);
-    }
+    for (std::size_t i = 0; i < lanes_.size() && i < take_.tracks.size(); ++i)
+        rasterNotes(canvas, take_.tracks[i].notes, placementOf(lanes_[i]), trackColour(i));
     return canvas;
 }
 

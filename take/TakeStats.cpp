@@ -68,10 +68,10 @@ std::string keyName(unsigned key, const Track& track)
     return key < kKeyCount ? noteName(key, track.octave) : "key " + std::to_string(key);
 }
 
-std::string formatted(const char* format, double a, double b)
+std::string formatted(const char* format, double value)
 {
     char text[64];
-    std::snprintf(text, sizeof text, format, a, b);
+    std::snprintf(text, sizeof text, format, value);
     return text;
 }
 
@@ -118,16 +118,17 @@ std::string statsText(const SongState& song, const Take& take)
         out += "\ntrack " + std::to_string(i + 1) + ": " + laneLabel(track) + ", " + std::to_string(stats.notes) +
                " notes\n";
         const auto table = [&](const char* title, const std::vector<WeightedCount>& rows, bool keys) {
-            out += std::string("  ") + title + (conditional ? "  (from -> to)" : "") +
-                   "                weight share  drawn  drawn share\n";
+            const std::string heading = std::string(title) + (conditional ? " (from -> to)" : "");
+            char line[160];
+            std::snprintf(line, sizeof line, "  %-30s  %12s  %8s  %12s\n", heading.c_str(), "weight share", "drawn",
+                          "drawn share");
+            out += line;
             for (const WeightedCount& row : rows) {
                 const auto name = [&](unsigned v) { return keys ? keyName(v, track) : lengthName(v); };
-                std::string value = conditional ? name(row.from) + " -> " + name(row.to) : name(row.to);
-                value.resize(std::max<std::size_t>(value.size(), 28), ' ');
-                char counts[32];
-                std::snprintf(counts, sizeof counts, "%7llu", static_cast<unsigned long long>(row.drawn));
-                out += "    " + value + formatted("  %6.2f%%", row.weightShare * 100, 0) + "  " + counts +
-                       formatted("  %6.2f%%\n", row.drawnShare * 100, 0);
+                const std::string value = conditional ? name(row.from) + " -> " + name(row.to) : name(row.to);
+                std::snprintf(line, sizeof line, "    %-28s  %11.2f%%  %8llu  %11.2f%%\n", value.c_str(),
+                              row.weightShare * 100, static_cast<unsigned long long>(row.drawn), row.drawnShare * 100);
+                out += line;
             }
         };
         table("keys", stats.keys, true);
@@ -158,8 +159,8 @@ std::string statsJson(const SongState& song, const Take& take)
                 if (conditional)
                     out += "\"from\": " + std::to_string(row.from) + ", ";
                 out += "\"to\": " + std::to_string(row.to) + ", \"weight\": " + std::to_string(row.weight) +
-                       formatted(", \"weightShare\": %.6f, \"drawn\": ", row.weightShare, 0) +
-                       std::to_string(row.drawn) + formatted(", \"drawnShare\": %.6f}", row.drawnShare, 0);
+                       formatted(", \"weightShare\": %.6f, \"drawn\": ", row.weightShare) +
+                       std::to_string(row.drawn) + formatted(", \"drawnShare\": %.6f}", row.drawnShare);
             }
             out += "]";
         };

@@ -106,7 +106,7 @@ TEST_F(GenerateCommandTest, Failures_GiveOneLineAndLeaveNothingUnderTheOutputNam
         {"a bad count",
          {good, "-o", dir_ / "out.mid", "--draws", "-1"},
          2,
-         "stochord-cli generate: --draws: needs a count 0..1000000000, not '-1' (try 'stochord-cli generate "
+         "stochord-cli generate: --draws: needs a count 0..4294967295, not '-1' (try 'stochord-cli generate "
          "--help')\n"},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,89 @@
+"""stochord-cli roll against stochord-cli generate with the same words: every
+note of the MIDI file, as mido reads it, is one <rect> of the SVG with its
+track, key, start and length, and no rect is left over; the PNG of the same
+picture is a well-formed PNG (chunk CRCs, zlib stream) of the SVG's size."""
+import collections
+import os
+import struct
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+import zlib
+
+import mido
+
+cli, work = sys.argv[1], sys.argv[2]
+songs = sys.argv[3:]
+os.makedirs(work, exist_ok=True)
+failures = []
+
+
+def run(*words):
+    subprocess.run([cli, *words], check=True)
+
+
+def midi_notes(path):
+    notes = collections.Counter()
+    midi = mido.MidiFile(path)
+    for index, track in enumerate(midi.tracks[1:], start=1):
+        tick = 0
+        sounding = {}
+        for message in track:
+            tick += message.time
+            if message.type == 'note_on' and message.velocity > 0:
+                sounding[message.note] = tick
+            elif message.type in ('note_on', 'note_off') and message.note in sounding:
+                start = sounding.pop(message.note)
+                notes[(index, message.note, start, tick - start)] += 1
+    return notes
+
+
+def svg_notes(path):
+    notes = collections.Counter()
+    root = ET.parse(path).getroot()
+    size = (int(root.get('width')), int(root.get('height')))
+    for rect in root.iter('{http://www.w3.org/2000/svg}rect'):
+        if rect.get('data-track') is None:
+            continue
+        notes[tuple(int(rect.get(a)) for a in ('data-track', 'data-key', 'data-tick', 'data-ticks'))] += 1
+    return notes, size
+
+
+def png_size(path):
+    data = open(path, 'rb').read()
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', 'signature'
+    at, idat, size = 8, b'', None
+    while at < len(data):
+        length, kind = struct.unpack('>I4s', data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        (crc,) = struct.unpack('>I', data[at + 8 + length:at + 12 + length])
+        assert zlib.crc32(kind + body) == crc, kind
+        if kind == b'IHDR':
+            size = struct.unpack('>II', body[:8])
+        elif kind == b'IDAT':
+            idat += body
+        at += 12 + length
+    raw = zlib.decompress(idat)  # checks the Adler-32 too
+    assert len(raw) == size[1] * (size[0] * 3 + 1), 'pixel bytes'
+    return size
+
+
+for song in songs:
+    for words in (['--draws', '0'], ['--draws', '7'], ['--draws', '3000000000'], ['--take', '2', '--draws', '5']):
+        name = os.path.join(work, os.path.basename(song) + '-' + '-'.join(w.strip('-') for w in words))
+        run('generate', song, '-o', name + '.mid', *words)
+        run('roll', song, '-o', name + '.svg', *words)
+        run('roll', song, '-o', name + '.png', *words)
+        expected = midi_notes(name + '.mid')
+        found, size = svg_notes(name + '.svg')
+        if not expected:
+            failures.append(f'{name}: the take has no notes to compare')
+        if found != expected:
+            failures.append(f'{name}: SVG notes differ from the MIDI file: '
+                            f'missing {list((expected - found).elements())[:5]}, extra {list((found - expected).elements())[:5]}')
+        if png_size(name + '.png') != size:
+            failures.append(f'{name}: the PNG is not the size of the SVG')
+
+for failure in failures:
+    print(failure)
+sys.exit(1 if failures else 0)
