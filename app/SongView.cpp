@@ -59,7 +59,7 @@ void SongView::SongChanged()
     if (fitted_)
         FitWidth();
     clampScroll();
-    notifyFocus();
+    notifyFocus(true); // the track or its take may have changed under the same index
     update();
 }
 
@@ -80,8 +80,7 @@ void SongView::SetTake(std::shared_ptr<const Take> take)
     if (fitted_)
         FitWidth();
     clampScroll();
-    lastFocus_.reset(); // the charts show new counts even for the same track
-    notifyFocus();
+    notifyFocus(true); // the charts show new counts even for the same track
     update();
 }
 
@@ -312,10 +311,10 @@ void SongView::setHovered(std::optional<std::size_t> track)
     notifyFocus();
 }
 
-void SongView::notifyFocus()
+void SongView::notifyFocus(bool always)
 {
     const auto focus = FocusedTrack();
-    if (focus == lastFocus_)
+    if (focus == lastFocus_ && !always)
         return;
     lastFocus_ = focus;
     if (focusHandler_)

@@ -97,7 +97,7 @@ private:
     double endTick() const;
     void clampScroll();
     void setHovered(std::optional<std::size_t> track);
-    void notifyFocus();
+    void notifyFocus(bool always = false);
     void paintLanes(QPainter& painter, double ratio);
     void paintRuler(QPainter& painter);
     void paintLabels(QPainter& painter);

@@ -14,6 +14,7 @@
 namespace stochord {
 
 class SongView;
+class WeightsPanel;
 
 // The main window: a gray frame whose menu leads to everything else. It owns
 // no song data; every command works on songState().
@@ -58,6 +59,8 @@ public:
 
     // --- The song view (TStochordWindowView.cpp) -----------------------
     SongView* View() const { return view_; }
+    // Below the view once there is a take: the focused track's weights against it.
+    WeightsPanel* Panel() const { return panel_; }
     // Where each Generate's take goes (the song view shows it).
     TakeFeed& Takes() { return takes_; }
     // Opens the settings of track `index` as the Track View's Edit does, and
@@ -77,6 +80,7 @@ private:
 
     const AppServices& services_;
     SongView* view_ = nullptr;
+    WeightsPanel* panel_ = nullptr;
     // Each Generate's take and playing position, for the view.
     TakeFeed takes_;
 };

@@ -2,6 +2,7 @@
 // saving the picture.
 #include "app/SongView.h"
 #include "app/TStochordWindow.h"
+#include "app/WeightsPanel.h"
 
 #include "dialogs/SongMenuItems.h"
 #include "dialogs/TConditionalTrackDialog.h"
@@ -14,6 +15,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QSplitter>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
 
@@ -36,14 +38,27 @@ bool endsWithNoCase(std::string_view text, std::string_view end)
 void TStochordWindow::SetupSongView()
 {
     QWidget* frame = Widget();
-    view_ = new SongView(songState(), frame);
+    auto* splitter = new QSplitter(Qt::Vertical, frame);
+    splitter->setChildrenCollapsible(false);
+    view_ = new SongView(songState(), splitter);
+    panel_ = new WeightsPanel(splitter);
+    splitter->addWidget(view_);
+    splitter->addWidget(panel_);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    panel_->hide(); // until the first take
     if (auto* layout = qobject_cast<QVBoxLayout*>(frame->layout())) {
         // The view takes the place of the empty stretch under the menu.
         while (layout->count() > 0)
             delete layout->takeAt(0);
-        layout->addWidget(view_, 1);
+        layout->addWidget(splitter, 1);
     }
     view_->SetEditHandler([this](std::size_t index) { EditTrack(index); });
+    view_->SetTrackFocusHandler([this](std::optional<std::size_t> track) {
+        const auto& take = view_->CurrentTake();
+        panel_->setVisible(take != nullptr);
+        panel_->Show(songState(), take, track);
+    });
     view_->SetSavePictureHandler([this] { SavePicture(); });
     takes_.setTakeListener([this](std::shared_ptr<const Take> take) { view_->SetTake(std::move(take)); });
     takes_.setPlayheadListener([this](std::optional<std::uint32_t> tick) { view_->SetPlayhead(tick); });

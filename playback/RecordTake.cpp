@@ -1,6 +1,7 @@
 #include "playback/RecordTake.h"
 
-#include "songfile/ReadFile.h"
+#include "io/ReadFile.h"
+#include "midi/SmfReader.h"
 #include "take/Take.h"
 #include "take/TakeFeed.h"
 
@@ -11,7 +12,7 @@ namespace stochord {
 void recordTake(const std::filesystem::path& midiFile, std::uint32_t drawsBefore, TakeFeed& feed)
 {
     std::string bytes;
-    if (readFileContents(midiFile, bytes) != FileReadResult::Ok)
+    if (readFileContents(midiFile, bytes, {true, kMaxSmfBytes}) != FileReadResult::Ok)
         return;
     TakeReadResult read = readTake(bytes);
     if (!read.ok)

@@ -1,7 +1,7 @@
 // The main window's song view through whole sessions: the take after each
 // Generate, the playhead while the play dialog is up, and editing a track
 // from its lane.
-#include "tests/e2e/FourTrackSong.h"
+#include "tests/support/core/FourTrackSong.h"
 #include "tests/e2e/SessionFixture.h"
 
 #include "app/SongView.h"

@@ -1,4 +1,4 @@
-#include "tests/e2e/FourTrackSong.h"
+#include "tests/support/core/FourTrackSong.h"
 
 #include <initializer_list>
 #include <string>

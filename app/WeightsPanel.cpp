@@ -1,0 +1,250 @@
+#include "app/WeightsPanel.h"
+
+#include "model/MusicVocabulary.h"
+#include "take/NoteRaster.h"
+#include "take/RollPicture.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace stochord {
+
+namespace {
+
+constexpr int kTitleHeight = 16;
+constexpr int kCaptionHeight = 14;
+constexpr int kMargin = 6;
+constexpr int kMapGap = 8;
+const char* const kLengthNames[kRhythmCount] = {"whole", "half", "quarter", "eighth", "16th", "32nd"};
+
+QColor qColour(Rgb colour)
+{
+    return QColor(colour.r, colour.g, colour.b);
+}
+
+QString percent(double share)
+{
+    return QString::number(share * 100.0, 'f', 1) + QLatin1Char('%');
+}
+
+template <class Values> int indexOf(const Values& values, std::uint8_t value)
+{
+    return static_cast<int>(std::lower_bound(values.begin(), values.end(), value) - values.begin());
+}
+
+} // namespace
+
+WeightsPanel::WeightsPanel(QWidget* parent) : QWidget(parent)
+{
+    setMinimumHeight(kPreferredHeight);
+    setMouseTracking(true);
+}
+
+void WeightsPanel::Show(const SongState& song, std::shared_ptr<const Take> take, std::optional<std::size_t> index)
+{
+    if (!take || !index || *index >= song.tracks.count() || *index >= take->tracks.size()) {
+        Clear();
+        return;
+    }
+    track_ = index;
+    trackSettings_ = song.tracks.at(*index);
+    conditional_ = song.mode == SongMode::ModeConditional;
+    stats_ = trackStats(trackSettings_, take->tracks[*index], conditional_);
+    title_ = QStringLiteral("Track %1: %2, %3 notes in take %4")
+                 .arg(*index + 1)
+                 .arg(QString::fromStdString(laneLabel(trackSettings_)))
+                 .arg(stats_.notes)
+                 .arg(take->number);
+    update();
+}
+
+void WeightsPanel::Clear()
+{
+    track_.reset();
+    stats_ = {};
+    update();
+}
+
+WeightsPanel::Chart WeightsPanel::chartFor(bool keys) const
+{
+    Chart chart;
+    const int half = (width() - 3 * kMargin) / 2;
+    chart.area = QRect(keys ? kMargin : 2 * kMargin + half, kTitleHeight + kCaptionHeight, half,
+                       height() - kTitleHeight - kCaptionHeight - kMargin);
+    chart.rows = keys ? &stats_.keys : &stats_.lengths;
+    for (const WeightedCount& row : *chart.rows) {
+        chart.froms.push_back(row.from);
+        chart.tos.push_back(row.to);
+    }
+    for (auto* values : {&chart.froms, &chart.tos}) {
+        std::sort(values->begin(), values->end());
+        values->erase(std::unique(values->begin(), values->end()), values->end());
+    }
+    return chart;
+}
+
+QRect WeightsPanel::mapRect(const Chart& chart, bool drawn) const
+{
+    const int side = std::max(1, std::min(chart.area.height(), (chart.area.width() - kMapGap) / 2));
+    const int left = chart.area.left() + (drawn ? side + kMapGap : 0);
+    return QRect(left, chart.area.top(), side, side);
+}
+
+QRect WeightsPanel::cellRect(const Chart& chart, bool drawn, const WeightedCount& row) const
+{
+    const QRect map = mapRect(chart, drawn);
+    const int columns = std::max<int>(1, static_cast<int>(chart.tos.size()));
+    const int rows = std::max<int>(1, static_cast<int>(chart.froms.size()));
+    const int x0 = map.left() + map.width() * indexOf(chart.tos, row.to) / columns;
+    const int x1 = map.left() + map.width() * (indexOf(chart.tos, row.to) + 1) / columns;
+    const int y0 = map.top() + map.height() * indexOf(chart.froms, row.from) / rows;
+    const int y1 = map.top() + map.height() * (indexOf(chart.froms, row.from) + 1) / rows;
+    return QRect(QPoint(x0, y0), QPoint(std::max(x0, x1 - 1), std::max(y0, y1 - 1)));
+}
+
+QRect WeightsPanel::MarkRect(bool keys, std::size_t row) const
+{
+    const Chart chart = chartFor(keys);
+    if (row >= chart.rows->size())
+        return {};
+    if (conditional_)
+        return cellRect(chart, false, (*chart.rows)[row]);
+    const int count = static_cast<int>(chart.rows->size());
+    const int x0 = chart.area.left() + chart.area.width() * static_cast<int>(row) / count;
+    const int x1 = chart.area.left() + chart.area.width() * (static_cast<int>(row) + 1) / count;
+    return QRect(QPoint(x0, chart.area.top()), QPoint(std::max(x0, x1 - 1), chart.area.bottom()));
+}
+
+QRect WeightsPanel::DrawnCellRect(bool keys, std::size_t row) const
+{
+    const Chart chart = chartFor(keys);
+    if (!conditional_ || row >= chart.rows->size())
+        return {};
+    return cellRect(chart, true, (*chart.rows)[row]);
+}
+
+QString WeightsPanel::valueName(bool keys, unsigned value) const
+{
+    if (keys)
+        return value < kKeyCount ? QString::fromStdString(noteName(value, trackSettings_.octave))
+                                 : QStringLiteral("key %1").arg(value);
+    return value < kRhythmCount ? QString::fromLatin1(kLengthNames[value]) : QStringLiteral("code %1").arg(value);
+}
+
+QString WeightsPanel::describe(bool keys, const WeightedCount& row) const
+{
+    QString name = valueName(keys, row.to);
+    if (conditional_)
+        name = valueName(keys, row.from) + QStringLiteral(" \u2192 ") + name;
+    const QString of = conditional_ ? QStringLiteral(" of its row") : QString();
+    return QStringLiteral("%1: weight %2 (%3%4), drawn %5 (%6%7)")
+        .arg(name)
+        .arg(row.weight)
+        .arg(percent(row.weightShare), of)
+        .arg(row.drawn)
+        .arg(percent(row.drawnShare), of);
+}
+
+QString WeightsPanel::ToolTipAt(QPoint point) const
+{
+    if (!track_)
+        return {};
+    for (const bool keys : {true, false}) {
+        const Chart chart = chartFor(keys);
+        for (std::size_t r = 0; r < chart.rows->size(); ++r) {
+            const bool inMark = MarkRect(keys, r).contains(point);
+            const bool inDrawn = conditional_ && DrawnCellRect(keys, r).contains(point);
+            if (inMark || inDrawn)
+                return describe(keys, (*chart.rows)[r]);
+        }
+    }
+    return {};
+}
+
+bool WeightsPanel::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = ToolTipAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void WeightsPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(250, 250, 250));
+    painter.setPen(QColor(200, 200, 200));
+    painter.drawLine(0, 0, width(), 0);
+    painter.setPen(QColor(40, 40, 40));
+    if (!track_) {
+        painter.drawText(rect(), Qt::AlignCenter,
+                         QStringLiteral("After a Generate: point at a lane to see its weights against the take."));
+        return;
+    }
+    painter.drawText(QRect(kMargin, 0, width() - 2 * kMargin, kTitleHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                     fontMetrics().elidedText(title_, Qt::ElideRight, width() - 2 * kMargin));
+    for (const bool keys : {true, false}) {
+        const Chart chart = chartFor(keys);
+        QString caption = keys ? QStringLiteral("Keys") : QStringLiteral("Lengths");
+        caption += conditional_ ? QStringLiteral(": weights | drawn, rows from, columns to")
+                                : QStringLiteral(": weight share (pale) | share drawn");
+        painter.setPen(QColor(80, 80, 80));
+        painter.drawText(QRect(chart.area.left(), kTitleHeight, chart.area.width(), kCaptionHeight),
+                         Qt::AlignVCenter | Qt::AlignLeft,
+                         fontMetrics().elidedText(caption, Qt::ElideRight, chart.area.width()));
+        if (conditional_)
+            paintMaps(painter, chart, keys);
+        else
+            paintBars(painter, chart, keys);
+    }
+}
+
+void WeightsPanel::paintBars(QPainter& painter, const Chart& chart, bool keys) const
+{
+    const QColor solid = qColour(trackColour(*track_));
+    QColor pale = solid;
+    pale.setAlpha(90);
+    painter.fillRect(chart.area, QColor(238, 238, 238));
+    double highest = 0.01;
+    for (const WeightedCount& row : *chart.rows)
+        highest = std::max({highest, row.weightShare, row.drawnShare});
+    for (std::size_t r = 0; r < chart.rows->size(); ++r) {
+        const WeightedCount& row = (*chart.rows)[r];
+        const QRect mark = MarkRect(keys, r);
+        const int half = std::max(1, mark.width() / 2);
+        const auto barHeight = [&](double share) { return static_cast<int>(share / highest * (mark.height() - 2)); };
+        const int weightHeight = barHeight(row.weightShare);
+        const int drawnHeight = barHeight(row.drawnShare);
+        painter.fillRect(QRect(mark.left(), mark.bottom() - weightHeight, half, weightHeight), pale);
+        painter.fillRect(QRect(mark.left() + half, mark.bottom() - drawnHeight, std::max(1, mark.width() - half - 1),
+                               drawnHeight),
+                         solid);
+    }
+}
+
+void WeightsPanel::paintMaps(QPainter& painter, const Chart& chart, bool) const
+{
+    const QColor solid = qColour(trackColour(*track_));
+    for (const bool drawn : {false, true}) {
+        painter.fillRect(mapRect(chart, drawn), QColor(238, 238, 238));
+        for (const WeightedCount& row : *chart.rows) {
+            const double share = drawn ? row.drawnShare : row.weightShare;
+            if (share <= 0)
+                continue;
+            QColor shade = drawn ? solid : QColor(70, 70, 90);
+            shade.setAlphaF(static_cast<float>(0.15 + 0.85 * share));
+            painter.fillRect(cellRect(chart, drawn, row), shade);
+        }
+    }
+}
+
+} // namespace stochord

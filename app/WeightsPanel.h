@@ -1,0 +1,71 @@
+#pragma once
+
+#include "model/SongState.h"
+#include "take/Take.h"
+#include "take/TakeStats.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace stochord {
+
+// Weights against draws for one track of the last take, in two charts: keys
+// and lengths. Random mode: for each value its share of the weights (pale)
+// beside its share of the take's notes (solid). Conditional mode: each
+// transition table as a heat map of the weights beside one of the drawn
+// counts, each row shaded by its own shares. Tooltips give the numbers.
+class WeightsPanel : public QWidget {
+public:
+    explicit WeightsPanel(QWidget* parent);
+
+    // Shows track `index` of `song` against `take`; nothing without either.
+    void Show(const SongState& song, std::shared_ptr<const Take> take, std::optional<std::size_t> index);
+    void Clear();
+
+    bool HasTrack() const { return track_.has_value(); }
+    std::optional<std::size_t> TrackIndex() const { return track_; }
+    const TrackStats& Stats() const { return stats_; }
+    bool Conditional() const { return conditional_; }
+
+    // What a tooltip at `point` says; empty where there is nothing to say.
+    QString ToolTipAt(QPoint point) const;
+    // Where the mark of stats row `row` of the key (keys = true) or length chart
+    // lies: its bar pair, or its cell in the weights map (conditional).
+    QRect MarkRect(bool keys, std::size_t row) const;
+    // Conditional only: the cell of row `row` in the drawn-counts map.
+    QRect DrawnCellRect(bool keys, std::size_t row) const;
+
+    static constexpr int kPreferredHeight = 132;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // One chart's area and, for heat maps, its rows and columns.
+    struct Chart {
+        QRect area;
+        const std::vector<WeightedCount>* rows = nullptr;
+        std::vector<std::uint8_t> froms;
+        std::vector<std::uint8_t> tos;
+    };
+
+    Chart chartFor(bool keys) const;
+    QRect mapRect(const Chart& chart, bool drawn) const;
+    QRect cellRect(const Chart& chart, bool drawn, const WeightedCount& row) const;
+    QString valueName(bool keys, unsigned value) const;
+    QString describe(bool keys, const WeightedCount& row) const;
+    void paintBars(QPainter& painter, const Chart& chart, bool keys) const;
+    void paintMaps(QPainter& painter, const Chart& chart, bool keys) const;
+
+    std::optional<std::size_t> track_;
+    Track trackSettings_;
+    TrackStats stats_;
+    bool conditional_ = false;
+    QString title_;
+};
+
+} // namespace stochord

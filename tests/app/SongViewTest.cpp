@@ -1,0 +1,195 @@
+// The main window's song view on its own: what follows the song, scrolling
+// and zooming, the weights panel's numbers, and saving the picture.
+#include "tests/app/SongViewFixture.h"
+
+#include "resources/CommandIds.h"
+#include "tests/support/core/ScratchDirectory.h"
+
+#include <QImageReader>
+#include <QWheelEvent>
+
+#include <fstream>
+#include <map>
+
+namespace stochord::test {
+namespace {
+
+void wheel(QWidget& widget, QPoint at, int steps, Qt::KeyboardModifiers modifiers)
+{
+    QWheelEvent event(QPointF(at), QPointF(widget.mapToGlobal(at)), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&widget, &event);
+}
+
+TEST_F(SongViewTest, LanesFollowTheSong_OneLanePerTrackInSongOrder)
+{
+    TStochordWindow& window = startWith(SongMode::ModeRandom, false);
+    EXPECT_TRUE(view().HeaderText().startsWith("Random mode, 4 tracks")) << view().HeaderText().toStdString();
+    for (std::size_t t = 0; t < 4; ++t)
+        EXPECT_EQ(view().TrackAt(view().LaneRect(t).center()), std::optional<std::size_t>(t));
+    EXPECT_FALSE(view().TrackAt(view().LaneRect(4).center())) << "no fifth lane";
+    // The span bar starts at the track's start measure: Chords (the 4th) starts at measure 3.
+    const double measure = 1920.0; // 4/4: 480 ticks a measure, measures 1 and 2 before it
+    EXPECT_NEAR(view().XOfTick(measure), view().LaneRect(0).left() + measure * view().PixelsPerTick(), 0.5);
+
+    // File New empties the view; its mode goes with the song.
+    press(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(view().HeaderText().startsWith("No mode chosen, 0 tracks"));
+    EXPECT_FALSE(view().TrackAt(view().LaneRect(0).center()));
+
+    // A song opened from a file brings its lanes; no take comes with it.
+    const ScratchDirectory dir;
+    SongState saved = fourTrackSong(SongMode::ModeConditional);
+    saved.fileName = (dir.path() / "four.skd").string();
+    ASSERT_EQ(writeSongFile(saved.fileName, saved), SongWriteResult::Ok);
+    window.OpenSongFile(saved.fileName);
+    EXPECT_TRUE(view().HeaderText().startsWith("Conditional mode, 4 tracks"));
+    EXPECT_EQ(view().CurrentTake(), nullptr);
+    EXPECT_TRUE(view().TrackAt(view().LaneRect(3).center()));
+}
+
+TEST_F(SongViewTest, WheelAndKeys_ScrollAndZoom_KeepingTheTickUnderTheMouse)
+{
+    TStochordWindow& window = startWith(SongMode::ModeRandom);
+    window.Widget()->resize(620, 300); // room for about two of the four lanes
+    QApplication::processEvents();
+    SongView& v = view();
+    const int plotWidth = v.width() - 2 * SongView::kSideMargin;
+    const double end = std::max(480.0 * 8, double(v.CurrentTake()->endTick())); // a last note may run over
+    const double fit = v.PixelsPerTick();
+    EXPECT_NEAR(fit * end, plotWidth, 1e-6) << "the whole song fills the width";
+
+    // Ctrl+wheel zooms in around the mouse: the tick under it stays put.
+    const QPoint mouse(300, 60);
+    const double tickUnderMouse = v.FirstVisibleTick() + (mouse.x() - SongView::kSideMargin) / v.PixelsPerTick();
+    wheel(v, mouse, 2, Qt::ControlModifier);
+    EXPECT_GT(v.PixelsPerTick(), fit * 1.5);
+    EXPECT_NEAR(v.XOfTick(tickUnderMouse), mouse.x(), 0.5);
+
+    // Plain wheel scrolls the lanes, Shift+wheel scrolls time.
+    wheel(v, mouse, -1, Qt::NoModifier);
+    EXPECT_EQ(v.FirstVisibleLanePixel(), SongView::kLaneHeight + SongView::kLaneGap);
+    const double before = v.FirstVisibleTick();
+    wheel(v, mouse, -1, Qt::ShiftModifier);
+    EXPECT_GT(v.FirstVisibleTick(), before);
+
+    // Keys: Home, End, + and -, 0 for the whole song, arrows.
+    QTest::keyClick(&v, Qt::Key_Home);
+    EXPECT_EQ(v.FirstVisibleTick(), 0.0);
+    QTest::keyClick(&v, Qt::Key_End);
+    EXPECT_NEAR(v.FirstVisibleTick() + plotWidth / v.PixelsPerTick(), end, 1e-6);
+    QTest::keyClick(&v, Qt::Key_Left);
+    EXPECT_GT(v.XOfTick(end), v.width());
+    const double zoomed = v.PixelsPerTick();
+    QTest::keyClick(&v, Qt::Key_Plus);
+    EXPECT_GT(v.PixelsPerTick(), zoomed);
+    QTest::keyClick(&v, Qt::Key_Minus);
+    EXPECT_NEAR(v.PixelsPerTick(), zoomed, 1e-9);
+    QTest::keyClick(&v, Qt::Key_Up);
+    EXPECT_EQ(v.FirstVisibleLanePixel(), 0);
+    QTest::keyClick(&v, Qt::Key_PageDown);
+    EXPECT_GT(v.FirstVisibleLanePixel(), 0);
+    QTest::keyClick(&v, Qt::Key_0);
+    EXPECT_DOUBLE_EQ(v.PixelsPerTick(), fit);
+    EXPECT_EQ(v.FirstVisibleTick(), 0.0);
+    // Zooming out stops at the whole song.
+    wheel(v, mouse, -5, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(v.PixelsPerTick(), fit);
+}
+
+// The panel's numbers, as drawn and as its tooltips give them, against
+// counts made here from the take's notes.
+TEST_F(SongViewTest, WeightsPanel_ShowsTheHoveredTracksWeightsAgainstItsDrawsInBothModes)
+{
+    for (const SongMode mode : {SongMode::ModeRandom, SongMode::ModeConditional}) {
+        const bool conditional = mode == SongMode::ModeConditional;
+        startWith(mode);
+        ASSERT_TRUE(panel().isVisible()) << "a take brings the panel";
+        const auto take = view().CurrentTake();
+        ASSERT_NE(take, nullptr);
+        for (const std::size_t track : {std::size_t{0}, std::size_t{3}}) {
+            QTest::mouseMove(&view(), view().LaneRect(track).center());
+            ASSERT_EQ(panel().TrackIndex(), std::optional<std::size_t>(track));
+            const Track& settings = songState().tracks.at(track);
+            const int offset = 12 * settings.octave + 12;
+            const auto& notes = take->tracks[track].notes;
+
+            std::map<std::pair<int, int>, std::uint64_t> keys; // (from, to), from 255 in random mode
+            std::map<int, std::uint64_t> rowTotals;
+            for (std::size_t n = conditional ? 1 : 0; n < notes.size(); ++n) {
+                const int from = conditional ? notes[n - 1].key - offset : 255;
+                ++keys[{from, notes[n].key - offset}];
+                ++rowTotals[from];
+            }
+            std::map<std::pair<int, int>, std::uint64_t> weights;
+            std::map<int, std::uint64_t> weightTotals;
+            for (const WeightEntry& entry : settings.noteTable.entries()) {
+                const int from = conditional ? entry.from : 255;
+                weights[{from, entry.to}] += entry.weight;
+                weightTotals[from] += entry.weight;
+            }
+
+            const auto& rows = panel().Stats().keys;
+            ASSERT_FALSE(rows.empty());
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                const auto& row = rows[r];
+                const std::pair<int, int> pair{row.from, row.to};
+                EXPECT_EQ(row.drawn, keys[pair]);
+                EXPECT_EQ(row.weight, weights[pair]);
+                const double drawnShare = rowTotals[row.from] ? double(keys[pair]) / double(rowTotals[row.from]) : 0.0;
+                const double weightShare = double(weights[pair]) / double(weightTotals[row.from]);
+                const QString tip = panel().ToolTipAt(panel().MarkRect(true, r).center());
+                const QString expected = QStringLiteral("weight %1 (%2%").arg(weights[pair]).arg(weightShare * 100, 0, 'f', 1);
+                EXPECT_TRUE(tip.contains(expected)) << tip.toStdString() << " / " << expected.toStdString();
+                EXPECT_TRUE(tip.contains(QStringLiteral("drawn %1 (%2%").arg(keys[pair]).arg(drawnShare * 100, 0, 'f', 1)))
+                    << tip.toStdString();
+                if (conditional) {
+                    EXPECT_EQ(panel().ToolTipAt(panel().DrawnCellRect(true, r).center()), tip)
+                        << "the drawn map's cell tells the same numbers";
+                }
+            }
+            const auto& lengths = panel().Stats().lengths;
+            ASSERT_FALSE(lengths.empty());
+            EXPECT_FALSE(panel().ToolTipAt(panel().MarkRect(false, 0).center()).isEmpty());
+            std::uint64_t drawnLengths = 0;
+            for (const auto& row : lengths)
+                drawnLengths += row.drawn;
+            EXPECT_EQ(drawnLengths, conditional ? notes.size() - 1 : notes.size());
+        }
+        songState() = SongState{};
+        application.StochordWindow()->View()->SongReplaced();
+        EXPECT_FALSE(panel().HasTrack());
+    }
+}
+
+TEST_F(SongViewTest, SavePicture_WritesPngOrSvgByTheNamesExtension)
+{
+    TStochordWindow& window = startWith(SongMode::ModeConditional);
+    const ScratchDirectory dir;
+    const auto png = dir.path() / "roll.PNG";
+    driver.ExpectFileDialog(FileDialogKind::SaveAs, png.string());
+    window.SavePicture();
+    QImageReader reader(QString::fromStdString(png.string()));
+    EXPECT_EQ(reader.format(), "png");
+    EXPECT_EQ(reader.size(), view().size() * view().devicePixelRatioF());
+
+    const auto svg = dir.path() / "roll.svg";
+    driver.ExpectFileDialog(FileDialogKind::SaveAs, svg.string());
+    window.SavePicture();
+    std::ifstream in(svg);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<svg"), std::string::npos);
+    EXPECT_NE(text.find("Take 1"), std::string::npos) << "the header is text in the picture";
+
+    // A name without either extension becomes a PNG.
+    driver.ExpectFileDialog(FileDialogKind::SaveAs, (dir.path() / "plain").string());
+    window.SavePicture();
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "plain.png"));
+
+    driver.ExpectFileDialog(FileDialogKind::SaveAs, (dir.path() / "missing" / "x.png").string());
+    driver.ExpectMessageBox("Cannot write the picture " + (dir.path() / "missing" / "x.png").string() + ".");
+    window.SavePicture();
+}
+
+} // namespace
+} // namespace stochord::test
