@@ -1,6 +1,5 @@
 #include "app/SongView.h"
 
-#include "take/NoteRaster.h"
 #include "take/PixelCanvas.h"
 #include "take/RollPicture.h"
 
@@ -77,6 +76,11 @@ void SongView::SetTake(std::shared_ptr<const Take> take)
 {
     take_ = std::move(take);
     takeTracks_ = song_.tracks;
+    // Laid out once per take, not per frame: each pass over 1.6 million notes counts.
+    takeEnd_ = take_ ? take_->endTick() : 0;
+    laneKeys_.clear();
+    for (std::size_t i = 0; take_ && i < take_->tracks.size() && i < song_.tracks.count(); ++i)
+        laneKeys_.push_back(laneKeys(song_.tracks.at(i), &take_->tracks[i]));
     if (fitted_)
         FitWidth();
     clampScroll();
@@ -143,7 +147,7 @@ int SongView::lanesHeight() const
 
 double SongView::endTick() const
 {
-    const double take = take_ ? take_->endTick() : 0.0;
+    const double take = take_ ? takeEnd_ : 0.0;
     return std::max({static_cast<double>(timeline_.endTick()), take, 1.0});
 }
 
@@ -367,11 +371,16 @@ void SongView::paintLanes(QPainter& painter, double ratio)
 {
     const QSize size(std::max(1, static_cast<int>(std::ceil(width() * ratio))),
                      std::max(1, static_cast<int>(std::ceil(lanesHeight() * ratio))));
+    // The screen's own pixel layout, so that drawing the image is a plain copy.
+    constexpr bool kLittleEndian = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
     if (lanesImage_.size() != size)
-        lanesImage_ = QImage(size, QImage::Format_RGBA8888);
+        lanesImage_ = QImage(size, kLittleEndian ? QImage::Format_RGB32 : QImage::Format_RGBA8888);
     PixelCanvas canvas(lanesImage_.bits(), size.width(), size.height(),
-                       static_cast<std::size_t>(lanesImage_.bytesPerLine()));
-    canvas.fill(0, 0, size.width(), size.height(), kLanesBackground);
+                       static_cast<std::size_t>(lanesImage_.bytesPerLine()),
+                       kLittleEndian ? PixelCanvas::Order::Bgra : PixelCanvas::Order::Rgba);
+    // Every pixel is written once: what no lane covers is filled as the
+    // lanes are drawn, and below the last one at the end.
+    int coveredTo = 0;
 
     const auto px = [ratio](double logical) { return static_cast<int>(std::floor(logical * ratio)); };
     const int clipLeft = px(plotLeft());
@@ -383,11 +392,20 @@ void SongView::paintLanes(QPainter& painter, double ratio)
         if (lane.bottom() < 0 || lane.top() > lanesHeight())
             continue; // outside the visible lanes
         const Rgb colour = trackColour(i);
-        canvas.fill(clipLeft, px(lane.top()), clipRight, px(lane.top() + lane.height()), kLaneBackground);
         const auto& span = timeline_.spans()[i];
-        const int spanLeft = std::max(clipLeft, px(XOfTick(span.startTick)));
-        const int spanRight = std::min(clipRight, px(XOfTick(span.endTick)));
-        canvas.fill(spanLeft, px(lane.top()), spanRight, px(lane.top() + lane.height()), colour, kSpanAlpha);
+        const int top = px(lane.top());
+        const int bottom = px(lane.top() + lane.height());
+        const int spanLeft = std::clamp(px(XOfTick(span.startTick)), clipLeft, clipRight);
+        const int spanRight = std::clamp(px(XOfTick(span.endTick)), spanLeft, clipRight);
+        // Each pixel once: the lane before and after the span, and the span
+        // in the lane's colour blended with the track's.
+        canvas.fill(0, coveredTo, size.width(), top, kLanesBackground); // the gap above
+        canvas.fill(0, top, clipLeft, bottom, kLanesBackground);
+        canvas.fill(clipRight, top, size.width(), bottom, kLanesBackground);
+        coveredTo = std::max(coveredTo, bottom);
+        canvas.fill(clipLeft, top, spanLeft, bottom, kLaneBackground);
+        canvas.fill(spanRight, top, clipRight, bottom, kLaneBackground);
+        canvas.fill(spanLeft, top, spanRight, bottom, blend(colour, kLaneBackground, kSpanAlpha));
 
         // Measure lines, as many as fit without crowding.
         double lastX = -1e9;
@@ -409,12 +427,13 @@ void SongView::paintLanes(QPainter& painter, double ratio)
             at.pixelsPerTick = pixelsPerTick_ * ratio;
             at.top = px(lane.top() + 15);
             at.height = std::max(1, px(lane.top() + lane.height() - 2) - at.top);
-            at.keys = laneKeys(song_.tracks.at(i), &take_->tracks[i]);
+            at.keys = i < laneKeys_.size() ? laneKeys_[i] : KeyRange{};
             at.clipLeft = clipLeft;
             at.clipRight = clipRight;
             rasterNotes(canvas, take_->tracks[i].notes, at, colour);
         }
     }
+    canvas.fill(0, coveredTo, size.width(), size.height(), kLanesBackground);
     lanesImage_.setDevicePixelRatio(ratio);
     painter.drawImage(QPointF(0, lanesTop()), lanesImage_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SongState.h"
+#include "take/NoteRaster.h"
 #include "take/SongTimeline.h"
 #include "take/Take.h"
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace stochord {
 
@@ -106,6 +108,8 @@ private:
     SongTimeline timeline_;
     std::shared_ptr<const Take> take_;
     TrackTable takeTracks_; // the tracks the take was drawn from
+    std::uint32_t takeEnd_ = 0;
+    std::vector<KeyRange> laneKeys_;
     std::optional<std::uint32_t> playhead_;
     std::optional<std::size_t> selected_;
     std::optional<std::size_t> hovered_;

@@ -60,39 +60,35 @@ void rasterNotes(PixelCanvas& canvas, const std::vector<TakeNote>& notes, const 
     if (it != notes.begin())
         --it;
 
-    int column = -1;
-    int columnLow = 0;
-    int columnHigh = 0;
-    const auto flush = [&] {
-        if (column >= 0)
-            canvas.fill(column, rowTop(columnHigh), column + 1, rowBottom(columnLow), colour);
-        column = -1;
-    };
-    for (; it != notes.end() && it->startTick < endTick; ++it) {
+    // Notes shorter than this are under two pixels wide: they merge per column.
+    const double narrowTicks = 2.0 / at.pixelsPerTick;
+    while (it != notes.end() && it->startTick < endTick) {
         const double x0 = xOf(it->startTick);
         const double x1 = xOf(static_cast<double>(it->startTick) + it->lengthTicks);
-        if (x1 <= at.clipLeft)
-            continue;
-        const int left = std::max(static_cast<int>(std::floor(x0)), at.clipLeft);
-        const int right = std::min(static_cast<int>(std::floor(x1)), at.clipRight);
-        if (right - left < 2) {
-            // Narrow: gather the pixel column's notes into one bar.
-            if (left != column) {
-                flush();
-                column = left;
-                columnLow = columnHigh = it->key;
-            } else {
-                columnLow = std::min<int>(columnLow, it->key);
-                columnHigh = std::max<int>(columnHigh, it->key);
-            }
+        if (x1 <= at.clipLeft) {
+            ++it;
             continue;
         }
-        flush();
+        const int left = std::max(static_cast<int>(std::floor(x0)), at.clipLeft);
+        if (it->lengthTicks < narrowTicks) {
+            // Every narrow note that starts in this pixel column joins one bar
+            // from the lowest key to the highest; only integers in the loop.
+            const double nextColumnTick = at.firstTick + (left + 1 - at.left) / at.pixelsPerTick;
+            int low = it->key;
+            int high = it->key;
+            for (++it; it != notes.end() && it->startTick < nextColumnTick && it->lengthTicks < narrowTicks; ++it) {
+                low = std::min<int>(low, it->key);
+                high = std::max<int>(high, it->key);
+            }
+            if (left < at.clipRight)
+                canvas.fill(left, rowTop(high), left + 1, rowBottom(low), colour);
+            continue;
+        }
         // One pixel of gap at the end shows where a note stops and the next begins.
         const int inked = std::min(static_cast<int>(std::floor(x1)) - 1, at.clipRight);
         canvas.fill(left, rowTop(it->key), inked, rowBottom(it->key), colour);
+        ++it;
     }
-    flush();
 }
 
 } // namespace stochord

@@ -1,6 +1,7 @@
 #include "take/PixelCanvas.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace stochord {
 
@@ -12,8 +13,9 @@ PixelCanvas::PixelCanvas(int width, int height, Rgb background)
     fill(0, 0, width_, height_, background);
 }
 
-PixelCanvas::PixelCanvas(std::uint8_t* pixels, int width, int height, std::size_t stride)
-    : pixels_(pixels), width_(width), height_(height), stride_(stride)
+PixelCanvas::PixelCanvas(std::uint8_t* pixels, int width, int height, std::size_t stride, Order order)
+    : pixels_(pixels), width_(width), height_(height), stride_(stride), red_(order == Order::Rgba ? 0 : 2),
+      blue_(order == Order::Rgba ? 2 : 0)
 {
 }
 
@@ -25,23 +27,57 @@ void PixelCanvas::fill(int x0, int y0, int x1, int y1, Rgb colour, std::uint8_t 
     y1 = std::min(y1, height_);
     if (x0 >= x1 || y0 >= y1)
         return;
+    const auto count = static_cast<std::size_t>(x1 - x0);
+    if (alpha == 255) {
+        // One pixel's four bytes, then copies of them: the common case, and the fast one.
+        std::uint8_t* first = pixels_ + static_cast<std::size_t>(y0) * stride_ + static_cast<std::size_t>(x0) * 4u;
+        first[red_] = colour.r;
+        first[1] = colour.g;
+        first[blue_] = colour.b;
+        first[3] = 255;
+        if (count < 16) {
+            // Thin bars (measure lines, notes): plain stores beat calls to memcpy.
+            for (int y = y0; y < y1; ++y) {
+                std::uint8_t* p = first + static_cast<std::size_t>(y - y0) * stride_;
+                for (std::size_t i = 0; i < count; ++i, p += 4) {
+                    p[red_] = colour.r;
+                    p[1] = colour.g;
+                    p[blue_] = colour.b;
+                    p[3] = 255;
+                }
+            }
+            return;
+        }
+        // Doubling copies fill the first row; the other rows copy it whole.
+        for (std::size_t done = 1; done < count;) {
+            const std::size_t step = std::min(done, count - done);
+            std::memcpy(first + done * 4u, first, step * 4u);
+            done += step;
+        }
+        for (int y = y0 + 1; y < y1; ++y)
+            std::memcpy(first + static_cast<std::size_t>(y - y0) * stride_, first, count * 4u);
+        return;
+    }
     const unsigned a = alpha;
     const unsigned keep = 255u - a;
     for (int y = y0; y < y1; ++y) {
         std::uint8_t* p = pixels_ + static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x0) * 4u;
-        for (int x = x0; x < x1; ++x, p += 4) {
-            if (a == 255u) {
-                p[0] = colour.r;
-                p[1] = colour.g;
-                p[2] = colour.b;
-            } else {
-                p[0] = static_cast<std::uint8_t>((colour.r * a + p[0] * keep + 127u) / 255u);
-                p[1] = static_cast<std::uint8_t>((colour.g * a + p[1] * keep + 127u) / 255u);
-                p[2] = static_cast<std::uint8_t>((colour.b * a + p[2] * keep + 127u) / 255u);
-            }
+        for (std::size_t i = 0; i < count; ++i, p += 4) {
+            p[red_] = static_cast<std::uint8_t>((colour.r * a + p[red_] * keep + 127u) / 255u);
+            p[1] = static_cast<std::uint8_t>((colour.g * a + p[1] * keep + 127u) / 255u);
+            p[blue_] = static_cast<std::uint8_t>((colour.b * a + p[blue_] * keep + 127u) / 255u);
             p[3] = 255;
         }
     }
+}
+
+Rgb blend(Rgb over, Rgb under, std::uint8_t alpha)
+{
+    const unsigned a = alpha;
+    const unsigned keep = 255u - a;
+    return {static_cast<std::uint8_t>((over.r * a + under.r * keep + 127u) / 255u),
+            static_cast<std::uint8_t>((over.g * a + under.g * keep + 127u) / 255u),
+            static_cast<std::uint8_t>((over.b * a + under.b * keep + 127u) / 255u)};
 }
 
 Rgb PixelCanvas::at(int x, int y) const
@@ -49,7 +85,7 @@ Rgb PixelCanvas::at(int x, int y) const
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return {};
     const std::uint8_t* p = pixels_ + static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x) * 4u;
-    return {p[0], p[1], p[2]};
+    return {p[red_], p[1], p[blue_]};
 }
 
 } // namespace stochord

@@ -13,13 +13,18 @@ struct Rgb {
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-// Pixels in R, G, B, A byte order, rows from the top, either owned or lent
+// Pixels of four bytes, rows from the top, either owned or lent
 // (the desktop program lends the bits of its own image). Every drawing call
 // clips to the canvas, so callers may pass anything.
 class PixelCanvas {
 public:
+    // How the bytes of a pixel lie: R, G, B, A, or B, G, R, A (how a 32-bit
+    // 0xAARRGGBB value lies in memory on a little-endian machine, the layout
+    // the desktop program's screen images use).
+    enum class Order { Rgba, Bgra };
+
     PixelCanvas(int width, int height, Rgb background);
-    PixelCanvas(std::uint8_t* pixels, int width, int height, std::size_t stride);
+    PixelCanvas(std::uint8_t* pixels, int width, int height, std::size_t stride, Order order = Order::Rgba);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -36,6 +41,11 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::size_t stride_ = 0;
+    int red_ = 0; // byte offsets in a pixel
+    int blue_ = 2;
 };
+
+// `over` laid on `under` with `alpha` (255 = only `over`), as fill blends.
+Rgb blend(Rgb over, Rgb under, std::uint8_t alpha);
 
 } // namespace stochord

@@ -99,11 +99,11 @@ std::string encodePng(const PixelCanvas& canvas)
     raw.reserve(height * (width * 3 + 1));
     for (std::size_t y = 0; y < height; ++y) {
         raw.push_back('\0'); // filter: none
-        const std::uint8_t* row = canvas.data() + y * canvas.stride();
-        for (std::size_t x = 0; x < width; ++x) {
-            raw.push_back(static_cast<char>(row[x * 4]));
-            raw.push_back(static_cast<char>(row[x * 4 + 1]));
-            raw.push_back(static_cast<char>(row[x * 4 + 2]));
+        for (int x = 0; x < canvas.width(); ++x) {
+            const Rgb pixel = canvas.at(x, static_cast<int>(y));
+            raw.push_back(static_cast<char>(pixel.r));
+            raw.push_back(static_cast<char>(pixel.g));
+            raw.push_back(static_cast<char>(pixel.b));
         }
     }
 
