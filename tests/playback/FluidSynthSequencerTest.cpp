@@ -149,6 +149,29 @@ TEST_F(FluidSynthSequencerTest, Play_AfterTheEnd_PlaysFromTheStartAgain)
     EXPECT_EQ(notices, 1);
 }
 
+// 120 ticks a quarter at 120 beats a minute: 240 ticks a second of sound.
+TEST_F(FluidSynthSequencerTest, CurrentTick_FollowsTheSoundRendered_AndIsNoneWhenNothingPlays)
+{
+    FluidSynthSequencer sequencer(manualOutput());
+    EXPECT_EQ(sequencer.CurrentTick(), std::nullopt) << "nothing open";
+    ASSERT_TRUE(sequencer.Open(givenMidiFile(kTune)));
+    EXPECT_EQ(sequencer.CurrentTick(), std::nullopt) << "open, not playing";
+    ASSERT_TRUE(sequencer.Play([] {}));
+    for (const double seconds : {0.5, 1.0}) {
+        renderFor(sequencer, 0.5);
+        const auto tick = sequencer.CurrentTick();
+        ASSERT_TRUE(tick.has_value());
+        EXPECT_NEAR(double(*tick), seconds * 240.0, 12.0) << seconds << " s rendered";
+    }
+    sequencer.Stop();
+    EXPECT_EQ(sequencer.CurrentTick(), std::nullopt) << "stopped";
+    ASSERT_TRUE(sequencer.Play([] {}));
+    renderFor(sequencer, 0.25);
+    EXPECT_NEAR(double(sequencer.CurrentTick().value_or(999)), 60.0, 12.0) << "a new Play starts from the beginning";
+    sequencer.Close();
+    EXPECT_EQ(sequencer.CurrentTick(), std::nullopt) << "closed";
+}
+
 TEST_F(FluidSynthSequencerTest, Open_SaysWhyThereIsNoSound)
 {
     const auto midi = givenMidiFile(kTune);
