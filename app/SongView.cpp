@@ -132,7 +132,10 @@ QString SongView::TakeText() const
 {
     if (!take_)
         return {};
-    return QStringLiteral("Take %1: %2 notes, --draws %3").arg(take_->number).arg(take_->noteCount()).arg(take_->draws);
+    return QStringLiteral("Take %1: %2 notes, --draws %3")
+        .arg(take_->number)
+        .arg(take_->noteCount())
+        .arg(take_->draws);
 }
 
 int SongView::plotWidth() const
@@ -241,22 +244,44 @@ void SongView::keyPressEvent(QKeyEvent* event)
     const double page = plotWidth() / pixelsPerTick_;
     const double centre = plotLeft() + plotWidth() / 2.0;
     switch (event->key()) {
-    case Qt::Key_Left: ScrollTicks(-page * 0.1); break;
-    case Qt::Key_Right: ScrollTicks(page * 0.1); break;
-    case Qt::Key_Up: ScrollLanes(-(kLaneHeight + kLaneGap)); break;
-    case Qt::Key_Down: ScrollLanes(kLaneHeight + kLaneGap); break;
-    case Qt::Key_PageUp: ScrollLanes(-lanesHeight()); break;
-    case Qt::Key_PageDown: ScrollLanes(lanesHeight()); break;
-    case Qt::Key_Home: ScrollTicks(-endTick()); break;
-    case Qt::Key_End: ScrollTicks(endTick()); break;
+    case Qt::Key_Left:
+        ScrollTicks(-page * 0.1);
+        break;
+    case Qt::Key_Right:
+        ScrollTicks(page * 0.1);
+        break;
+    case Qt::Key_Up:
+        ScrollLanes(-(kLaneHeight + kLaneGap));
+        break;
+    case Qt::Key_Down:
+        ScrollLanes(kLaneHeight + kLaneGap);
+        break;
+    case Qt::Key_PageUp:
+        ScrollLanes(-lanesHeight());
+        break;
+    case Qt::Key_PageDown:
+        ScrollLanes(lanesHeight());
+        break;
+    case Qt::Key_Home:
+        ScrollTicks(-endTick());
+        break;
+    case Qt::Key_End:
+        ScrollTicks(endTick());
+        break;
     case Qt::Key_Plus:
-    case Qt::Key_Equal: ZoomBy(kWheelZoomStep, centre); break;
-    case Qt::Key_Minus: ZoomBy(1.0 / kWheelZoomStep, centre); break;
+    case Qt::Key_Equal:
+        ZoomBy(kWheelZoomStep, centre);
+        break;
+    case Qt::Key_Minus:
+        ZoomBy(1.0 / kWheelZoomStep, centre);
+        break;
     case Qt::Key_0:
         FitWidth();
         update();
         break;
-    default: QWidget::keyPressEvent(event); return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
     event->accept();
 }
@@ -474,7 +499,8 @@ void SongView::paintLabels(QPainter& painter)
         painter.save();
         painter.setClipRect(QRect(0, lanesTop(), width(), lanesHeight()));
         const QString label = QString::fromStdString(laneLabel(song_.tracks.at(i)));
-        painter.drawText(QRect(left + 4, lane.top() + 1, right - left - 6, 14), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRect(left + 4, lane.top() + 1, right - left - 6, 14),
+                         Qt::AlignLeft | Qt::AlignVCenter,
                          metrics.elidedText(label, Qt::ElideRight, right - left - 6));
         if (selected_ == i) {
             painter.setPen(QPen(qColour(trackColour(i)).darker(150), 2));

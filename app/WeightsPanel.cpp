@@ -43,7 +43,8 @@ WeightsPanel::WeightsPanel(QWidget* parent) : QWidget(parent)
     setMouseTracking(true);
 }
 
-void WeightsPanel::Show(const SongState& song, std::shared_ptr<const Take> take, std::optional<std::size_t> index)
+void WeightsPanel::Show(const SongState& song, std::shared_ptr<const Take> take,
+                        std::optional<std::size_t> index)
 {
     if (!take || !index || *index >= song.tracks.count() || *index >= take->tracks.size()) {
         Clear();
@@ -131,7 +132,8 @@ QString WeightsPanel::valueName(bool keys, unsigned value) const
     if (keys)
         return value < kKeyCount ? QString::fromStdString(noteName(value, trackSettings_.octave))
                                  : QStringLiteral("key %1").arg(value);
-    return value < kRhythmCount ? QString::fromLatin1(kLengthNames[value]) : QStringLiteral("code %1").arg(value);
+    return value < kRhythmCount ? QString::fromLatin1(kLengthNames[value])
+                                : QStringLiteral("code %1").arg(value);
 }
 
 QString WeightsPanel::describe(bool keys, const WeightedCount& row) const
@@ -186,8 +188,9 @@ void WeightsPanel::paintEvent(QPaintEvent*)
     painter.drawLine(0, 0, width(), 0);
     painter.setPen(QColor(40, 40, 40));
     if (!track_) {
-        painter.drawText(rect(), Qt::AlignCenter,
-                         QStringLiteral("After a Generate: point at a lane to see its weights against the take."));
+        painter.drawText(
+            rect(), Qt::AlignCenter,
+            QStringLiteral("After a Generate: point at a lane to see its weights against the take."));
         return;
     }
     painter.drawText(QRect(kMargin, 0, width() - 2 * kMargin, kTitleHeight), Qt::AlignVCenter | Qt::AlignLeft,
@@ -221,12 +224,14 @@ void WeightsPanel::paintBars(QPainter& painter, const Chart& chart, bool keys) c
         const WeightedCount& row = (*chart.rows)[r];
         const QRect mark = MarkRect(keys, r);
         const int half = std::max(1, mark.width() / 2);
-        const auto barHeight = [&](double share) { return static_cast<int>(share / highest * (mark.height() - 2)); };
+        const auto barHeight = [&](double share) {
+            return static_cast<int>(share / highest * (mark.height() - 2));
+        };
         const int weightHeight = barHeight(row.weightShare);
         const int drawnHeight = barHeight(row.drawnShare);
         painter.fillRect(QRect(mark.left(), mark.bottom() - weightHeight, half, weightHeight), pale);
-        painter.fillRect(QRect(mark.left() + half, mark.bottom() - drawnHeight, std::max(1, mark.width() - half - 1),
-                               drawnHeight),
+        painter.fillRect(QRect(mark.left() + half, mark.bottom() - drawnHeight,
+                               std::max(1, mark.width() - half - 1), drawnHeight),
                          solid);
     }
 }

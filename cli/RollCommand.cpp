@@ -24,8 +24,9 @@ bool namesPng(std::string_view path)
 {
     constexpr std::string_view kPng = ".png";
     return path.size() >= kPng.size() &&
-           std::equal(kPng.begin(), kPng.end(), path.end() - static_cast<std::ptrdiff_t>(kPng.size()),
-                      [](char want, char have) { return want == std::tolower(static_cast<unsigned char>(have)); });
+           std::equal(
+               kPng.begin(), kPng.end(), path.end() - static_cast<std::ptrdiff_t>(kPng.size()),
+               [](char want, char have) { return want == std::tolower(static_cast<unsigned char>(have)); });
 }
 
 int runRoll(const std::string& name, const RollWords& words)
@@ -47,7 +48,8 @@ void addRollCommand(CLI::App& program)
 {
     auto words = std::make_shared<RollWords>();
     CLI::App& command = *program.add_subcommand(
-        "roll", "Draw the piano roll of the take generate would write: SVG, or PNG for an OUT ending in .png");
+        "roll",
+        "Draw the piano roll of the take generate would write: SVG, or PNG for an OUT ending in .png");
     addSongArgument(command, words->song);
     addOutputOption(command, words->out, "the picture (.svg, or .png)");
     addTakeOptions(command, words->take);

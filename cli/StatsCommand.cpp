@@ -26,7 +26,8 @@ int runStats(const std::string& name, const StatsWords& words)
     const auto take = takeFor(name, song, words.take);
     if (!take)
         return 1;
-    return writeOutput(name, std::string(kStandardStream), words.json ? statsJson(song, *take) : statsText(song, *take));
+    return writeOutput(name, std::string(kStandardStream),
+                       words.json ? statsJson(song, *take) : statsText(song, *take));
 }
 
 } // namespace
@@ -35,8 +36,9 @@ void addStatsCommand(CLI::App& program)
 {
     auto words = std::make_shared<StatsWords>();
     CLI::App& command = *program.add_subcommand(
-        "stats", "Print, per track, each key's and length's share of the weights and how often the take drew it "
-                 "(conditional mode: each transition)");
+        "stats",
+        "Print, per track, each key's and length's share of the weights and how often the take drew it "
+        "(conditional mode: each transition)");
     addSongArgument(command, words->song);
     addTakeOptions(command, words->take);
     command.add_flag("--json", words->json, "print JSON instead of a table");

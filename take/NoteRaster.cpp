@@ -31,8 +31,18 @@ Rgb trackColour(std::size_t index)
 {
     // Distinct on white and on each other; no red, which the playhead uses.
     static constexpr std::array<Rgb, 12> kColours{{
-        {31, 119, 180}, {255, 127, 14}, {44, 160, 44}, {148, 103, 189}, {140, 86, 75}, {227, 119, 194},
-        {127, 127, 127}, {188, 189, 34}, {23, 190, 207}, {57, 59, 121}, {99, 121, 57}, {140, 109, 49},
+        {31, 119, 180},
+        {255, 127, 14},
+        {44, 160, 44},
+        {148, 103, 189},
+        {140, 86, 75},
+        {227, 119, 194},
+        {127, 127, 127},
+        {188, 189, 34},
+        {23, 190, 207},
+        {57, 59, 121},
+        {99, 121, 57},
+        {140, 109, 49},
     }};
     return kColours[index % kColours.size()];
 }
@@ -47,7 +57,8 @@ void rasterNotes(PixelCanvas& canvas, const std::vector<TakeNote>& notes, const 
         return at.top + static_cast<int>(std::floor((at.keys.high - key) * rowHeight));
     };
     const auto rowBottom = [&](int key) {
-        return std::max(rowTop(key) + 1, at.top + static_cast<int>(std::floor((at.keys.high - key + 1) * rowHeight)));
+        return std::max(rowTop(key) + 1,
+                        at.top + static_cast<int>(std::floor((at.keys.high - key + 1) * rowHeight)));
     };
     const auto xOf = [&](double tick) { return at.left + (tick - at.firstTick) * at.pixelsPerTick; };
 
@@ -76,7 +87,8 @@ void rasterNotes(PixelCanvas& canvas, const std::vector<TakeNote>& notes, const 
             const double nextColumnTick = at.firstTick + (left + 1 - at.left) / at.pixelsPerTick;
             int low = it->key;
             int high = it->key;
-            for (++it; it != notes.end() && it->startTick < nextColumnTick && it->lengthTicks < narrowTicks; ++it) {
+            for (++it; it != notes.end() && it->startTick < nextColumnTick && it->lengthTicks < narrowTicks;
+                 ++it) {
                 low = std::min<int>(low, it->key);
                 high = std::max<int>(high, it->key);
             }

@@ -6,7 +6,8 @@
 namespace stochord {
 
 PixelCanvas::PixelCanvas(int width, int height, Rgb background)
-    : owned_(static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)) * 4u),
+    : owned_(static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)) *
+             4u),
       pixels_(owned_.data()), width_(std::max(width, 0)), height_(std::max(height, 0)),
       stride_(static_cast<std::size_t>(width_) * 4u)
 {
@@ -30,7 +31,8 @@ void PixelCanvas::fill(int x0, int y0, int x1, int y1, Rgb colour, std::uint8_t 
     const auto count = static_cast<std::size_t>(x1 - x0);
     if (alpha == 255) {
         // One pixel's four bytes, then copies of them: the common case, and the fast one.
-        std::uint8_t* first = pixels_ + static_cast<std::size_t>(y0) * stride_ + static_cast<std::size_t>(x0) * 4u;
+        std::uint8_t* first =
+            pixels_ + static_cast<std::size_t>(y0) * stride_ + static_cast<std::size_t>(x0) * 4u;
         first[red_] = colour.r;
         first[1] = colour.g;
         first[blue_] = colour.b;
@@ -84,7 +86,8 @@ Rgb PixelCanvas::at(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return {};
-    const std::uint8_t* p = pixels_ + static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x) * 4u;
+    const std::uint8_t* p =
+        pixels_ + static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x) * 4u;
     return {p[red_], p[1], p[blue_]};
 }
 

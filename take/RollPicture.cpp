@@ -41,10 +41,18 @@ std::string escaped(std::string_view text)
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
         default:
             // Control characters are not allowed in XML 1.0 text.
             if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')
@@ -82,7 +90,8 @@ RollPicture::RollPicture(const SongState& song, const Take& take)
         const Track& track = song.tracks.at(i);
         const TakeTrack* notes = i < take.tracks.size() ? &take.tracks[i] : nullptr;
         const auto& span = timeline_.spans()[i];
-        lanes_.push_back({top, xOf(span.startTick), xOf(span.endTick), laneKeys(track, notes), laneLabel(track)});
+        lanes_.push_back(
+            {top, xOf(span.startTick), xOf(span.endTick), laneKeys(track, notes), laneLabel(track)});
         top += kLaneHeight + kLaneGap;
     }
     height_ = top + kMargin;
@@ -128,16 +137,16 @@ std::string RollPicture::svg() const
     out += "<rect width=\"100%\" height=\"100%\" fill=\"" + hex(kBackground) + "\"/>\n";
     std::string header = "Stochord take " + std::to_string(take_.number) + ", --draws " +
                          std::to_string(take_.draws) + ", " + std::string(songModeName(song_.mode)) + " mode";
-    out += "<text x=\"" + std::to_string(kMargin) + "\" y=\"14\" fill=\"" + hex(kText) + "\">" + escaped(header) +
-           "</text>\n";
+    out += "<text x=\"" + std::to_string(kMargin) + "\" y=\"14\" fill=\"" + hex(kText) + "\">" +
+           escaped(header) + "</text>\n";
 
     out += "<g class=\"lanes\">\n";
     for (std::size_t i = 0; i < lanes_.size(); ++i) {
         const Lane& lane = lanes_[i];
         const Rgb colour = trackColour(i);
         out += "<rect x=\"" + std::to_string(kMargin) + "\" y=\"" + std::to_string(lane.top) + "\" width=\"" +
-               std::to_string(width_ - 2 * kMargin) + "\" height=\"" + std::to_string(kLaneHeight) + "\" fill=\"" +
-               hex(kLaneBackground) + "\"/>\n";
+               std::to_string(width_ - 2 * kMargin) + "\" height=\"" + std::to_string(kLaneHeight) +
+               "\" fill=\"" + hex(kLaneBackground) + "\"/>\n";
         out += "<rect class=\"span\" x=\"" + number(lane.spanLeft) + "\" y=\"" + std::to_string(lane.top) +
                "\" width=\"" + number(lane.spanRight - lane.spanLeft) + "\" height=\"" +
                std::to_string(kLaneHeight) + "\" fill=\"" + hex(colour) + "\" fill-opacity=\"0.18\"/>\n";
@@ -147,10 +156,11 @@ std::string RollPicture::svg() const
     out += "<g class=\"ruler\">\n";
     for (const unsigned m : rulerMeasures()) {
         const std::string x = number(xOf(starts[m - 1]));
-        out += "<line x1=\"" + x + "\" y1=\"" + std::to_string(kHeaderHeight + 4) + "\" x2=\"" + x + "\" y2=\"" +
-               std::to_string(height_ - kMargin) + "\" stroke=\"" + hex(kRulerLine) + "\"/>";
-        out += "<text x=\"" + number(xOf(starts[m - 1]) + 2) + "\" y=\"" + std::to_string(kHeaderHeight + 14) +
-               "\" fill=\"" + hex(kText) + "\">" + std::to_string(m) + "</text>\n";
+        out += "<line x1=\"" + x + "\" y1=\"" + std::to_string(kHeaderHeight + 4) + "\" x2=\"" + x +
+               "\" y2=\"" + std::to_string(height_ - kMargin) + "\" stroke=\"" + hex(kRulerLine) + "\"/>";
+        out += "<text x=\"" + number(xOf(starts[m - 1]) + 2) + "\" y=\"" +
+               std::to_string(kHeaderHeight + 14) + "\" fill=\"" + hex(kText) + "\">" + std::to_string(m) +
+               "</text>\n";
     }
     out += "</g>\n";
 
@@ -158,8 +168,8 @@ std::string RollPicture::svg() const
         const Lane& lane = lanes_[i];
         const Rgb colour = trackColour(i);
         out += "<g class=\"lane\">\n";
-        out += "<text x=\"" + number(lane.spanLeft + 3) + "\" y=\"" + std::to_string(lane.top + 12) + "\" fill=\"" +
-               hex(kText) + "\">" + escaped(lane.label) + "</text>\n";
+        out += "<text x=\"" + number(lane.spanLeft + 3) + "\" y=\"" + std::to_string(lane.top + 12) +
+               "\" fill=\"" + hex(kText) + "\">" + escaped(lane.label) + "</text>\n";
         if (i < take_.tracks.size()) {
             const NotePlacement at = placementOf(lane);
             const double rowHeight = static_cast<double>(at.height) / at.keys.rows();
@@ -169,9 +179,9 @@ std::string RollPicture::svg() const
                 const double y = at.top + (at.keys.high - note.key) * rowHeight;
                 out += "<rect data-track=\"" + track + "\" data-key=\"" + std::to_string(note.key) +
                        "\" data-tick=\"" + std::to_string(note.startTick) + "\" data-ticks=\"" +
-                       std::to_string(note.lengthTicks) + "\" x=\"" + number(xOf(note.startTick)) + "\" y=\"" +
-                       number(y) + "\" width=\"" + number(note.lengthTicks * pixelsPerTick_) + "\" height=\"" +
-                       number(std::max(rowHeight, 1.0)) + "\" fill=\"" + fill + "\"/>\n";
+                       std::to_string(note.lengthTicks) + "\" x=\"" + number(xOf(note.startTick)) +
+                       "\" y=\"" + number(y) + "\" width=\"" + number(note.lengthTicks * pixelsPerTick_) +
+                       "\" height=\"" + number(std::max(rowHeight, 1.0)) + "\" fill=\"" + fill + "\"/>\n";
             }
         }
         out += "</g>\n";

@@ -56,7 +56,8 @@ std::map<Key, std::uint64_t> alone(const std::array<std::uint64_t, 256>& counts)
     return out;
 }
 
-const char* const kLengthNames[kRhythmCount] = {"whole", "half", "quarter", "eighth", "sixteenth", "thirty-second"};
+const char* const kLengthNames[kRhythmCount] = {"whole",  "half",      "quarter",
+                                                "eighth", "sixteenth", "thirty-second"};
 
 std::string lengthName(unsigned code)
 {
@@ -101,7 +102,8 @@ TrackStats trackStats(const Track& track, const TakeTrack& take, bool conditiona
     TrackStats stats;
     stats.notes = counts.notes;
     stats.unmatched = counts.unmatched;
-    stats.keys = weighAgainst(track.noteTable, conditional, conditional ? counts.keyTransitions : alone(counts.keys));
+    stats.keys =
+        weighAgainst(track.noteTable, conditional, conditional ? counts.keyTransitions : alone(counts.keys));
     stats.lengths = weighAgainst(track.rhythmTable, conditional,
                                  conditional ? counts.lengthTransitions : alone(counts.lengths));
     return stats;
@@ -110,24 +112,25 @@ TrackStats trackStats(const Track& track, const TakeTrack& take, bool conditiona
 std::string statsText(const SongState& song, const Take& take)
 {
     const bool conditional = song.mode == SongMode::ModeConditional;
-    std::string out = "take " + std::to_string(take.number) + ", --draws " + std::to_string(take.draws) + ", " +
-                      std::string(songModeName(song.mode)) + " mode\n";
+    std::string out = "take " + std::to_string(take.number) + ", --draws " + std::to_string(take.draws) +
+                      ", " + std::string(songModeName(song.mode)) + " mode\n";
     for (std::size_t i = 0; i < song.tracks.count() && i < take.tracks.size(); ++i) {
         const Track& track = song.tracks.at(i);
         const TrackStats stats = trackStats(track, take.tracks[i], conditional);
-        out += "\ntrack " + std::to_string(i + 1) + ": " + laneLabel(track) + ", " + std::to_string(stats.notes) +
-               " notes\n";
+        out += "\ntrack " + std::to_string(i + 1) + ": " + laneLabel(track) + ", " +
+               std::to_string(stats.notes) + " notes\n";
         const auto table = [&](const char* title, const std::vector<WeightedCount>& rows, bool keys) {
             const std::string heading = std::string(title) + (conditional ? " (from -> to)" : "");
             char line[160];
-            std::snprintf(line, sizeof line, "  %-30s  %12s  %8s  %12s\n", heading.c_str(), "weight share", "drawn",
-                          "drawn share");
+            std::snprintf(line, sizeof line, "  %-30s  %12s  %8s  %12s\n", heading.c_str(), "weight share",
+                          "drawn", "drawn share");
             out += line;
             for (const WeightedCount& row : rows) {
                 const auto name = [&](unsigned v) { return keys ? keyName(v, track) : lengthName(v); };
                 const std::string value = conditional ? name(row.from) + " -> " + name(row.to) : name(row.to);
                 std::snprintf(line, sizeof line, "    %-28s  %11.2f%%  %8llu  %11.2f%%\n", value.c_str(),
-                              row.weightShare * 100, static_cast<unsigned long long>(row.drawn), row.drawnShare * 100);
+                              row.weightShare * 100, static_cast<unsigned long long>(row.drawn),
+                              row.drawnShare * 100);
                 out += line;
             }
         };
@@ -142,14 +145,16 @@ std::string statsText(const SongState& song, const Take& take)
 std::string statsJson(const SongState& song, const Take& take)
 {
     const bool conditional = song.mode == SongMode::ModeConditional;
-    std::string out = "{\"take\": " + std::to_string(take.number) + ", \"draws\": " + std::to_string(take.draws) +
+    std::string out = "{\"take\": " + std::to_string(take.number) +
+                      ", \"draws\": " + std::to_string(take.draws) +
                       ", \"mode\": " + jsonString(songModeName(song.mode)) + ", \"tracks\": [";
     for (std::size_t i = 0; i < song.tracks.count() && i < take.tracks.size(); ++i) {
         const Track& track = song.tracks.at(i);
         const TrackStats stats = trackStats(track, take.tracks[i], conditional);
         out += i == 0 ? "\n" : ",\n";
         out += "  {\"track\": " + std::to_string(i + 1) + ", \"label\": " + jsonString(laneLabel(track)) +
-               ", \"notes\": " + std::to_string(stats.notes) + ", \"unmatched\": " + std::to_string(stats.unmatched);
+               ", \"notes\": " + std::to_string(stats.notes) +
+               ", \"unmatched\": " + std::to_string(stats.unmatched);
         const auto rows = [&](const char* name, const std::vector<WeightedCount>& list) {
             out += std::string(", \"") + name + "\": [";
             for (std::size_t r = 0; r < list.size(); ++r) {

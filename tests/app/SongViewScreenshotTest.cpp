@@ -12,13 +12,15 @@ namespace {
 
 TEST_F(SongViewTest, Screenshots_FourTrackTakeInBothModesAtOneAndTwiceTheScale)
 {
-    for (const auto& [mode, modeName] : {std::pair{SongMode::ModeRandom, "random"}, std::pair{SongMode::ModeConditional, "conditional"}}) {
+    for (const auto& [mode, modeName] :
+         {std::pair{SongMode::ModeRandom, "random"}, std::pair{SongMode::ModeConditional, "conditional"}}) {
         TStochordWindow& window = startWith(mode);
         QTest::mouseClick(&view(), Qt::LeftButton, Qt::NoModifier, view().LaneRect(0).center());
         QApplication::processEvents();
         const double screenScale = window.Widget()->devicePixelRatioF();
-        const auto file = screenshot(*window.Widget(), std::string("song-view-") + modeName + "-" +
-                                                           std::to_string(static_cast<int>(screenScale)) + "x");
+        const auto file =
+            screenshot(*window.Widget(), std::string("song-view-") + modeName + "-" +
+                                             std::to_string(static_cast<int>(screenScale)) + "x");
         ASSERT_FALSE(file.empty());
         EXPECT_EQ(QImage(QString::fromStdString(file.string())).width(),
                   static_cast<int>(window.Widget()->width() * screenScale));
@@ -32,7 +34,8 @@ TEST_F(SongViewTest, Screenshots_FourTrackTakeInBothModesAtOneAndTwiceTheScale)
             view().Render(painter, ratio);
         }
         const auto twice = std::filesystem::path(STOCHORD_BINARY_DIR) / "screenshots" /
-                           (std::string("song-view-") + modeName + "-" + std::to_string(static_cast<int>(ratio)) + "x-view.png");
+                           (std::string("song-view-") + modeName + "-" +
+                            std::to_string(static_cast<int>(ratio)) + "x-view.png");
         EXPECT_TRUE(image.save(QString::fromStdString(twice.string())));
         songState() = SongState{};
         window.View()->SongReplaced();

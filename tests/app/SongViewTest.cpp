@@ -16,8 +16,8 @@ namespace {
 
 void wheel(QWidget& widget, QPoint at, int steps, Qt::KeyboardModifiers modifiers)
 {
-    QWheelEvent event(QPointF(at), QPointF(widget.mapToGlobal(at)), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
-                      modifiers, Qt::NoScrollPhase, false);
+    QWheelEvent event(QPointF(at), QPointF(widget.mapToGlobal(at)), QPoint(), QPoint(0, 120 * steps),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&widget, &event);
 }
 
@@ -61,7 +61,8 @@ TEST_F(SongViewTest, WheelAndKeys_ScrollAndZoom_KeepingTheTickUnderTheMouse)
 
     // Ctrl+wheel zooms in around the mouse: the tick under it stays put.
     const QPoint mouse(300, 60);
-    const double tickUnderMouse = v.FirstVisibleTick() + (mouse.x() - SongView::kSideMargin) / v.PixelsPerTick();
+    const double tickUnderMouse =
+        v.FirstVisibleTick() + (mouse.x() - SongView::kSideMargin) / v.PixelsPerTick();
     wheel(v, mouse, 2, Qt::ControlModifier);
     EXPECT_GT(v.PixelsPerTick(), fit * 1.5);
     EXPECT_NEAR(v.XOfTick(tickUnderMouse), mouse.x(), 0.5);
@@ -136,12 +137,15 @@ TEST_F(SongViewTest, WeightsPanel_ShowsTheHoveredTracksWeightsAgainstItsDrawsInB
                 const std::pair<int, int> pair{row.from, row.to};
                 EXPECT_EQ(row.drawn, keys[pair]);
                 EXPECT_EQ(row.weight, weights[pair]);
-                const double drawnShare = rowTotals[row.from] ? double(keys[pair]) / double(rowTotals[row.from]) : 0.0;
+                const double drawnShare =
+                    rowTotals[row.from] ? double(keys[pair]) / double(rowTotals[row.from]) : 0.0;
                 const double weightShare = double(weights[pair]) / double(weightTotals[row.from]);
                 const QString tip = panel().ToolTipAt(panel().MarkRect(true, r).center());
-                const QString expected = QStringLiteral("weight %1 (%2%").arg(weights[pair]).arg(weightShare * 100, 0, 'f', 1);
+                const QString expected =
+                    QStringLiteral("weight %1 (%2%").arg(weights[pair]).arg(weightShare * 100, 0, 'f', 1);
                 EXPECT_TRUE(tip.contains(expected)) << tip.toStdString() << " / " << expected.toStdString();
-                EXPECT_TRUE(tip.contains(QStringLiteral("drawn %1 (%2%").arg(keys[pair]).arg(drawnShare * 100, 0, 'f', 1)))
+                EXPECT_TRUE(tip.contains(
+                    QStringLiteral("drawn %1 (%2%").arg(keys[pair]).arg(drawnShare * 100, 0, 'f', 1)))
                     << tip.toStdString();
                 if (conditional) {
                     EXPECT_EQ(panel().ToolTipAt(panel().DrawnCellRect(true, r).center()), tip)

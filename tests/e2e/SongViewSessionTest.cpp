@@ -1,8 +1,8 @@
 // The main window's song view through whole sessions: the take after each
 // Generate, the playhead while the play dialog is up, and editing a track
 // from its lane.
-#include "tests/support/core/FourTrackSong.h"
 #include "tests/e2e/SessionFixture.h"
+#include "tests/support/core/FourTrackSong.h"
 
 #include "app/SongView.h"
 #include "generator/SongWriter.h"
@@ -149,7 +149,8 @@ TEST_F(SongViewSessionTest, DoubleClickOnALane_EditsThatTrackAsTheTrackViewsEdit
         ASSERT_EQ(song().tracks.count(), 4u);
         EXPECT_EQ(song().tracks.at(3).descriptionText(), "Kit") << "starting at 5 it sorts last";
         EXPECT_EQ(song().tracks.at(3).startMeasure, 5);
-        EXPECT_EQ(menu(), (SongMenu{true, true, c.mode == SongMode::ModeRandom, c.mode == SongMode::ModeConditional}));
+        EXPECT_EQ(menu(), (SongMenu{true, true, c.mode == SongMode::ModeRandom,
+                                    c.mode == SongMode::ModeConditional}));
         EXPECT_EQ(view().SelectedTrack(), std::optional<std::size_t>(2));
 
         // The lane of the stored track now starts at measure 5.

@@ -32,11 +32,14 @@ TEST(RollPicture, SvgHasOneRectPerNoteWithItsTrackKeyTickAndLength)
             const std::regex rect(
                 R"re(<rect data-track="(\d+)" data-key="(\d+)" data-tick="(\d+)" data-ticks="(\d+)")re");
             std::multiset<NoteKey> found;
-            for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect); it != std::sregex_iterator(); ++it)
-                found.insert({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoul((*it)[3]), std::stoul((*it)[4])});
+            for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect); it != std::sregex_iterator();
+                 ++it)
+                found.insert(
+                    {std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoul((*it)[3]), std::stoul((*it)[4])});
             EXPECT_EQ(found, expected) << "seed " << seed;
             std::size_t tagged = 0;
-            for (auto at = svg.find("data-track"); at != std::string::npos; at = svg.find("data-track", at + 1))
+            for (auto at = svg.find("data-track"); at != std::string::npos;
+                 at = svg.find("data-track", at + 1))
                 ++tagged;
             EXPECT_EQ(tagged, expected.size()) << "only notes carry data-track";
         }
@@ -49,9 +52,11 @@ TEST(PngEncoder, ChecksumsMatchTheirPublishedCheckValues)
     EXPECT_EQ(adler32Of("Wikipedia"), 0x11E60398u);
     // In parts, across the point where the sums must be reduced, as in one go.
     const std::string ones(100000, '\xFF');
-    EXPECT_EQ(adler32Of(std::string_view(ones).substr(60000), adler32Of(std::string_view(ones).substr(0, 60000))),
-              adler32Of(ones));
-    EXPECT_EQ(crc32Of(std::string_view(ones).substr(7), crc32Of(std::string_view(ones).substr(0, 7))), crc32Of(ones));
+    EXPECT_EQ(
+        adler32Of(std::string_view(ones).substr(60000), adler32Of(std::string_view(ones).substr(0, 60000))),
+        adler32Of(ones));
+    EXPECT_EQ(crc32Of(std::string_view(ones).substr(7), crc32Of(std::string_view(ones).substr(0, 7))),
+              crc32Of(ones));
 }
 
 // Reads back the stored-deflate PNG: chunk CRCs, the zlib header and
@@ -99,7 +104,8 @@ TEST(PngEncoder, StoredBlocksCarryEveryPixelAcrossBlockBoundaries)
         at += 5 + length;
     }
     ASSERT_EQ(raw.size(), 90u * 901u);
-    const std::uint32_t adler = std::uint32_t(std::uint8_t(idat[at])) << 24 | std::uint32_t(std::uint8_t(idat[at + 1])) << 16 |
+    const std::uint32_t adler = std::uint32_t(std::uint8_t(idat[at])) << 24 |
+                                std::uint32_t(std::uint8_t(idat[at + 1])) << 16 |
                                 std::uint32_t(std::uint8_t(idat[at + 2])) << 8 | std::uint8_t(idat[at + 3]);
     EXPECT_EQ(adler, adler32Of(raw));
     for (int y = 0; y < 90; ++y) {
@@ -132,7 +138,8 @@ TEST(NoteRaster, WideNotesAreDrawnWithAGapAndOnlyInsideTheClip)
 {
     PixelCanvas canvas(100, 10, kWhite);
     // 10 ticks a pixel: notes of 60 ticks are 6 pixels wide.
-    const std::vector<TakeNote> notes{{0, 60, 69, 80}, {60, 60, 60, 80}, {120, 60, 65, 80}, {900, 60, 62, 80}};
+    const std::vector<TakeNote> notes{
+        {0, 60, 69, 80}, {60, 60, 60, 80}, {120, 60, 65, 80}, {900, 60, 62, 80}};
     rasterNotes(canvas, notes, placement(0.1, 3, 15), kInk);
     for (int x = 0; x < 100; ++x) {
         for (int y = 0; y < 10; ++y) {

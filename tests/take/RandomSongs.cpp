@@ -7,7 +7,9 @@ namespace stochord::test {
 SongState randomSong(SongMode mode, std::uint32_t seed)
 {
     std::mt19937 rng(seed);
-    const auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    const auto pick = [&rng](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
     constexpr int kDenominators[] = {2, 4, 8, 16};
     const bool conditional = mode == SongMode::ModeConditional;
 
@@ -27,19 +29,23 @@ SongState randomSong(SongMode mode, std::uint32_t seed)
         const int keys = pick(1, 8);
         for (int k = 0; k < keys; ++k) {
             const auto from = static_cast<std::uint8_t>(conditional ? pick(0, 48) : WeightEntry::kFromNone);
-            track.noteTable.add({from, static_cast<std::uint8_t>(pick(0, 48)), static_cast<std::uint8_t>(pick(1, 99))});
+            track.noteTable.add(
+                {from, static_cast<std::uint8_t>(pick(0, 48)), static_cast<std::uint8_t>(pick(1, 99))});
         }
         const int lengths = pick(1, 4);
         for (int k = 0; k < lengths; ++k) {
             const auto from = static_cast<std::uint8_t>(conditional ? pick(0, 5) : WeightEntry::kFromNone);
-            track.rhythmTable.add({from, static_cast<std::uint8_t>(pick(0, 5)), static_cast<std::uint8_t>(pick(1, 99))});
+            track.rhythmTable.add(
+                {from, static_cast<std::uint8_t>(pick(0, 5)), static_cast<std::uint8_t>(pick(1, 99))});
         }
         if (conditional) {
             // Rows for every `to`, so that the chains run on instead of stopping at once.
             for (const WeightEntry& entry : std::vector(track.noteTable.entries()))
-                track.noteTable.add({entry.to, static_cast<std::uint8_t>(pick(0, 48)), static_cast<std::uint8_t>(pick(1, 99))});
+                track.noteTable.add({entry.to, static_cast<std::uint8_t>(pick(0, 48)),
+                                     static_cast<std::uint8_t>(pick(1, 99))});
             for (const WeightEntry& entry : std::vector(track.rhythmTable.entries()))
-                track.rhythmTable.add({entry.to, static_cast<std::uint8_t>(pick(0, 5)), static_cast<std::uint8_t>(pick(1, 99))});
+                track.rhythmTable.add({entry.to, static_cast<std::uint8_t>(pick(0, 5)),
+                                       static_cast<std::uint8_t>(pick(1, 99))});
         }
         song.tracks.insert(track);
     }

@@ -1,5 +1,5 @@
-#include "generator/SongWriter.h"
 #include "take/TakeStats.h"
+#include "generator/SongWriter.h"
 #include "tests/take/RandomSongs.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace {
 using Pair = std::pair<int, int>;
 
 struct Counted {
-    std::map<Pair, std::uint64_t> keys;    // (from, to) with from 255 in random mode
+    std::map<Pair, std::uint64_t> keys; // (from, to) with from 255 in random mode
     std::map<Pair, std::uint64_t> lengths;
 };
 
@@ -92,10 +92,12 @@ TEST(TakeStats, WeightsAndDrawsAgreeWithCountsOfTheNotes_BothModes)
                 const Track& track = song.tracks.at(t);
                 const TrackStats stats = trackStats(track, read.take.tracks[t], conditional);
                 const Counted counted = countNotes(read.take.tracks[t], track, conditional);
-                const std::string what = "mode " + std::to_string(int(mode)) + " seed " + std::to_string(seed);
+                const std::string what =
+                    "mode " + std::to_string(int(mode)) + " seed " + std::to_string(seed);
                 EXPECT_EQ(stats.notes, read.take.tracks[t].notes.size()) << what;
                 EXPECT_EQ(stats.unmatched, 0u) << what;
-                expectRowsMatch(stats.keys, weightsOf(track.noteTable, conditional), counted.keys, what + " keys");
+                expectRowsMatch(stats.keys, weightsOf(track.noteTable, conditional), counted.keys,
+                                what + " keys");
                 expectRowsMatch(stats.lengths, weightsOf(track.rhythmTable, conditional), counted.lengths,
                                 what + " lengths");
             }

@@ -1,6 +1,6 @@
+#include "take/Take.h"
 #include "generator/SongWriter.h"
 #include "take/SongTimeline.h"
-#include "take/Take.h"
 #include "tests/generator/MidiChecker.h"
 #include "tests/take/RandomSongs.h"
 
@@ -56,7 +56,8 @@ TEST(Take, HoldsEveryNoteOfTheWrittenBytesAndNoOther_OnRandomSongsOfBothModes)
             ASSERT_EQ(read.take.tracks.size(), song.tracks.count()) << "one take track per song track";
             ASSERT_EQ(expected.size(), song.tracks.count());
             for (std::size_t t = 0; t < expected.size(); ++t)
-                EXPECT_EQ(read.take.tracks[t].notes, expected[t]) << "mode " << int(mode) << " seed " << seed << " track " << t;
+                EXPECT_EQ(read.take.tracks[t].notes, expected[t])
+                    << "mode " << int(mode) << " seed " << seed << " track " << t;
             EXPECT_EQ(read.take.division, 120u);
         }
     }
@@ -100,7 +101,8 @@ TEST(SongTimeline, MeasuresFollowTheMetreInForce)
         {"one 4/4 track", {{1, 2, 4, 4}}, {0, 480, 960}},
         {"3/4 from the first track also before its start", {{3, 3, 3, 4}}, {0, 360, 720, 1080}},
         {"6/8 from measure 2", {{1, 1, 4, 4}, {2, 3, 6, 8}}, {0, 480, 840, 1200}},
-        {"a second track at the same start keeps the first one's metre", {{1, 2, 4, 4}, {1, 2, 3, 4}},
+        {"a second track at the same start keeps the first one's metre",
+         {{1, 2, 4, 4}, {1, 2, 3, 4}},
          {0, 480, 960}},
     };
     for (const Case& c : cases) {

@@ -34,16 +34,18 @@ Track trackOf(const Part& part, bool conditional)
         for (const auto& [to, weight] : part.keys) {
             const int near = conditional ? std::max(1, 12 - std::abs(to - from)) : 1;
             track.noteTable.add({conditional ? static_cast<std::uint8_t>(from) : WeightEntry::kFromNone,
-                                 static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(std::min(99, weight * near))});
+                                 static_cast<std::uint8_t>(to),
+                                 static_cast<std::uint8_t>(std::min(99, weight * near))});
         }
         if (!conditional)
             break;
     }
     for (const auto& [from, ignored] : part.lengths) {
         for (const auto& [to, weight] : part.lengths) {
-            track.rhythmTable.add({conditional ? static_cast<std::uint8_t>(from) : WeightEntry::kFromNone,
-                                   static_cast<std::uint8_t>(to),
-                                   static_cast<std::uint8_t>(conditional && from == to ? weight * 2 : weight)});
+            track.rhythmTable.add(
+                {conditional ? static_cast<std::uint8_t>(from) : WeightEntry::kFromNone,
+                 static_cast<std::uint8_t>(to),
+                 static_cast<std::uint8_t>(conditional && from == to ? weight * 2 : weight)});
         }
         if (!conditional)
             break;
@@ -57,9 +59,23 @@ SongState fourTrackSong(SongMode mode)
 {
     const bool conditional = mode == SongMode::ModeConditional;
     const Part parts[] = {
-        {"Melody", 1, 8, 1, 73, 3, {{0, 30}, {2, 20}, {4, 30}, {7, 40}, {9, 20}, {12, 30}, {14, 10}}, {{2, 20}, {3, 40}, {4, 10}}},
+        {"Melody",
+         1,
+         8,
+         1,
+         73,
+         3,
+         {{0, 30}, {2, 20}, {4, 30}, {7, 40}, {9, 20}, {12, 30}, {14, 10}},
+         {{2, 20}, {3, 40}, {4, 10}}},
         {"Bass", 1, 8, 2, 33, 1, {{0, 40}, {5, 20}, {7, 30}, {12, 10}}, {{1, 20}, {2, 40}}},
-        {"Chords", 3, 6, 3, 0, 2, {{0, 20}, {4, 20}, {7, 20}, {11, 5}, {16, 10}, {19, 10}}, {{0, 10}, {1, 30}}},
+        {"Chords",
+         3,
+         6,
+         3,
+         0,
+         2,
+         {{0, 20}, {4, 20}, {7, 20}, {11, 5}, {16, 10}, {19, 10}},
+         {{0, 10}, {1, 30}}},
         {"Drums", 2, 8, 10, 128, 1, {{0, 30}, {2, 20}, {6, 40}, {10, 10}}, {{3, 30}, {4, 30}}},
     };
     SongState song;
