@@ -37,8 +37,8 @@ void showPageThroughLine(TDialog& dialog)
 
 } // namespace
 
-TPlayDialog::TPlayDialog(TWindow* parent, std::filesystem::path fileName, std::shared_ptr<Sequencer> sequencer,
-                         TakeFeed* playhead)
+TPlayDialog::TPlayDialog(TWindow* parent, std::filesystem::path fileName,
+                         std::shared_ptr<Sequencer> sequencer, TakeFeed* playhead)
     : TDialog(parent, DLG_PLAY), fileName_(std::move(fileName)), sequencer_(std::move(sequencer)),
       playhead_(playhead)
 {

@@ -167,7 +167,8 @@ TEST_F(FluidSynthSequencerTest, CurrentTick_FollowsTheSoundRendered_AndIsNoneWhe
     EXPECT_EQ(sequencer.CurrentTick(), std::nullopt) << "stopped";
     ASSERT_TRUE(sequencer.Play([] {}));
     renderFor(sequencer, 0.25);
-    EXPECT_NEAR(double(sequencer.CurrentTick().value_or(999)), 60.0, 12.0) << "a new Play starts from the beginning";
+    EXPECT_NEAR(double(sequencer.CurrentTick().value_or(999)), 60.0, 12.0)
+        << "a new Play starts from the beginning";
     sequencer.Close();
     EXPECT_EQ(sequencer.CurrentTick(), std::nullopt) << "closed";
 }
