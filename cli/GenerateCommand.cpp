@@ -1,7 +1,10 @@
 #include "cli/CommandSupport.h"
 
+#include "generator/FdStreamBuf.h"
 #include "generator/SongWriter.h"
 #include "songfile/ReplaceFile.h"
+
+#include <ostream>
 
 namespace stochord::cli {
 
@@ -13,9 +16,16 @@ int runGenerate(const Arguments& args)
         return *status;
     const auto& [words, song] = std::get<SongToPlay>(prepared);
 
-    const std::string midi = firstGenerateMidi(song, words.draws);
-    // All or nothing: a failed write leaves no partial file under the output name.
-    switch (replaceFileContents(words.out, midi)) {
+    // Streamed into the file, so memory stays flat however large the song's
+    // file is. All or nothing: a failed write leaves no partial file under the
+    // output name.
+    const auto write = [&song = song, draws = words.draws](int fd) {
+        FdStreamBuf buffer(fd);
+        std::ostream out(&buffer);
+        const bool written = writeFirstGenerateMidi(song, draws, out);
+        return buffer.pubsync() == 0 && written;
+    };
+    switch (replaceFileContents(words.out, write)) {
     case SongWriteResult::Ok:
         return 0;
     case SongWriteResult::CannotCreate:

@@ -120,6 +120,12 @@ std::string temporaryName(const std::filesystem::path& target, unsigned attempt)
 
 SongWriteResult replaceFileContents(const std::filesystem::path& path, std::string_view bytes)
 {
+    return replaceFileContents(path, [bytes](int fd) { return writeAll(fd, bytes); });
+}
+
+SongWriteResult replaceFileContents(const std::filesystem::path& path,
+                                   const std::function<bool(int fd)>& write)
+{
     const std::filesystem::path target = resolveTarget(path);
     const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
 
@@ -150,7 +156,7 @@ SongWriteResult replaceFileContents(const std::filesystem::path& path, std::stri
 
     if (exists && ::fchmod(file.get(), existing.st_mode & 07777) != 0)
         return SongWriteResult::WriteFailed;
-    if (!writeAll(file.get(), bytes) || !syncFile(file.get()) || !file.close())
+    if (!write(file.get()) || !syncFile(file.get()) || !file.close())
         return SongWriteResult::WriteFailed;
     if (::rename(temporary.path().c_str(), target.c_str()) != 0)
         return SongWriteResult::WriteFailed;

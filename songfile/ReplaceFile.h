@@ -3,6 +3,7 @@
 #include "songfile/SongFile.h"
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace stochord {
@@ -21,5 +22,11 @@ namespace stochord {
 // write to (a write-protected file is refused, not replaced). WriteFailed: writing,
 // flushing, closing or renaming failed.
 SongWriteResult replaceFileContents(const std::filesystem::path& path, std::string_view bytes);
+
+// The same with the content written by `write` into the new file's descriptor,
+// for content too large to hold in memory; `write` returns false when it
+// could not write everything (WriteFailed).
+SongWriteResult replaceFileContents(const std::filesystem::path& path,
+                                   const std::function<bool(int fd)>& write);
 
 } // namespace stochord
