@@ -2,7 +2,8 @@
 
 #include "app/HelpNames.h"
 #include "app/TAboutDialog.h"
-#include "app/TrackViewOpener.h"
+#include "dialogs/SongMenuItems.h"
+#include "app/AppServices.h"
 #include "model/SongState.h"
 #include "platform/BusyCursor.h"
 #include "platform/HelpEngine.h"
@@ -13,9 +14,11 @@
 
 namespace stochord {
 
-TStochordWindow::TStochordWindow(TWindow* parent, std::string_view title) : TBWindow(parent, title)
+TStochordWindow::TStochordWindow(TWindow* parent, std::string_view title, const AppServices& services)
+    : TBWindow(parent, title), services_(services)
 {
     AssignMenu(res::mainMenuTemplate());
+    applySongMenu(this, songMenuFor(songState(), SongMenuMoment::ProgramStart));
     SetCreationGeometry(20, 20, 500, 300);
 
     BindCommand(CM_NEW, [this] { CmNew(); });
@@ -65,13 +68,13 @@ bool TStochordWindow::CanClose()
 void TStochordWindow::CmRandom()
 {
     songState().mode = SongMode::ModeRandom;
-    openTrackView(*this);
+    openTrackView(services_, *this);
 }
 
 void TStochordWindow::CmConditional()
 {
     songState().mode = SongMode::ModeConditional;
-    openTrackView(*this);
+    openTrackView(services_, *this);
 }
 
 void TStochordWindow::CmHelpIndex()

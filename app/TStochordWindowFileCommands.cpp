@@ -1,6 +1,7 @@
 #include "app/TStochordWindow.h"
 
 #include "app/HelpNames.h"
+#include "dialogs/SongMenuItems.h"
 #include "model/SongState.h"
 #include "platform/BusyCursor.h"
 #include "platform/FileDialog.h"
@@ -39,10 +40,7 @@ void TStochordWindow::CmNew()
     song.modified = false;
     song.mode = SongMode::ModeNone;
 
-    EnableMenuItem(CM_SAVEAS, false);
-    EnableMenuItem(CM_SAVE, false);
-    EnableMenuItem(CM_CONDITIONAL, true);
-    EnableMenuItem(CM_RANDOM, true);
+    applySongMenu(this, songMenuFor(song, SongMenuMoment::New));
     SetCaption(kUntitledCaption);
 }
 
@@ -72,10 +70,7 @@ void TStochordWindow::OpenSongFile(const std::string& path)
     (void)ReadSongFile();
 
     SetCaption(namedCaption(song.fileName));
-    EnableMenuItem(CM_SAVEAS, true);
-    EnableMenuItem(CM_SAVE, true);
-    EnableMenuItem(CM_CONDITIONAL, song.mode == SongMode::ModeConditional);
-    EnableMenuItem(CM_RANDOM, song.mode == SongMode::ModeRandom);
+    applySongMenu(this, songMenuFor(song, SongMenuMoment::Opened));
 }
 
 void TStochordWindow::CmSave()
@@ -156,7 +151,7 @@ SongWriteResult TStochordWindow::WriteSongFile()
         MessageBox(this, kSaveFailedText, kFileErrorCaption, MbIcon::Exclamation);
         break;
     }
-    EnableMenuItem(CM_SAVE, true);
+    applySongMenu(this, songMenuFor(songState(), SongMenuMoment::Written));
     return result;
 }
 
