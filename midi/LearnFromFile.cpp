@@ -29,6 +29,17 @@ LearnedSong learnSongFromStream(std::istream& in)
     return learnSongFromMidi(bytes);
 }
 
+std::string learnReport(const std::vector<std::string>& dropped)
+{
+    std::string text;
+    const std::size_t shown = dropped.size() > kLearnReportLines ? kLearnReportLines - 1 : dropped.size();
+    for (std::size_t i = 0; i < shown; ++i)
+        text += (i ? "\n" : "") + dropped[i];
+    if (shown < dropped.size())
+        text += "\n... and " + std::to_string(dropped.size() - shown) + " more";
+    return text;
+}
+
 LearnedSong learnSongFromFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

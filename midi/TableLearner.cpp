@@ -145,6 +145,12 @@ std::string descriptionOf(const SmfTrack& track, std::size_t number)
     return text.empty() ? "Track " + std::to_string(number) : text;
 }
 
+// "1 note", "2 notes".
+std::string countOf(std::size_t n, const char* noun)
+{
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 // The last tick at which any of the notes sounds (a note of no length sounds at its start).
 std::uint32_t lastSounding(const std::vector<SmfNote>& notes)
 {
@@ -176,8 +182,8 @@ public:
                 notes.push_back(note);
         }
         if (notes.size() < smf.notes.size())
-            dropped.push_back(label + std::to_string(smf.notes.size() - notes.size()) +
-                              " notes after measure 999 left out");
+            dropped.push_back(label + countOf(smf.notes.size() - notes.size(), "note") +
+                              " after measure 999 left out");
 
         const unsigned octave = bestOctave(notes);
         const unsigned bottom = windowBottom(octave);
@@ -191,7 +197,7 @@ public:
             return false;
         }
         if (outsideCount > 0)
-            dropped.push_back(label + std::to_string(outsideCount) + " notes outside the keys " +
+            dropped.push_back(label + countOf(outsideCount, "note") + " outside the keys " +
                               noteName(0, octave) + " to " + noteName(kKeys - 1, octave) + " left out");
 
         const std::uint8_t channel = mainChannel(notes);
@@ -279,7 +285,7 @@ LearnedSong learnSong(const SmfFile& file)
             song.tracks.insert(track);
     }
     if (overLimit > 0)
-        song.dropped.push_back(std::to_string(overLimit) + " tracks after the first 100 left out");
+        song.dropped.push_back(countOf(overLimit, "track") + " after the first 100 left out");
     if (!anyNotes)
         return refuse("The MIDI file holds no notes");
     if (song.tracks.count() == 0)

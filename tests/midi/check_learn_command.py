@@ -143,8 +143,9 @@ def check_format0_from_stdin(c):
         return c.fail(f"format 0 from standard input: status {run.returncode}, {run.stderr!r}")
     # Keys 30..73: octave 1 (24..72) holds all but 73; the 73s are reported.
     lines = run.stderr.splitlines()
-    if lines != [f"stochord-cli learn: Track 1 (Both hands): {sum(1 for _, k, _ in tune if k[0] > 72)} "
-                 "notes outside the keys C2 to C6 left out"]:
+    outside = sum(1 for _, k, _ in tune if k[0] > 72)
+    noun = "note" if outside == 1 else "notes"
+    if lines != [f"stochord-cli learn: Track 1 (Both hands): {outside} {noun} outside the keys C2 to C6 left out"]:
         c.fail(f"format 0: reported {lines!r}")
     t = c.export(out)["tracks"]
     if len(t) != 1 or (t[0]["channel"], t[0]["patch"], t[0]["octave"], t[0]["endMeasure"]) != (3, 41, 1, 5):
