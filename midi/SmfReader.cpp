@@ -22,10 +22,14 @@ constexpr std::string_view kBadData = "A track of the MIDI file holds a malforme
 constexpr std::string_view kBadNumber = "A track of the MIDI file holds a malformed variable-length number";
 constexpr std::string_view kTooLong = "The MIDI file lasts too long";
 
+// More than any use of a name needs; the rest of a longer one is dropped.
+constexpr std::size_t kMaxTrackName = 256;
+
 constexpr std::uint8_t kMetaEvent = 0xFF;
 constexpr std::uint8_t kSysEx = 0xF0;
 constexpr std::uint8_t kSysExContinued = 0xF7;
 constexpr std::uint8_t kEndOfTrack = 0x2F;
+constexpr std::uint8_t kTrackName = 0x03;
 constexpr std::uint8_t kSetTempo = 0x51;
 constexpr std::uint8_t kTimeSignature = 0x58;
 
@@ -135,7 +139,7 @@ public:
                 if (first == kMetaEvent) {
                     status = 0;
                     bool endOfTrack = false;
-                    if (auto problem = readMeta(in, now, file, endOfTrack); !problem.empty())
+                    if (auto problem = readMeta(in, now, file, track, endOfTrack); !problem.empty())
                         return problem;
                     if (endOfTrack)
                         break;
@@ -185,7 +189,8 @@ private:
         return kBadNumber;
     }
 
-    static std::string_view readMeta(Cursor& in, std::uint32_t tick, SmfFile& file, bool& endOfTrack)
+    static std::string_view readMeta(Cursor& in, std::uint32_t tick, SmfFile& file, SmfTrack& track,
+                                     bool& endOfTrack)
     {
         std::uint8_t type = 0;
         if (!in.byte(type))
@@ -199,6 +204,8 @@ private:
         const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(data[i]); };
         if (type == kEndOfTrack) {
             endOfTrack = true;
+        } else if (type == kTrackName && track.name.empty()) {
+            track.name = std::string(data.substr(0, kMaxTrackName));
         } else if (type == kSetTempo && data.size() >= 3) {
             const std::uint32_t micros = (std::uint32_t{at(0)} << 16) | (std::uint32_t{at(1)} << 8) | at(2);
             file.tempos.push_back({tick, micros});

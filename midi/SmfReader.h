@@ -39,6 +39,7 @@ struct SmfMetre {
 struct SmfTrack {
     std::vector<SmfNote> notes;       // sorted by startTick, then key
     std::vector<SmfProgram> programs; // in file order
+    std::string name;                 // the first track name event's bytes, as the file holds them
 };
 
 struct SmfFile {

@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     for (const auto& m : f.metres)
         std::printf("metre %u %u %u\n", m.tick, m.numerator, m.denominatorPower);
     for (std::size_t i = 0; i < f.tracks.size(); ++i) {
-        std::printf("track %zu\n", i);
+        std::printf("track %zu %s\n", i, f.tracks[i].name.c_str());
         for (const auto& p : f.tracks[i].programs)
             std::printf("program %u %u %u\n", p.tick, p.channel, p.program);
         for (const auto& n : f.tracks[i].notes)

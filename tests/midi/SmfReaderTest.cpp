@@ -91,7 +91,9 @@ TEST(SmfReader, ReadsAFormat1FileAcrossItsTracks)
     const std::string conductor = bytes({0,    0xFF, 0x58, 4,    3,    2,    24,   8, 0, 0xFF, 0x51, 3,
                                          0x07, 0xA1, 0x20, 0x83, 0x60, 0xFF, 0x58, 4, 6, 3,    24,   8}) +
                                   endOfTrack();
-    const std::string first = bytes({0, 0xC3, 33, 0, 0x93, 40, 90, 0x87, 0x40, 0x83, 40, 0}) + endOfTrack();
+    const std::string first = bytes({0, 0xFF, 0x03, 4, 'B',  'a', 's', 's',  0,    0xFF, 0x03, 1, 'X',
+                                     0, 0xC3, 33,   0, 0x93, 40,  90,  0x87, 0x40, 0x83, 40,   0}) +
+                              endOfTrack();
     const std::string second = bytes({0x81, 0x70, 0xFF, 0x51, 3, 0x0F, 0x42, 0x40, 0, 0xC9, 5, 0, 0x99, 36,
                                       100, 0x20, 0x89, 36, 0}) +
                                endOfTrack();
@@ -107,6 +109,8 @@ TEST(SmfReader, ReadsAFormat1FileAcrossItsTracks)
     EXPECT_EQ(notesOf(f.tracks[1]), (std::vector<Note>{{0, 960, 3, 40, 90}}));
     ASSERT_EQ(f.tracks[1].programs.size(), 1u);
     EXPECT_EQ(f.tracks[1].programs[0].program, 33);
+    EXPECT_EQ(f.tracks[1].name, "Bass");
+    EXPECT_EQ(f.tracks[2].name, "");
     EXPECT_EQ(notesOf(f.tracks[2]), (std::vector<Note>{{240, 32, 9, 36, 100}}));
     ASSERT_EQ(f.tempos.size(), 2u);
     EXPECT_EQ(f.tempos[0].microsPerQuarter, 500000u);

@@ -17,12 +17,16 @@ except ImportError:
     sys.exit(SKIP)
 
 
+def track_name(number):
+    return f"Part {number}"
+
+
 def expected_lines(fmt, division, tracks):
     """tracks: per track a list of (absolute tick, kind, fields) in file order."""
     lines = [f"format {fmt} division {division}"]
     tempos, metres, body = [], [], []
     for number, events in enumerate(tracks):
-        body.append(f"track {number}")
+        body.append(f"track {number} {track_name(number)}")
         sounding, notes, programs = {}, [], []
         last = 0
         for tick, kind, fields in events:
@@ -81,8 +85,9 @@ def random_track(rng, length, conductor):
 
 def write_with_mido(path, fmt, division, tracks, rng):
     midi = mido.MidiFile(type=fmt, ticks_per_beat=division)
-    for events in tracks:
+    for number, events in enumerate(tracks):
         track = mido.MidiTrack()
+        track.append(mido.MetaMessage("track_name", name=track_name(number)))
         now = 0
         for tick, kind, fields in events:
             delta, now = tick - now, tick
@@ -148,8 +153,8 @@ def csvmidi_case(tool, out_dir):
 """
     (out_dir / "csvmidi.csv").write_text(csv)
     subprocess.run(["csvmidi", str(out_dir / "csvmidi.csv"), str(out_dir / "csvmidi.mid")], check=True)
-    expected = ["format 1 division 480", "tempo 0 600000", "metre 0 3 2", "metre 1440 6 3", "track 0",
-                "track 1", "program 0 4 19", "note 0 720 4 55 90", "note 0 240 4 60 100", "note 240 240 4 64 80"]
+    expected = ["format 1 division 480", "tempo 0 600000", "metre 0 3 2", "metre 1440 6 3", "track 0 ",
+                "track 1 ", "program 0 4 19", "note 0 720 4 55 90", "note 0 240 4 60 100", "note 240 240 4 64 80"]
     return compare("csvmidi.mid", dump(tool, out_dir / "csvmidi.mid"), expected)
 
 
