@@ -356,7 +356,7 @@ void SongView::paintEvent(QPaintEvent*)
     Render(painter, devicePixelRatioF());
 }
 
-void SongView::Render(QPainter& painter, double ratio)
+void SongView::Render(QPainter& painter, double ratio, bool vector)
 {
     // The Track View changes the song while it is open, before SongChanged
     // comes; the timeline is cheap enough to follow it on every frame.
@@ -375,7 +375,7 @@ void SongView::Render(QPainter& painter, double ratio)
         songText.truncate(songText.size() - take.size() - 3);
     painter.drawText(header.adjusted(0, 0, -takeWidth, 0), Qt::AlignVCenter | Qt::AlignLeft,
                      metrics.elidedText(songText, Qt::ElideRight, header.width() - takeWidth));
-    paintLanes(painter, ratio);
+    paintLanes(painter, ratio, vector);
     paintRuler(painter);
     paintLabels(painter);
     if (playhead_) {
@@ -392,8 +392,20 @@ void SongView::Render(QPainter& painter, double ratio)
     }
 }
 
-void SongView::paintLanes(QPainter& painter, double ratio)
+void SongView::paintLanes(QPainter& painter, double ratio, bool vector)
 {
+    if (vector) {
+        // Each mark a rectangle of its own, in the painter's coordinates.
+        painter.save();
+        painter.translate(0, lanesTop());
+        painter.setClipRect(QRect(0, 0, width(), lanesHeight()));
+        drawLanes(QSize(width(), lanesHeight()), 1.0, [&painter](int x0, int y0, int x1, int y1, Rgb colour) {
+            if (x1 > x0 && y1 > y0)
+                painter.fillRect(QRect(x0, y0, x1 - x0, y1 - y0), qColour(colour));
+        });
+        painter.restore();
+        return;
+    }
     const QSize size(std::max(1, static_cast<int>(std::ceil(width() * ratio))),
                      std::max(1, static_cast<int>(std::ceil(lanesHeight() * ratio))));
     // The screen's own pixel layout, so that drawing the image is a plain copy.
@@ -403,6 +415,14 @@ void SongView::paintLanes(QPainter& painter, double ratio)
     PixelCanvas canvas(lanesImage_.bits(), size.width(), size.height(),
                        static_cast<std::size_t>(lanesImage_.bytesPerLine()),
                        kLittleEndian ? PixelCanvas::Order::Bgra : PixelCanvas::Order::Rgba);
+    drawLanes(size, ratio,
+              [&canvas](int x0, int y0, int x1, int y1, Rgb colour) { canvas.fill(x0, y0, x1, y1, colour); });
+    lanesImage_.setDevicePixelRatio(ratio);
+    painter.drawImage(QPointF(0, lanesTop()), lanesImage_);
+}
+
+template <class Fill> void SongView::drawLanes(QSize size, double ratio, Fill&& fill) const
+{
     // Every pixel is written once: what no lane covers is filled as the
     // lanes are drawn, and below the last one at the end.
     int coveredTo = 0;
@@ -424,13 +444,13 @@ void SongView::paintLanes(QPainter& painter, double ratio)
         const int spanRight = std::clamp(px(XOfTick(span.endTick)), spanLeft, clipRight);
         // Each pixel once: the lane before and after the span, and the span
         // in the lane's colour blended with the track's.
-        canvas.fill(0, coveredTo, size.width(), top, kLanesBackground); // the gap above
-        canvas.fill(0, top, clipLeft, bottom, kLanesBackground);
-        canvas.fill(clipRight, top, size.width(), bottom, kLanesBackground);
+        fill(0, coveredTo, size.width(), top, kLanesBackground); // the gap above
+        fill(0, top, clipLeft, bottom, kLanesBackground);
+        fill(clipRight, top, size.width(), bottom, kLanesBackground);
         coveredTo = std::max(coveredTo, bottom);
-        canvas.fill(clipLeft, top, spanLeft, bottom, kLaneBackground);
-        canvas.fill(spanRight, top, clipRight, bottom, kLaneBackground);
-        canvas.fill(spanLeft, top, spanRight, bottom, blend(colour, kLaneBackground, kSpanAlpha));
+        fill(clipLeft, top, spanLeft, bottom, kLaneBackground);
+        fill(spanRight, top, clipRight, bottom, kLaneBackground);
+        fill(spanLeft, top, spanRight, bottom, blend(colour, kLaneBackground, kSpanAlpha));
 
         // Measure lines, as many as fit without crowding.
         double lastX = -1e9;
@@ -442,7 +462,7 @@ void SongView::paintLanes(QPainter& painter, double ratio)
             if (x - lastX < kLeastLineSpacing)
                 continue;
             lastX = x;
-            canvas.fill(px(x), px(lane.top()), px(x) + 1, px(lane.top() + lane.height()), kMeasureLine);
+            fill(px(x), top, px(x) + 1, bottom, kMeasureLine);
         }
 
         if (take_ && i < take_->tracks.size()) {
@@ -455,12 +475,11 @@ void SongView::paintLanes(QPainter& painter, double ratio)
             at.keys = i < laneKeys_.size() ? laneKeys_[i] : KeyRange{};
             at.clipLeft = clipLeft;
             at.clipRight = clipRight;
-            rasterNotes(canvas, take_->tracks[i].notes, at, colour);
+            placeNotes(take_->tracks[i].notes, at,
+                       [&fill, colour](int x0, int y0, int x1, int y1) { fill(x0, y0, x1, y1, colour); });
         }
     }
-    canvas.fill(0, coveredTo, size.width(), size.height(), kLanesBackground);
-    lanesImage_.setDevicePixelRatio(ratio);
-    painter.drawImage(QPointF(0, lanesTop()), lanesImage_);
+    fill(0, coveredTo, size.width(), size.height(), kLanesBackground);
 }
 
 void SongView::paintRuler(QPainter& painter)

@@ -72,7 +72,9 @@ public:
     void FitWidth();
 
     // Draws the view into a painter of the widget's size (also for pictures).
-    void Render(QPainter& painter, double devicePixelRatio);
+    // `vector`: every mark a rectangle of its own instead of one image of
+    // the lanes, for painters that keep shapes (SVG).
+    void Render(QPainter& painter, double devicePixelRatio, bool vector = false);
 
     static constexpr int kHeaderHeight = 20;
     static constexpr int kRulerHeight = 20;
@@ -100,7 +102,9 @@ private:
     void clampScroll();
     void setHovered(std::optional<std::size_t> track);
     void notifyFocus(bool always = false);
-    void paintLanes(QPainter& painter, double ratio);
+    void paintLanes(QPainter& painter, double ratio, bool vector);
+    // Hands every lane pixel's rectangle and colour to `fill(x0, y0, x1, y1, colour)`.
+    template <class Fill> void drawLanes(QSize size, double ratio, Fill&& fill) const;
     void paintRuler(QPainter& painter);
     void paintLabels(QPainter& painter);
 

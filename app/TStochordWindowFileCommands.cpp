@@ -132,6 +132,7 @@ void TStochordWindow::CmLearnMidi()
     song.modified = true;
     SetCaption(kUntitledCaption);
     applySongMenu(this, songMenuFor(song, SongMenuMoment::Learned));
+    view_->SongReplaced();
     if (!learned.dropped.empty()) {
         MessageBox(this, learnReport(learned.dropped), kLearnReportCaption, MbIcon::Information);
     }

@@ -115,7 +115,7 @@ bool TStochordWindow::WritePicture(const std::string& path) const
         QPainter painter;
         if (!painter.begin(&generator))
             return false;
-        view_->Render(painter, 1.0);
+        view_->Render(painter, 1.0, true);
         return painter.end();
     }
     const double ratio = view_->devicePixelRatioF();

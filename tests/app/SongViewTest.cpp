@@ -184,6 +184,7 @@ TEST_F(SongViewTest, SavePicture_WritesPngOrSvgByTheNamesExtension)
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("<svg"), std::string::npos);
     EXPECT_NE(text.find("Take 1"), std::string::npos) << "the header is text in the picture";
+    EXPECT_EQ(text.find("<image"), std::string::npos) << "notes and lanes are shapes, not one bitmap";
 
     // A name without either extension becomes a PNG.
     driver.ExpectFileDialog(FileDialogKind::SaveAs, (dir.path() / "plain").string());

@@ -116,7 +116,9 @@ TEST_F(GenerateCommandTest, ALargeFile_IsWrittenWithoutHoldingItInMemory)
     // song's run (and twice that while its buffer grew).
     EXPECT_LT(many.peakKilobytes - few.peakKilobytes, 8 * 1024)
         << "small song: " << few.peakKilobytes << " KB, large: " << many.peakKilobytes << " KB";
-    EXPECT_LT(many.peakKilobytes, 64 * 1024);
+    // The sanitized program alone takes some 75 MB (each subcommand adds its
+    // share of CLI11); with the 46 MB file held it would be well past this.
+    EXPECT_LT(many.peakKilobytes, 100 * 1024) << "small song: " << few.peakKilobytes << " KB";
     std::ifstream file(dir_ / "large.mid", std::ios::binary);
     file.seekg(-3, std::ios::end);
     std::string end(3, '\0');
