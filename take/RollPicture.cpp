@@ -2,6 +2,7 @@
 
 #include "model/PatchNames.h"
 #include "model/Windows1252.h"
+#include "take/TinyFont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,6 +127,12 @@ std::vector<unsigned> RollPicture::rulerMeasures() const
     return measures;
 }
 
+std::string RollPicture::headerText() const
+{
+    return "Stochord take " + std::to_string(take_.number) + ", --draws " + std::to_string(take_.draws) +
+           ", " + std::string(songModeName(song_.mode)) + " mode";
+}
+
 std::string RollPicture::svg() const
 {
     std::string out;
@@ -135,10 +142,8 @@ std::string RollPicture::svg() const
            std::to_string(height_) + "\" viewBox=\"0 0 " + std::to_string(width_) + " " +
            std::to_string(height_) + "\" font-family=\"sans-serif\" font-size=\"11\">\n";
     out += "<rect width=\"100%\" height=\"100%\" fill=\"" + hex(kBackground) + "\"/>\n";
-    std::string header = "Stochord take " + std::to_string(take_.number) + ", --draws " +
-                         std::to_string(take_.draws) + ", " + std::string(songModeName(song_.mode)) + " mode";
     out += "<text x=\"" + std::to_string(kMargin) + "\" y=\"14\" fill=\"" + hex(kText) + "\">" +
-           escaped(header) + "</text>\n";
+           escaped(headerText()) + "</text>\n";
 
     out += "<g class=\"lanes\">\n";
     for (std::size_t i = 0; i < lanes_.size(); ++i) {
@@ -206,6 +211,16 @@ PixelCanvas RollPicture::raster() const
     }
     for (std::size_t i = 0; i < lanes_.size() && i < take_.tracks.size(); ++i)
         rasterNotes(canvas, take_.tracks[i].notes, placementOf(lanes_[i]), trackColour(i));
+
+    // The words in the tiny font, twice its size: 6 x 10 pixels a letter.
+    constexpr int kScale = 2;
+    TinyFont::draw(canvas, kMargin, 5, headerText(), kText, kScale);
+    for (const unsigned m : rulerMeasures())
+        TinyFont::draw(canvas, static_cast<int>(std::floor(xOf(starts[m - 1]))) + 3, kHeaderHeight + 6,
+                       std::to_string(m), kText, kScale);
+    for (const Lane& lane : lanes_)
+        TinyFont::draw(canvas, static_cast<int>(lane.spanLeft) + 3, lane.top + 3, lane.label, kText, kScale,
+                       static_cast<int>(lane.spanRight) - 2);
     return canvas;
 }
 

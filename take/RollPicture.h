@@ -14,7 +14,8 @@ namespace stochord {
 // The piano roll of one take as a picture of its own: a measure ruler, one
 // lane per song track with its span, its label and its notes. The same
 // geometry becomes SVG (every note one <rect> with data-track, data-key,
-// data-tick and data-ticks for scripts) or pixels (for PNG; no text there).
+// data-tick and data-ticks for scripts) or pixels (for PNG, the words in a
+// tiny font of its own).
 class RollPicture {
 public:
     RollPicture(const SongState& song, const Take& take);
@@ -43,6 +44,7 @@ private:
     double xOf(std::uint32_t tick) const { return kMargin + tick * pixelsPerTick_; }
     NotePlacement placementOf(const Lane& lane) const;
     std::vector<unsigned> rulerMeasures() const;
+    std::string headerText() const;
 
     const SongState& song_;
     const Take& take_;

@@ -2,6 +2,7 @@
 #include "take/NoteRaster.h"
 #include "take/PngEncoder.h"
 #include "take/RollPicture.h"
+#include "take/TinyFont.h"
 #include "tests/take/RandomSongs.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,30 @@ TEST(NoteRaster, NotesNarrowerThanAPixelMergeIntoOneBarPerColumn)
             ASSERT_EQ(canvas.at(x, y), inked ? kInk : kWhite) << x << "," << y;
         }
     }
+}
+
+TEST(TinyFont, DrawsEachDotAsAScaledSquare_CaseBlind_AndStopsAtTheRightEdge)
+{
+    const Rgb ink{9, 9, 9};
+    PixelCanvas canvas(40, 12, kWhite);
+    // "4" then "a": dots of 2 pixels, letters 8 pixels apart; the third letter does not fit before 20.
+    TinyFont::draw(canvas, 1, 1, "4aZ", ink, 2, 20);
+    const char* const four[] = {"#.#", "#.#", "###", "..#", "..#"};
+    const char* const a[] = {".#.", "#.#", "###", "#.#", "#.#"};
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            bool inked = false;
+            const int row = (y - 1) / 2;
+            if (y >= 1 && row < 5) {
+                if (x >= 1 && x < 7)
+                    inked = four[row][(x - 1) / 2] == '#';
+                if (x >= 9 && x < 15)
+                    inked = a[row][(x - 9) / 2] == '#';
+            }
+            ASSERT_EQ(canvas.at(x, y), inked ? ink : kWhite) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(TinyFont::width("4aZ", 2), 24);
 }
 
 } // namespace
