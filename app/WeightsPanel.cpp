@@ -18,6 +18,7 @@ constexpr int kTitleHeight = 16;
 constexpr int kCaptionHeight = 14;
 constexpr int kMargin = 6;
 constexpr int kMapGap = 8;
+constexpr int kLabelHeight = 14;
 const char* const kLengthNames[kRhythmCount] = {"whole", "half", "quarter", "eighth", "16th", "32nd"};
 
 QColor qColour(Rgb colour)
@@ -73,8 +74,10 @@ WeightsPanel::Chart WeightsPanel::chartFor(bool keys) const
 {
     Chart chart;
     const int half = (width() - 3 * kMargin) / 2;
+    // Bars leave a row under them for the values' names.
+    const int labels = conditional_ ? 0 : kLabelHeight;
     chart.area = QRect(keys ? kMargin : 2 * kMargin + half, kTitleHeight + kCaptionHeight, half,
-                       height() - kTitleHeight - kCaptionHeight - kMargin);
+                       height() - kTitleHeight - kCaptionHeight - kMargin - labels);
     chart.rows = keys ? &stats_.keys : &stats_.lengths;
     for (const WeightedCount& row : *chart.rows) {
         chart.froms.push_back(row.from);
@@ -233,6 +236,20 @@ void WeightsPanel::paintBars(QPainter& painter, const Chart& chart, bool keys) c
         painter.fillRect(QRect(mark.left() + half, mark.bottom() - drawnHeight,
                                std::max(1, mark.width() - half - 1), drawnHeight),
                          solid);
+    }
+    // Names under the bars, as many as fit side by side.
+    painter.setPen(QColor(60, 60, 60));
+    int lastRight = chart.area.left() - 1;
+    for (std::size_t r = 0; r < chart.rows->size(); ++r) {
+        const QRect mark = MarkRect(keys, r);
+        const QString name = valueName(keys, (*chart.rows)[r].to);
+        const int textWidth = fontMetrics().horizontalAdvance(name);
+        const int left = mark.center().x() - textWidth / 2;
+        if (left <= lastRight + 4)
+            continue;
+        painter.drawText(QRect(left, chart.area.bottom() + 1, textWidth + 1, kLabelHeight), Qt::AlignCenter,
+                         name);
+        lastRight = left + textWidth;
     }
 }
 
