@@ -1,12 +1,15 @@
 """Every song export follows docs/song-json.schema.json with "format" as its
 first key, and the schema and import agree on songs to refuse.
 
-usage: /usr/bin/python3 check_json_schema.py STOCHORD_CLI CORPUS_DIR SCHEMA
+The JSON examples of the documents given after the schema follow it and import too.
+
+usage: /usr/bin/python3 check_json_schema.py STOCHORD_CLI CORPUS_DIR SCHEMA [DOCUMENT.md...]
 (Debian's python3-jsonschema lives with /usr/bin/python3.)
 """
 import copy
 import json
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -18,6 +21,7 @@ except ImportError:
     sys.exit(77)
 
 cli, corpus, schema_path = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3]
+documents = sys.argv[4:]
 with open(schema_path, encoding="utf-8") as f:
     schema = json.load(f)
 jsonschema.Draft202012Validator.check_schema(schema)
@@ -73,6 +77,18 @@ with tempfile.TemporaryDirectory() as work:
         if schema_takes != should_take or import_takes != should_take:
             failures.append(f"{name}: schema takes it: {schema_takes}, import takes it: {import_takes} "
                             f"({run.stderr.decode().strip()})")
+
+    for document_path in documents:
+        examples = re.findall(r"```json\n(.*?)```", pathlib.Path(document_path).read_text(encoding="utf-8"), re.S)
+        if not examples:
+            failures.append(f"{document_path}: no JSON example found")
+        for example in examples:
+            for error in validator.iter_errors(json.loads(example)):
+                failures.append(f"{document_path}: {error.json_path}: {error.message}")
+            run = subprocess.run([cli, "import", "-", "-o", f"{work}/example.skd"], input=example.encode(),
+                                 capture_output=True, check=False)
+            if run.returncode != 0:
+                failures.append(f"{document_path}: the example does not import: {run.stderr.decode().strip()}")
 
 for failure in failures:
     print("FAIL", failure)

@@ -41,7 +41,9 @@ fi
 
 # A file that holds no track: show, generate and render refuse it in words;
 # export still converts it (an empty song is a song) but says so.
-for words in "show /etc/passwd" "generate /etc/passwd -o x.mid" "render /etc/passwd -o x.wav" "show -"; do
+no_tracks=("show /etc/passwd" "generate /etc/passwd -o x.mid" "show -")
+[[ -n $has_sound ]] && no_tracks+=("render /etc/passwd -o x.wav")
+for words in "${no_tracks[@]}"; do
     # shellcheck disable=SC2086 # the words are meant to split
     "$cli" $words </dev/null >out 2>err
     status=$?
