@@ -61,6 +61,7 @@ cases=(
     "render $song -o $work/x.wav --take 1000001|render"
     "import $song|import"
     "export|export"
+    "learn $song|learn"
 )
 for c in "${cases[@]}"; do
     words=${c%|*}
