@@ -75,7 +75,8 @@ int runProgram(CLI::App& program, int argc, const char* const* argv)
     // Set last: a subcommand takes its parent's footer when it is added.
     program.footer("'stochord-cli COMMAND --help' tells a command's words. Wherever a file is read or\n"
                    "written, - stands for standard input or output. Exit status: 0 done, 1 the work\n"
-                   "failed, 2 unusable words. What --take and --draws mean: stochord-cli generate --help.");
+                   "failed, 2 unusable words. What --take and --draws mean: stochord-cli generate --help;\n"
+                   "everything: man stochord-cli.");
     try {
         program.parse(argc, argv);
     } catch (const CommandFinished& finished) {
