@@ -39,8 +39,10 @@ int main(int argc, char** argv)
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const StartupOptions options = stochord::parseStartupArguments(arguments);
-    if (options.action == StartupOptions::Action::ShowUsage) {
-        std::printf("%s\n", stochord::kUsageLine);
+    if (options.action == StartupOptions::Action::ShowUsage ||
+        options.action == StartupOptions::Action::ShowVersion) {
+        const bool usage = options.action == StartupOptions::Action::ShowUsage;
+        std::printf("%s\n", usage ? stochord::kUsageLine : stochord::versionLine());
         if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
             std::fputs("stochord: cannot write to standard output\n", stderr);
             return 1;

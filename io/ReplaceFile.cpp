@@ -118,6 +118,13 @@ std::string temporaryName(const std::filesystem::path& target, unsigned attempt)
 FileWriteResult replaceFileContents(const std::filesystem::path& path, std::string_view bytes,
                                     FileOperations& operations)
 {
+    return replaceFileContents(
+        path, [&operations, bytes](int fd) { return writeAll(operations, fd, bytes); }, operations);
+}
+
+FileWriteResult replaceFileContents(const std::filesystem::path& path, const std::function<bool(int fd)>& write,
+                                    FileOperations& operations)
+{
     const auto resolved = resolveTarget(path);
     if (!resolved)
         return FileWriteResult::CannotCreate;
@@ -151,7 +158,7 @@ FileWriteResult replaceFileContents(const std::filesystem::path& path, std::stri
 
     if (exists && operations.fchmod(file.get(), existing.st_mode & 07777) != 0)
         return FileWriteResult::WriteFailed;
-    if (!writeAll(operations, file.get(), bytes) || !syncFile(operations, file.get()) ||
+    if (!write(file.get()) || !syncFile(operations, file.get()) ||
         operations.close(file.release()) != 0)
         return FileWriteResult::WriteFailed;
     if (operations.rename(temporary.path().c_str(), target.c_str()) != 0)

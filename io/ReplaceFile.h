@@ -4,6 +4,7 @@
 #include "io/FileResult.h"
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace stochord {
@@ -27,6 +28,12 @@ namespace stochord {
 // one we may not write to (a write-protected file is refused, not replaced).
 // WriteFailed: writing, flushing, closing or renaming failed.
 FileWriteResult replaceFileContents(const std::filesystem::path& path, std::string_view bytes,
+                                    FileOperations& operations = FileOperations::system());
+
+// The same with the content written by `write` into the new file's descriptor,
+// for content too large to hold in memory; `write` returns false when it
+// could not write everything (WriteFailed).
+FileWriteResult replaceFileContents(const std::filesystem::path& path, const std::function<bool(int fd)>& write,
                                     FileOperations& operations = FileOperations::system());
 
 } // namespace stochord
