@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <unistd.h>
 
 namespace stochord::cli {
 
@@ -64,13 +65,14 @@ int failRead(std::string_view command, const std::string& path, SongReadResult r
 
 bool readSongFor(std::string_view command, const std::string& path, SongState& song)
 {
-    auto bytes = readInput(path);
+    // A named song must be a regular file; standard input may be a pipe. Either
+    // way no more is read than any song file can hold.
     SongReadResult result = SongReadResult::Ok;
-    if (const auto* problem = std::get_if<SongReadResult>(&bytes)) {
-        result = *problem;
+    if (path == kStandardStream) {
+        const BoundedRead read = readBoundedFrom(STDIN_FILENO, {.maxBytes = kMaxSongFileBytes});
+        result = read.result == FileReadResult::Ok ? decodeSong(read.bytes, song) : read.result;
     } else {
-        std::istringstream in(std::move(std::get<std::string>(bytes)));
-        result = decodeSong(in, song);
+        result = readSongFile(path, song);
     }
     if (result == SongReadResult::Ok)
         return true;

@@ -3,9 +3,9 @@
 #include "dialogs/DialogHelp.h"
 #include "model/SongState.h"
 #include "model/TrackLimits.h"
-#include "presets/PresetShapes.h"
 #include "platform/TScrollBar.h"
 #include "platform/TStatic.h"
+#include "presets/PresetShapes.h"
 #include "resources/DialogTemplate.h"
 
 #include <cstdio>

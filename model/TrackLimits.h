@@ -23,13 +23,13 @@ struct Range {
     }
 };
 
-inline constexpr Range kMeasure{1, 999};   // start and end measure
-inline constexpr Range kNumerator{1, 99};  // time signature numerator
-inline constexpr Range kTempo{10, 400};    // beats per minute, the tempo bar
-inline constexpr Range kVolume{0, 127};    // the volume bar
-inline constexpr Range kWeight{0, 99};     // a key's, a length's or a transition's weight
-inline constexpr Range kChannel{1, 16};    // as shown and held, not the wire value
-inline constexpr Range kOctave{0, 4};      // index of -2..+2 octaves
+inline constexpr Range kMeasure{1, 999};  // start and end measure
+inline constexpr Range kNumerator{1, 99}; // time signature numerator
+inline constexpr Range kTempo{10, 400};   // beats per minute, the tempo bar
+inline constexpr Range kVolume{0, 127};   // the volume bar
+inline constexpr Range kWeight{0, 99};    // a key's, a length's or a transition's weight
+inline constexpr Range kChannel{1, 16};   // as shown and held, not the wire value
+inline constexpr Range kOctave{0, 4};     // index of -2..+2 octaves
 
 } // namespace track_limits
 } // namespace stochord

@@ -1,11 +1,11 @@
 #include "playback/WavRenderer.h"
 
-#include "playback/EndOfPiece.h"
-#include "playback/FluidEngine.h"
-#include "playback/SoundFont.h"
 #include "io/ReadFile.h"
 #include "io/RemoveOnSignal.h"
 #include "io/UniqueFd.h"
+#include "playback/EndOfPiece.h"
+#include "playback/FluidEngine.h"
+#include "playback/SoundFont.h"
 
 #include <fluidsynth.h>
 
