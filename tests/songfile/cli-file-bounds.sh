@@ -41,6 +41,12 @@ for row in "${refusals[@]}"; do
     done
 done
 
+# Standard input may be a pipe, but no endless one.
+timeout 120 "$cli" show - </dev/zero >"$work/out" 2>"$work/err"
+status=$?
+[[ $status == 1 ]] && grep -q "larger than any song file" "$work/err" ||
+    fail "show of an endless standard input: status $status, $(head -c 200 "$work/err")"
+
 # A song of 200 tracks is some 13 KB, well past a 1 KB file size limit.
 {
     printf '{"mode": "random", "tracks": ['
