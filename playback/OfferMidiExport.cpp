@@ -1,11 +1,11 @@
 #include "playback/OfferMidiExport.h"
 
-#include "platform/BusyCursor.h"
-#include "platform/FileDialog.h"
-#include "platform/MessageBox.h"
 #include "io/ReadFile.h"
 #include "io/ReplaceExtension.h"
 #include "io/ReplaceFile.h"
+#include "platform/BusyCursor.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
 
 #include <optional>
 

@@ -50,7 +50,8 @@ DialogTemplate rhythmDialog()
     c.push_back(control(ControlKind::BlackFrame, -1, "", 3, 14, 145, 142));
     for (int i = 0; i < kPresetShapeCount; ++i) {
         const PresetCell cell = rhythmPresetCell(i, kPresetShapeCount);
-        c.push_back(label(kPresetShapes[i].label, cell.labelX, cell.labelY, cell.labelWidth, kPresetLabelHeight));
+        c.push_back(
+            label(kPresetShapes[i].label, cell.labelX, cell.labelY, cell.labelWidth, kPresetLabelHeight));
     }
     c.push_back(shade(204, "Probability Distributions      (Default: Use above prob's)", 3, 161, 187, 39, kShadeGroup));
     return d;

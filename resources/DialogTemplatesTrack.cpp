@@ -94,9 +94,11 @@ DialogTemplate trackSettingsDialog(TrackDialogKind kind)
         for (int i = 0; i < kPresetShapeCount; ++i) {
             const PresetShape& shape = kPresetShapes[i];
             const PresetCell cell = trackPresetCell(i, kPresetShapeCount);
-            c.push_back(control(Bitmap, shape.id, shape.caption, cell.buttonX, cell.buttonY, kPresetButtonWidth,
-                                kPresetButtonHeight, i == 0 ? kGroup | kTabStop : kTabStop));
-            c.push_back(label(shape.label, cell.labelX, cell.labelY, cell.labelWidth, kPresetLabelHeight, kCentered));
+            c.push_back(control(Bitmap, shape.id, shape.caption, cell.buttonX, cell.buttonY,
+                                kPresetButtonWidth, kPresetButtonHeight,
+                                i == 0 ? kGroup | kTabStop : kTabStop));
+            c.push_back(
+                label(shape.label, cell.labelX, cell.labelY, cell.labelWidth, kPresetLabelHeight, kCentered));
         }
     } else {
         c.push_back(control(Picture, 278, "", 174, 76, 120, 70));

@@ -102,7 +102,9 @@ TEST_F(OpenAndMenuTest, Open_OfAFileThatCannotBeRead_ReportsItAndLeavesAnEmptySo
         // Nothing was read: the mode stays none, so both Edit items are grayed.
         {pathOf("missing.skd"), "File cannot be opened", SongMode::ModeNone, {true, true, false, false}},
         // Refused before reading: not a song file at all.
-        {pathOf("folder.skd"), "File cannot be opened: it is not a regular file", SongMode::ModeNone,
+        {pathOf("folder.skd"),
+         "File cannot be opened: it is not a regular file",
+         SongMode::ModeNone,
          {true, true, false, false}},
     };
     for (const Case& c : cases) {
