@@ -51,8 +51,8 @@ private:
     TrackObserver observer_;
     TempoMap tempoMap_;
     // The chains' current values: a `from` the chain started from, then the last `to` drawn.
-    std::uint16_t currentNote_ = 65535;
-    std::uint16_t currentRhythm_ = 65535;
+    std::uint8_t currentNote_ = 0;
+    std::uint8_t currentRhythm_ = 0;
     std::uint64_t notes_ = 0;
 };
 
