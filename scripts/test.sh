@@ -14,8 +14,8 @@ ctest --preset debug -j "$(nproc)" --timeout 600
 # each fuzz target from its checked-in corpus (copied: the fuzzer adds its
 # finds to the first directory it is given). -max_len holds every state of the
 # song file reader (a mode byte and three tracks of 66 bytes plus 3 a table
-# entry, one entry in each table) and a JSON song of two tracks; longer inputs
-# only slow the run down.
+# entry, one entry in each table), a MIDI file of three short tracks and a JSON
+# song of two tracks; longer inputs only slow the run down.
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 ctest --test-dir build/fuzz -j "$(nproc)" --output-on-failure --timeout 600
@@ -31,3 +31,4 @@ fuzz() { # NAME CORPUS MAX_LEN SECONDS
 fuzz songfile corpus 256 20
 fuzz generator generator-corpus 256 10
 fuzz songjson songjson-corpus 2048 10
+fuzz smf smf-corpus 512 10
