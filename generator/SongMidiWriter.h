@@ -34,7 +34,7 @@ public:
 
     void setTrackObserver(TrackObserver observer) { observer_ = std::move(observer); }
 
-    // False when the stream refused a byte or could not be positioned.
+    // False when the stream refused a byte or could not be positioned back.
     bool write(std::ostream& out);
 
     std::uint64_t notesWritten() const { return notes_; }
