@@ -107,6 +107,19 @@ bool writeStandardOutput(std::string_view text)
 
 namespace {
 
+// A buffer over a descriptor that refuses to be positioned.
+class StreamOnlyBuffer : public FdStreamBuf {
+public:
+    using FdStreamBuf::FdStreamBuf;
+
+protected:
+    pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override
+    {
+        return pos_type(off_type(-1));
+    }
+    pos_type seekpos(pos_type, std::ios_base::openmode) override { return pos_type(off_type(-1)); }
+};
+
 // 0, or the one line saying why the file could not be written (errno holds
 // the system's reason) and 1.
 int reportWrite(std::string_view command, const std::string& path, SongWriteResult result)
@@ -129,11 +142,18 @@ int reportWrite(std::string_view command, const std::string& path, SongWriteResu
 int writeTakeOutput(std::string_view command, const std::string& path, const SongState& song,
                     const TakeChoice& choice)
 {
-    // Standard output may be a pipe, which the writer cannot seek back in to
-    // fill in chunk lengths: that take is made in memory.
-    if (path == kStandardStream)
-        return writeOutput(command, path, takeMidi(song, choice));
     RandomSource random = randomForTake(song, choice);
+    if (path == kStandardStream) {
+        // Never positioned, also when it is a file (opened for appending, a
+        // seek back would not be obeyed): the writer holds each track chunk
+        // until its length is known, never the whole take.
+        StreamOnlyBuffer buffer(STDOUT_FILENO);
+        std::ostream out(&buffer);
+        const bool written = std::fflush(stdout) == 0 && writeSongMidi(song, random, out);
+        if (buffer.pubsync() == 0 && written)
+            return 0;
+        return fail(command, 1, "cannot write to standard output");
+    }
     const auto write = [&song, &random](int fd) {
         FdStreamBuf buffer(fd);
         std::ostream out(&buffer);

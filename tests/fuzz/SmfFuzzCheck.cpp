@@ -1,5 +1,7 @@
 #include "SmfFuzzCheck.h"
 
+#include "FuzzCheck.h"
+
 #include "midi/SmfReader.h"
 
 #include <limits>
@@ -50,6 +52,11 @@ std::string checkSmfBytes(const std::uint8_t* data, std::size_t size)
             return "metre changes out of order";
     }
     return {};
+}
+
+std::string check(const std::uint8_t* data, std::size_t size)
+{
+    return checkSmfBytes(data, size);
 }
 
 } // namespace stochord::fuzz

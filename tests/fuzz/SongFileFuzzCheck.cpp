@@ -1,5 +1,7 @@
 #include "SongFileFuzzCheck.h"
 
+#include "FuzzCheck.h"
+
 #include "songfile/SongFile.h"
 
 #include <sstream>
@@ -37,6 +39,11 @@ std::string checkSongFileBytes(const std::uint8_t* data, std::size_t size)
     if (encodeSong(second) != written)
         return "writing the song a second time gave other bytes";
     return {};
+}
+
+std::string check(const std::uint8_t* data, std::size_t size)
+{
+    return checkSongFileBytes(data, size);
 }
 
 } // namespace stochord::fuzz
