@@ -33,7 +33,7 @@ TStochordWindow::TStochordWindow(TWindow* parent, std::string_view title, const 
     BindCommand(CM_ABOUT, [this] { CmAbout(); });
 
     if (!RequestHelp(this, kHelpFileName, HelpCommand::SetIndex, kHelpIndexTopic)) {
-        MessageBox(this, kHelpFileNotFound, "Error!", MbIcon::Exclamation);
+        ReportError(this, kHelpFileNotFound);
     }
 }
 
@@ -44,7 +44,7 @@ void TStochordWindow::GetWindowClass(WindowClass& windowClass)
     TBWindow::GetWindowClass(windowClass);
     windowClass.icon = LoadIcon(ICON_STOCHORD);
     if (windowClass.icon.isNull()) {
-        MessageBox(this, "Bad Icon Load", "Error!", MbIcon::Stop);
+        ReportError(this, "Bad Icon Load", MbIcon::Stop);
         windowClass.icon = QIcon(); // the standard application icon
     }
     // Warm the busy cursor now so the first long operation does not draw it.
@@ -81,7 +81,7 @@ void TStochordWindow::CmConditional()
 void TStochordWindow::CmHelpIndex()
 {
     if (!RequestHelp(this, kHelpFileName, HelpCommand::ShowIndex)) {
-        MessageBox(this, kHelpFileNotFound, "Error!", MbIcon::Exclamation);
+        ReportError(this, kHelpFileNotFound);
     }
 }
 

@@ -9,7 +9,7 @@
 #include "platform/HelpEngine.h"
 #include "platform/MessageBox.h"
 #include "resources/CommandIds.h"
-#include "songfile/FileCommandMessages.h"
+#include "app/FileCommandMessages.h"
 #include "songfile/SongFileMessages.h"
 #include "songfile/SongFileName.h"
 
@@ -178,10 +178,10 @@ SongWriteResult TStochordWindow::WriteSongFile()
     case SongWriteResult::Ok:
         break;
     case SongWriteResult::CannotCreate:
-        MessageBox(this, kCannotWriteMessage, kFileErrorCaption, MbIcon::Exclamation);
+        ReportError(this, kCannotWriteMessage);
         break;
     case SongWriteResult::WriteFailed:
-        MessageBox(this, kSaveFailedText, kFileErrorCaption, MbIcon::Exclamation);
+        ReportError(this, kSaveFailedText);
         break;
     }
     applySongMenu(this, songMenuFor(songState(), SongMenuMoment::Written));
@@ -196,7 +196,7 @@ SongReadResult TStochordWindow::ReadSongFile()
         result = readSongFile(std::filesystem::path(songState().fileName), songState());
     }
     if (result != SongReadResult::Ok) {
-        MessageBox(this, songReadMessage(result), kFileErrorCaption, MbIcon::Exclamation);
+        ReportError(this, songReadMessage(result));
     }
     return result;
 }

@@ -1,64 +1,61 @@
+#include "cli/CommandLine.h"
+#include "cli/CommandOptions.h"
 #include "cli/CommandSupport.h"
+#include "cli/Commands.h"
 
 #include "midi/LearnFromFile.h"
+#include "songfile/SongFile.h"
 #include "songfile/SongFileMessages.h"
 
 #include <cstdio>
 #include <iostream>
-#include <optional>
+#include <memory>
 
 namespace stochord::cli {
 
 namespace {
 
-constexpr std::string_view kCommand = "learn";
+struct LearnWords {
+    std::string midi;
+    std::string out;
+};
 
-int usage()
+int runLearn(const std::string& name, const LearnWords& words)
 {
-    return fail(kCommand, 2, "usage: learn IN.mid -o OUT.skd");
-}
-
-} // namespace
-
-int runLearn(const Arguments& args)
-{
-    std::optional<std::string> input;
-    std::optional<std::string> output;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-o") {
-            if (output || i + 1 == args.size())
-                return usage();
-            output = args[++i];
-        } else if (input) {
-            return usage();
-        } else {
-            input = args[i];
-        }
-    }
-    if (!input || !output)
-        return usage();
-
     LearnedSong learned;
-    if (*input == "-") {
+    if (words.midi == kStandardStream) {
         learned = learnSongFromStream(std::cin);
         // std::cin sits on stdio, which reports a read error only through ferror.
         if (std::ferror(stdin) != 0)
-            return fail(kCommand, 1, "standard input: " + std::string(kReadProblemMessage));
+            return fail(name, 1, inputName(words.midi) + ": " + std::string(kReadProblemMessage));
     } else {
-        learned = learnSongFromFile(*input);
+        learned = learnSongFromFile(words.midi);
     }
     if (!learned.ok)
-        return fail(kCommand, 1, *input + ": " + learned.reason);
+        return fail(name, 1, inputName(words.midi) + ": " + learned.reason);
     for (const std::string& line : learned.dropped)
-        std::fprintf(stderr, "stochord-cli learn: %s\n", line.c_str());
+        std::fprintf(stderr, "stochord-cli %s: %s\n", name.c_str(), line.c_str());
 
     SongState song;
     song.mode = SongMode::ModeConditional;
     song.tracks = std::move(learned.tracks);
-    const SongWriteResult written = writeSongFile(*output, song);
-    if (written != SongWriteResult::Ok)
-        return fail(kCommand, 1, *output + ": " + std::string(songWriteMessage(written)));
-    return 0;
+    return writeOutput(name, words.out, encodeSong(song));
+}
+
+} // namespace
+
+void addLearnCommand(CLI::App& program)
+{
+    auto words = std::make_shared<LearnWords>();
+    CLI::App& command = *program.add_subcommand(
+        "learn", "Make a conditional song from a MIDI file: its tables count the steps the file plays");
+    command.add_option("MIDI", words->midi, "the Standard MIDI File (format 0 or 1); - reads standard input")
+        ->required()
+        ->type_name("");
+    addOutputOption(command, words->out, "the song file (.skd)");
+    command.footer("What was left out (notes outside the track's 49 keys, anything after measure 999) is\n"
+                   "listed on standard error, one line each.");
+    setCommandRun(command, [words, name = command.get_name()] { return runLearn(name, *words); });
 }
 
 } // namespace stochord::cli

@@ -1,12 +1,15 @@
 #include "midi/LearnFromFile.h"
 
+#include "io/ReadFile.h"
 #include "songfile/SongFileMessages.h"
 
 #include <array>
-#include <fstream>
 
 namespace stochord {
 namespace {
+
+constexpr std::string_view kNotAFileMessage = "Not a file: a folder, device or pipe cannot be learned from";
+constexpr std::string_view kTooLargeMessage = "The MIDI file is larger than 64 MB";
 
 LearnedSong refuse(std::string_view reason)
 {
@@ -42,10 +45,21 @@ std::string learnReport(const std::vector<std::string>& dropped)
 
 LearnedSong learnSongFromFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open())
+    // Only plain files: a FIFO or a device would never end, or never begin.
+    const BoundedRead read = readBoundedFile(path, {.regularFilesOnly = true, .maxBytes = kMaxSmfBytes});
+    switch (read.result) {
+    case FileReadResult::Ok:
+        return learnSongFromMidi(read.bytes);
+    case FileReadResult::CannotOpen:
         return refuse(kCannotOpenMessage);
-    return learnSongFromStream(in);
+    case FileReadResult::NotRegularFile:
+        return refuse(kNotAFileMessage);
+    case FileReadResult::TooLarge:
+        return refuse(kTooLargeMessage);
+    case FileReadResult::ReadError:
+        break;
+    }
+    return refuse(kReadProblemMessage);
 }
 
 } // namespace stochord

@@ -35,6 +35,9 @@ public:
 // but Quit fails.
 HelpEngine& helpEngine();
 
+// What the user is told when a help request fails.
+inline constexpr std::string_view kHelpFileNotFound = "Help File Not Found";
+
 // Sends a help request through the interaction driver.
 bool RequestHelp(TWindow* owner, std::string_view file, HelpCommand command, int number = 0);
 

@@ -34,7 +34,7 @@ void GenerateWindowSteps::OfferMidiExport(const std::filesystem::path& midiFile)
 void GenerateWindowSteps::ReportFailure(std::string_view message)
 {
     // The busy cursor is already down when the generator reports.
-    MessageBox(owner_, message, "Error!", MbIcon::Exclamation);
+    ReportError(owner_, message);
 }
 
 } // namespace stochord

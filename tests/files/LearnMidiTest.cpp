@@ -3,7 +3,7 @@
 // cannot be learned from is reported and leaves the song as it was.
 #include "tests/files/FileCommandsFixture.h"
 
-#include "songfile/FileCommandMessages.h"
+#include "app/FileCommandMessages.h"
 #include "tests/midi/SmfBytes.h"
 #include "tests/support/core/FileBytes.h"
 

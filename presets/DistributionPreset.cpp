@@ -1,4 +1,4 @@
-#include "dialogs/DistributionPreset.h"
+#include "presets/DistributionPreset.h"
 
 #include <cmath>
 
@@ -27,13 +27,13 @@ std::uint8_t clampedWeight(long long k)
 }
 } // namespace
 
-DistributionPreset::DistributionPreset(std::uint8_t* weights, int count, RandomSource& random)
-    : Weights(weights), Count(count), random_(random)
+DistributionPreset::DistributionPreset(std::span<std::uint8_t> weights, RandomSource& random)
+    : Weights(weights), random_(random)
 {
     random_.Seed(random_.Next());
-    for (int i = 0; i < Count; ++i) {
-        if (Weights[i] != 0) {
-            Parameter = Weights[i];
+    for (const std::uint8_t weight : Weights) {
+        if (weight != 0) {
+            Parameter = weight;
             break;
         }
     }
@@ -46,27 +46,27 @@ double DistributionPreset::nextUnit()
 
 void DistributionPreset::Uniform()
 {
-    for (int i = 0; i < Count; ++i) {
-        if (Weights[i] != 0)
-            Weights[i] = static_cast<std::uint8_t>(random_.Next() % 99 + 1);
+    for (std::uint8_t& weight : Weights) {
+        if (weight != 0)
+            weight = static_cast<std::uint8_t>(random_.Next() % 99 + 1);
     }
 }
 
 void DistributionPreset::Linear()
 {
-    for (int i = 0; i < Count; ++i) {
-        if (Weights[i] == 0)
+    for (std::uint8_t& weight : Weights) {
+        if (weight == 0)
             continue;
         const int a = random_.Next() % 99 + 1;
         const int b = random_.Next() % 99 + 1;
-        Weights[i] = static_cast<std::uint8_t>(a < b ? a : b);
+        weight = static_cast<std::uint8_t>(a < b ? a : b);
     }
 }
 
 void DistributionPreset::Cauchy()
 {
-    for (int i = 0; i < Count; ++i) {
-        if (Weights[i] == 0)
+    for (std::uint8_t& weight : Weights) {
+        if (weight == 0)
             continue;
         const double u = (random_.Next() % 32767) / static_cast<double>(kDrawRange);
         const double x = u * kQuarterTurn;
@@ -75,14 +75,14 @@ void DistributionPreset::Cauchy()
         double v = scaled + 1.0;
         if (v > kCeiling)
             v = kCeiling;
-        Weights[i] = static_cast<std::uint8_t>(static_cast<int>(v));
+        weight = static_cast<std::uint8_t>(static_cast<int>(v));
     }
 }
 
 void DistributionPreset::Gaussian()
 {
-    for (int i = 0; i < Count; ++i) {
-        if (Weights[i] == 0)
+    for (std::uint8_t& weight : Weights) {
+        if (weight == 0)
             continue;
         double s = 0.0;
         for (int k = 0; k < 12; ++k)
@@ -94,14 +94,14 @@ void DistributionPreset::Gaussian()
             v = kCeiling;
         else if (v < 1.0)
             v = 1.0;
-        Weights[i] = static_cast<std::uint8_t>(static_cast<int>(v));
+        weight = static_cast<std::uint8_t>(static_cast<int>(v));
     }
 }
 
 void DistributionPreset::Exponential()
 {
-    for (int i = 0; i < Count; ++i) {
-        if (Weights[i] == 0)
+    for (std::uint8_t& weight : Weights) {
+        if (weight == 0)
             continue;
         double u = nextUnit();
         while (u == 0.0)
@@ -109,14 +109,14 @@ void DistributionPreset::Exponential()
         const double logged = -std::log(u);
         const double scaled = logged * kCeiling;
         const double y = scaled / Parameter;
-        Weights[i] = clampedWeight(static_cast<long long>(y) + 1);
+        weight = clampedWeight(static_cast<long long>(y) + 1);
     }
 }
 
 void DistributionPreset::Poisson()
 {
-    for (int i = 0; i < Count; ++i) {
-        if (Weights[i] == 0)
+    for (std::uint8_t& weight : Weights) {
+        if (weight == 0)
             continue;
         long long k = 0;
         double p = nextUnit();
@@ -125,7 +125,7 @@ void DistributionPreset::Poisson()
             ++k;
             p = p * nextUnit();
         }
-        Weights[i] = clampedWeight(k);
+        weight = clampedWeight(k);
     }
 }
 

@@ -6,7 +6,8 @@
 
 namespace stochord {
 
-// Owns one POSIX file descriptor.
+// Owns one POSIX file descriptor: the one wrapper for every descriptor the
+// program opens.
 class UniqueFd {
 public:
     UniqueFd() = default;
@@ -35,6 +36,9 @@ public:
             return true;
         return ::close(std::exchange(fd_, -1)) == 0;
     }
+
+    // Hands the descriptor over; the caller closes it.
+    int release() { return std::exchange(fd_, -1); }
 
     void reset()
     {

@@ -1,4 +1,5 @@
-#include "dialogs/DistributionPreset.h"
+#include "presets/DistributionPreset.h"
+#include "presets/PresetShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ constexpr NamedShape kShapes[] = {
 // One button press on a row, as the dialogs make it.
 Row pressed(Shape shape, Row row, RandomSource& random)
 {
-    DistributionPreset preset(row.data(), static_cast<int>(row.size()), random);
+    DistributionPreset preset(row, random);
     (preset.*shape)();
     return row;
 }
@@ -82,7 +83,7 @@ TEST(DistributionPreset, ConstructionReseedsWithTheNextValueThenShapesDrawFromTh
     RandomSource random;
     Row row = {7, 7, 7};
 
-    DistributionPreset preset(row.data(), static_cast<int>(row.size()), random);
+    DistributionPreset preset(row, random);
 
     EXPECT_EQ(random.state(), 346u);
     EXPECT_EQ(preset.parameter(), 7);
@@ -93,9 +94,9 @@ TEST(DistributionPreset, ConstructionReseedsWithTheNextValueThenShapesDrawFromTh
 
 TEST(DistributionPreset, ZeroRowStaysZeroButStillReseeds)
 {
-    for (const auto& shape : kShapes) {
+    for (const auto& shape : kPresetShapes) {
         RandomSource random;
-        const Row after = pressed(shape.shape, Row(49, 0), random);
+        const Row after = pressed(shape.apply, Row(49, 0), random);
 
         EXPECT_EQ(after, Row(49, 0)) << shape.name;
         EXPECT_EQ(random.state(), 346u) << shape.name << ": one draw, no more";
@@ -114,7 +115,7 @@ TEST(DistributionPreset, ParameterIsTheFirstNonZeroWeightUpTo255)
     for (const auto& c : cases) {
         RandomSource random;
         Row row = c.row;
-        const DistributionPreset preset(row.data(), static_cast<int>(row.size()), random);
+        const DistributionPreset preset(row, random);
         EXPECT_EQ(preset.parameter(), c.parameter);
     }
 }
@@ -128,11 +129,11 @@ TEST(DistributionPreset, EveryShapeKeepsZerosAndGivesOneToNinetyNine)
         {255, 255, 255, 255, 0, 255},
         keyRow({{3, 200}, {4, 1}, {20, 99}, {48, 255}}),
     };
-    for (const auto& shape : kShapes) {
+    for (const auto& shape : kPresetShapes) {
         RandomSource random;
         for (int press = 0; press < 40; ++press) {
             for (const Row& given : rows) {
-                const Row after = pressed(shape.shape, given, random);
+                const Row after = pressed(shape.apply, given, random);
                 for (std::size_t i = 0; i < given.size(); ++i) {
                     if (given[i] == 0) {
                         ASSERT_EQ(after[i], 0) << shape.name;
@@ -187,10 +188,10 @@ TEST(DistributionPreset, PoissonDrawsOnceMoreThanItsCount)
 
 TEST(DistributionPreset, PressingTheSameShapeTwiceGivesANewResult)
 {
-    for (const auto& shape : kShapes) {
+    for (const auto& shape : kPresetShapes) {
         RandomSource random;
-        const Row first = pressed(shape.shape, {10, 20, 0, 40, 0, 5}, random);
-        const Row second = pressed(shape.shape, first, random);
+        const Row first = pressed(shape.apply, {10, 20, 0, 40, 0, 5}, random);
+        const Row second = pressed(shape.apply, first, random);
 
         EXPECT_NE(second, first) << shape.name;
     }

@@ -1,4 +1,4 @@
-#include "generator/FdStreamBuf.h"
+#include "io/FdStreamBuf.h"
 
 #include <cerrno>
 #include <unistd.h>
