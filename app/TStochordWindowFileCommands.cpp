@@ -117,7 +117,7 @@ void TStochordWindow::CmLearnMidi()
         learned = learnSongFromFile(path);
     }
     if (!learned.ok) {
-        MessageBox(this, learned.reason, kFileErrorCaption, MbIcon::Exclamation);
+        ReportError(this, learned.reason);
         return;
     }
     SongState& song = songState();

@@ -8,8 +8,8 @@
 namespace stochord {
 namespace {
 
-constexpr std::string_view kNotAFileMessage = "Not a file: a folder, device or pipe cannot be learned from";
-constexpr std::string_view kTooLargeMessage = "The MIDI file is larger than 64 MB";
+// The reader's own words for the same bound.
+constexpr std::string_view kMidiTooLargeMessage = "The MIDI file is larger than 64 MB";
 
 LearnedSong refuse(std::string_view reason)
 {
@@ -55,7 +55,7 @@ LearnedSong learnSongFromFile(const std::filesystem::path& path)
     case FileReadResult::NotRegularFile:
         return refuse(kNotAFileMessage);
     case FileReadResult::TooLarge:
-        return refuse(kTooLargeMessage);
+        return refuse(kMidiTooLargeMessage);
     case FileReadResult::ReadError:
         break;
     }

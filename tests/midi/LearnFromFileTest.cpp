@@ -26,12 +26,10 @@ TEST(LearnFromFile, ReadsFilesAndStreamsAndSaysWhyNot)
     EXPECT_TRUE(learnSongFromFile(dir / "tune.mid").ok);
     EXPECT_EQ(learnSongFromFile(dir / "missing.mid").reason, "File cannot be opened");
     EXPECT_EQ(learnSongFromFile(dir / "folder.mid").reason,
-              "Not a file: a folder, device or pipe cannot be learned from");
+              "File cannot be opened: it is not a regular file");
     ASSERT_EQ(::mkfifo((dir / "pipe.mid").c_str(), 0600), 0);
-    EXPECT_EQ(learnSongFromFile(dir / "pipe.mid").reason,
-              "Not a file: a folder, device or pipe cannot be learned from");
-    EXPECT_EQ(learnSongFromFile("/dev/zero").reason,
-              "Not a file: a folder, device or pipe cannot be learned from");
+    EXPECT_EQ(learnSongFromFile(dir / "pipe.mid").reason, "File cannot be opened: it is not a regular file");
+    EXPECT_EQ(learnSongFromFile("/dev/zero").reason, "File cannot be opened: it is not a regular file");
     std::filesystem::resize_file(dir / "tune.mid", kMaxSmfBytes + 1);
     EXPECT_EQ(learnSongFromFile(dir / "tune.mid").reason, "The MIDI file is larger than 64 MB");
 
