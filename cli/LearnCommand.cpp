@@ -47,14 +47,14 @@ int runLearn(const std::string& name, const LearnWords& words)
 void addLearnCommand(CLI::App& program)
 {
     auto words = std::make_shared<LearnWords>();
-    CLI::App& command = *program.add_subcommand(
-        "learn", "Make a conditional song from a MIDI file: its tables count the steps the file plays");
+    CLI::App& command =
+        *program.add_subcommand("learn", "Learn a conditional song's transition tables from a MIDI file");
     command.add_option("MIDI", words->midi, "the Standard MIDI File (format 0 or 1); - reads standard input")
         ->required()
         ->type_name("");
     addOutputOption(command, words->out, "the song file (.skd)");
-    command.footer("What was left out (notes outside the track's 49 keys, anything after measure 999) is\n"
-                   "listed on standard error, one line each.");
+    command.footer("One track per MIDI track that plays notes; what does not fit (notes outside the\n"
+                   "track's 49 keys, measures past 999) is reported on standard error, one line each.");
     setCommandRun(command, [words, name = command.get_name()] { return runLearn(name, *words); });
 }
 
