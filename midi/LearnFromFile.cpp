@@ -1,15 +1,26 @@
 #include "midi/LearnFromFile.h"
 
 #include "io/ReadFile.h"
+#include "io/SystemReason.h"
 #include "songfile/SongFileMessages.h"
 
 #include <array>
+#include <cerrno>
 
 namespace stochord {
 namespace {
 
 // The reader's own words for the same bound.
 constexpr std::string_view kMidiTooLargeMessage = "The MIDI file is larger than 64 MB";
+
+// "File cannot be opened: No such file or directory".
+std::string withReason(std::string_view headline, int error)
+{
+    std::string text(headline);
+    if (const std::string reason = systemReason(error); !reason.empty())
+        text += ": " + reason;
+    return text;
+}
 
 LearnedSong refuse(std::string_view reason)
 {
@@ -47,19 +58,20 @@ LearnedSong learnSongFromFile(const std::filesystem::path& path)
 {
     // Only plain files: a FIFO or a device would never end, or never begin.
     const BoundedRead read = readBoundedFile(path, {.regularFilesOnly = true, .maxBytes = kMaxSmfBytes});
+    const int error = errno;
     switch (read.result) {
     case FileReadResult::Ok:
         return learnSongFromMidi(read.bytes);
-    case FileReadResult::CannotOpen:
-        return refuse(kCannotOpenMessage);
     case FileReadResult::NotRegularFile:
-        return refuse(kNotAFileMessage);
+        return refuse(std::string(kCannotOpenMessage) + ": it is not a regular file");
     case FileReadResult::TooLarge:
         return refuse(kMidiTooLargeMessage);
+    case FileReadResult::CannotOpen:
+        return refuse(withReason(kCannotOpenMessage, error));
     case FileReadResult::ReadError:
         break;
     }
-    return refuse(kReadProblemMessage);
+    return refuse(withReason(kReadProblemMessage, error));
 }
 
 } // namespace stochord

@@ -10,6 +10,8 @@ namespace stochord {
 // What the desktop program's Learn from MIDI File command shows.
 inline constexpr std::string_view kMidiFilePattern = "*.MID";
 inline constexpr std::string_view kLearnReportCaption = "Learn from MIDI File";
+// The first line of the error box; the file and the reason follow.
+inline constexpr std::string_view kLearnFailedHeadline = "Cannot learn a song from this file";
 inline constexpr std::size_t kLearnReportLines = 12;
 
 // Learns from a MIDI file on disk or from a stream. Reading stops one byte

@@ -24,7 +24,7 @@ TEST(LearnFromFile, ReadsFilesAndStreamsAndSaysWhyNot)
     std::filesystem::create_directory(dir / "folder.mid");
 
     EXPECT_TRUE(learnSongFromFile(dir / "tune.mid").ok);
-    EXPECT_EQ(learnSongFromFile(dir / "missing.mid").reason, "File cannot be opened");
+    EXPECT_EQ(learnSongFromFile(dir / "missing.mid").reason, "File cannot be opened: No such file or directory");
     EXPECT_EQ(learnSongFromFile(dir / "folder.mid").reason,
               "File cannot be opened: it is not a regular file");
     ASSERT_EQ(::mkfifo((dir / "pipe.mid").c_str(), 0600), 0);
