@@ -35,9 +35,13 @@ LearnedSong learnSongFromStream(std::istream& in)
 {
     std::string bytes;
     std::array<char, 64 * 1024> chunk{};
-    while (bytes.size() <= kMaxSmfBytes &&
-           (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0))
-        bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        const auto count = static_cast<std::size_t>(in.gcount());
+        // Refused before the bytes past the bound are kept, so memory stays at the bound.
+        if (bytes.size() + count > kMaxSmfBytes)
+            return refuse(kMidiTooLargeMessage);
+        bytes.append(chunk.data(), count);
+    }
     if (in.bad())
         return refuse(kReadProblemMessage);
     return learnSongFromMidi(bytes);

@@ -6,12 +6,27 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
+#include <streambuf>
 
 #include <sys/stat.h>
 
 namespace stochord {
 namespace {
+
+// Zero bytes for as long as anyone reads.
+class EndlessZeros : public std::streambuf {
+protected:
+    int_type underflow() override
+    {
+        setg(block_.data(), block_.data(), block_.data() + block_.size());
+        return traits_type::to_int_type(block_[0]);
+    }
+
+private:
+    std::array<char, 4096> block_{};
+};
 
 TEST(LearnFromFile, ReadsFilesAndStreamsAndSaysWhyNot)
 {
@@ -24,7 +39,8 @@ TEST(LearnFromFile, ReadsFilesAndStreamsAndSaysWhyNot)
     std::filesystem::create_directory(dir / "folder.mid");
 
     EXPECT_TRUE(learnSongFromFile(dir / "tune.mid").ok);
-    EXPECT_EQ(learnSongFromFile(dir / "missing.mid").reason, "File cannot be opened: No such file or directory");
+    EXPECT_EQ(learnSongFromFile(dir / "missing.mid").reason,
+              "File cannot be opened: No such file or directory");
     EXPECT_EQ(learnSongFromFile(dir / "folder.mid").reason,
               "File cannot be opened: it is not a regular file");
     ASSERT_EQ(::mkfifo((dir / "pipe.mid").c_str(), 0600), 0);
@@ -37,9 +53,10 @@ TEST(LearnFromFile, ReadsFilesAndStreamsAndSaysWhyNot)
     const LearnedSong fromStream = learnSongFromStream(in);
     ASSERT_TRUE(fromStream.ok) << fromStream.reason;
     EXPECT_EQ(fromStream.tracks.at(0).noteTable.count(), 1u);
-    // A stream longer than any file the reader takes is refused, not held whole.
-    std::istringstream huge(tune + std::string(kMaxSmfBytes, '\0'));
-    EXPECT_EQ(learnSongFromStream(huge).reason, "The MIDI file is larger than 64 MB");
+    // A stream that never ends is refused once it passes the bound, not read for ever.
+    EndlessZeros zeros;
+    std::istream endless(&zeros);
+    EXPECT_EQ(learnSongFromStream(endless).reason, "The MIDI file is larger than 64 MB");
 }
 
 TEST(LearnFromFile, TheReportShowsAtMostTwelveLines)
