@@ -4,6 +4,7 @@
 #include "dialogs/TConditionalRhythmDialog.h"
 #include "dialogs/TNoteEditDialog.h"
 #include "model/SongState.h"
+#include "model/TrackLimits.h"
 #include "platform/MessageBox.h"
 #include "platform/TCheckBox.h"
 #include "platform/TRadioButton.h"
@@ -14,7 +15,7 @@
 namespace stochord {
 
 namespace {
-constexpr unsigned kMaxWeight = 99;
+constexpr unsigned kMaxWeight = track_limits::kWeight.max;
 } // namespace
 
 TConditionalTrackDialog::TConditionalTrackDialog(TWindow* parent)
