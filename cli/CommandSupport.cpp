@@ -46,11 +46,10 @@ std::string outputName(const std::string& path)
 std::variant<std::string, SongReadResult> readInput(const std::string& path, const ReadBounds& bounds)
 {
     if (path == kStandardStream) {
-        std::optional<std::string> text = readAllFrom(std::cin);
-        // std::cin sits on stdio, which reports a read error only through ferror.
-        if (!text || std::ferror(stdin) != 0)
-            return SongReadResult::ReadError;
-        return std::move(*text);
+        BoundedRead read = readBoundedFrom(STDIN_FILENO, {.maxBytes = bounds.maxBytes});
+        if (read.result != FileReadResult::Ok)
+            return read.result;
+        return std::move(read.bytes);
     }
     std::string content;
     const FileReadResult result = readFileContents(path, content, bounds);

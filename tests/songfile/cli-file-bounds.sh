@@ -47,6 +47,21 @@ status=$?
 [[ $status == 1 ]] && grep -q "larger than any song file" "$work/err" ||
     fail "show of an endless standard input: status $status, $(head -c 200 "$work/err")"
 
+# import is bounded too: an endless file or standard input is refused, and a
+# FIFO with no writer reads as empty at once.
+timeout 120 "$cli" import /dev/zero -o "$work/zero.skd" 2>"$work/err"
+status=$?
+[[ $status == 1 && ! -e $work/zero.skd ]] && grep -q "larger than any song file" "$work/err" ||
+    fail "import of an endless file: status $status, $(head -c 200 "$work/err")"
+timeout 120 "$cli" import - -o "$work/zero.skd" </dev/zero 2>"$work/err"
+status=$?
+[[ $status == 1 && ! -e $work/zero.skd ]] && grep -q "larger than any song file" "$work/err" ||
+    fail "import of an endless standard input: status $status, $(head -c 200 "$work/err")"
+timeout 120 "$cli" import "$work/fifo.skd" -o "$work/fifo-out.skd" 2>"$work/err"
+status=$?
+[[ $status != 124 && $status != 0 && ! -e $work/fifo-out.skd ]] ||
+    fail "import of a FIFO with no writer: status $status"
+
 # A song of 200 tracks is some 13 KB, well past a 1 KB file size limit.
 {
     printf '{"mode": "random", "tracks": ['
