@@ -108,8 +108,8 @@ QColor TransitionGridWidget::heatColour(unsigned weight)
     }
     // Pale yellow through orange to dark red: light cells are rare steps,
     // dark ones the likely ones.
-    static const std::array<QColor, 5> stops{QColor{255, 245, 170}, QColor{254, 200, 80}, QColor{245, 130, 30},
-                                             QColor{205, 60, 20}, QColor{120, 20, 10}};
+    static const std::array<QColor, 5> stops{QColor{255, 228, 110}, QColor{253, 188, 64}, QColor{240, 128, 30},
+                                             QColor{200, 60, 20}, QColor{120, 20, 10}};
     const double t = std::min(weight, unsigned{kMaxWeight}) / double{kMaxWeight};
     const double scaled = t * static_cast<double>(stops.size() - 1);
     const auto lower = std::min(static_cast<std::size_t>(scaled), stops.size() - 2);
