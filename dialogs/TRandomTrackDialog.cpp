@@ -43,7 +43,7 @@ bool TRandomTrackDialog::CanClose()
         rhythmSum += entry.weight;
     }
     if (rhythmSum == 0) {
-        MessageBox(this, "* No Rhythms Assigned.\n", "Error!", MbIcon::Exclamation);
+        ReportError(this, "* No Rhythms Assigned.\n");
         return false;
     }
     if (!TTrackSettingsControls::CanClose()) {

@@ -1,7 +1,7 @@
 #include "dialogs/TTrackViewDialog.h"
 
 #include "dialogs/DialogHelp.h"
-#include "dialogs/GenerateHook.h"
+#include "dialogs/SongMenuItems.h"
 #include "dialogs/TConditionalTrackDialog.h"
 #include "dialogs/TRandomTrackDialog.h"
 #include "dialogs/TTransitionGridDialog.h"
@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 #include <array>
 #include <cstdio>
 #include <string_view>
@@ -44,7 +45,8 @@ std::string cut(std::string_view text, std::size_t column)
 
 } // namespace
 
-TTrackViewDialog::TTrackViewDialog(TWindow* parent, int resourceId) : TDialog(parent, resourceId)
+TTrackViewDialog::TTrackViewDialog(TWindow* parent, int resourceId, GenerateHandler generate)
+    : TDialog(parent, resourceId), generate_(std::move(generate))
 {
     SetCaption(songState().mode == SongMode::ModeConditional ? "Track View for Conditional Probabilities"
                                                              : "Track View for Random Probabilities");
@@ -158,11 +160,7 @@ void TTrackViewDialog::UpdateMainMenu()
     if (window == nullptr) {
         return;
     }
-    const SongState& song = songState();
-    window->EnableMenuItem(CM_RANDOM, song.mode == SongMode::ModeRandom);
-    window->EnableMenuItem(CM_CONDITIONAL, song.mode == SongMode::ModeConditional);
-    window->EnableMenuItem(CM_SAVEAS, true);
-    window->EnableMenuItem(CM_SAVE, !song.fileName.empty());
+    applySongMenu(window, songMenuFor(songState(), SongMenuMoment::TrackViewUpdate));
 }
 
 void TTrackViewDialog::CopyTrackToScratch(int index)
@@ -256,7 +254,8 @@ void TTrackViewDialog::HandleDelete()
 
 void TTrackViewDialog::HandleGenerate()
 {
-    runGenerate(*this);
+    if (generate_)
+        generate_(*this);
 }
 
 void TTrackViewDialog::HandleHelp()
@@ -292,10 +291,7 @@ void TTrackViewDialog::ReleaseEmptySong()
         return;
     }
     songState().mode = SongMode::ModeNone;
-    if (TWindow* window = Parent()) {
-        window->EnableMenuItem(CM_RANDOM, true);
-        window->EnableMenuItem(CM_CONDITIONAL, true);
-    }
+    applySongMenu(Parent(), songMenuFor(songState(), SongMenuMoment::TrackViewClosedEmpty));
 }
 
 void TTrackViewDialog::Ok()

@@ -62,9 +62,9 @@ void OfferMidiExport(const std::filesystem::path& midiFile, TWindow* owner)
     busy.reset();
 
     if (result == CopyResult::CannotCreate)
-        MessageBox(nullptr, kCannotCreateMidi, "Error!", MbIcon::Exclamation);
+        ReportError(nullptr, kCannotCreateMidi);
     else if (result == CopyResult::WriteFailed)
-        MessageBox(nullptr, cannotWriteMidiMessage(path), "Error!", MbIcon::Exclamation);
+        ReportError(nullptr, cannotWriteMidiMessage(path));
 }
 
 } // namespace stochord

@@ -94,16 +94,20 @@ TEST_F(GenerateCommandTest, Failures_GiveOneLineAndLeaveNothingUnderTheOutputNam
         {"a song without tracks",
          {empty, "-o", dir_ / "out.mid"},
          1,
-         "stochord-cli generate: No Tracks to Play!\n"},
+         "stochord-cli generate: " + empty.string() + " holds no song tracks: is it a .skd song file?\n"},
         {"an output in a missing directory",
          {good, "-o", dir_ / "no" / "out.mid"},
          1,
          "stochord-cli generate: cannot create '" + (dir_ / "no" / "out.mid").string() + "'\n"},
-        {"no output", {good}, 2, "stochord-cli generate: usage: generate SONG.skd -o OUT.mid [--draws N]\n"},
+        {"no output",
+         {good},
+         2,
+         "stochord-cli generate: --output is required (try 'stochord-cli generate --help')\n"},
         {"a bad count",
          {good, "-o", dir_ / "out.mid", "--draws", "-1"},
          2,
-         "stochord-cli generate: --draws needs a count 0..1000000000, not '-1'\n"},
+         "stochord-cli generate: --draws: needs a count 0..1000000000, not '-1' (try 'stochord-cli generate "
+         "--help')\n"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = cli(c.words);

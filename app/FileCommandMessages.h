@@ -8,9 +8,6 @@ namespace stochord {
 inline constexpr std::string_view kQuerySaveText = "You have modified tracks.\n\nDo you want to save?";
 inline constexpr std::string_view kQuerySaveCaption = "File Save";
 
-// The caption of every read and write failure box.
-inline constexpr std::string_view kFileErrorCaption = "Error!";
-
 // A save whose file was created but could not be written completely. The
 // new bytes are discarded, so the song stays unsaved and an older file stays.
 inline constexpr std::string_view kSaveFailedText =
