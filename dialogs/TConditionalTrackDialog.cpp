@@ -37,7 +37,7 @@ TConditionalTrackDialog::TConditionalTrackDialog(TWindow* parent)
         *DialogWidget(),
         [keyboard](QPoint point) {
             return keyboard != nullptr && keyboard->Widget()->geometry().contains(point) ? GridOffer::Enabled
-                                                                                          : GridOffer::None;
+                                                                                         : GridOffer::None;
         },
         [this] { OpenTransitionGrid(); });
     offerTransitionGridShortcut(*DialogWidget(), [this] { OpenTransitionGrid(); });

@@ -277,7 +277,8 @@ void TTrackViewDialog::HandleTransitionGrid()
         return;
     }
     CopyTrackToScratch(selected);
-    const auto octave = static_cast<std::uint8_t>(std::min<unsigned>(songState().ScratchTrack.octave, kOctaveCount - 1));
+    const auto octave =
+        static_cast<std::uint8_t>(std::min<unsigned>(songState().ScratchTrack.octave, kOctaveCount - 1));
     TTransitionGridDialog grid(this, octave, true);
     if (grid.Execute() == res::kIdOk) {
         StoreScratchTrack(selected);

@@ -131,6 +131,14 @@ TTransitionGridDialog::TTransitionGridDialog(TWindow* parent, std::uint8_t octav
 
 TTransitionGridDialog::~TTransitionGridDialog()
 {
+    // The grids go with the dialog's window, after this part of the dialog:
+    // a focus change on the way must not reach it.
+    for (TransitionGridWidget* grid : {noteGrid_, lengthGrid_}) {
+        grid->onActivated = nullptr;
+        grid->onCursorMoved = nullptr;
+        grid->onChanged = nullptr;
+        grid->onHover = nullptr;
+    }
     ReleaseHelpFile(*this);
 }
 
@@ -146,7 +154,8 @@ void TTransitionGridDialog::placeGrids()
         }
         grid->raise();
     }
-    const std::pair<int, TransitionGridWidget*> labels[] = {{kNoteLabel, noteGrid_}, {kLengthLabel, lengthGrid_}};
+    const std::pair<int, TransitionGridWidget*> labels[] = {{kNoteLabel, noteGrid_},
+                                                            {kLengthLabel, lengthGrid_}};
     for (const auto& [labelId, grid] : labels) {
         if (TControl* label = FindControl(labelId); label != nullptr) {
             if (auto* text = qobject_cast<QLabel*>(label->Widget())) {
@@ -260,9 +269,11 @@ void TTransitionGridDialog::Shift(int semitones)
     const NoteRows shifted = shiftNoteRows(noteRows(), semitones, dropped);
     showRows(shifted, lengthRows());
     std::string text = "Notes shifted " + std::string(semitones > 0 ? "up" : "down") + " by " +
-                       std::to_string(std::abs(semitones)) + (std::abs(semitones) == 1 ? " semitone." : " semitones.");
+                       std::to_string(std::abs(semitones)) +
+                       (std::abs(semitones) == 1 ? " semitone." : " semitones.");
     if (dropped > 0) {
-        text += " " + std::to_string(dropped) + (dropped == 1 ? " weight" : " weights") + " fell off the keyboard.";
+        text += " " + std::to_string(dropped) + (dropped == 1 ? " weight" : " weights") +
+                " fell off the keyboard.";
     }
     showStatus(text);
 }

@@ -9,7 +9,8 @@
 
 namespace stochord {
 
-void offerTransitionGridMenu(QWidget& host, std::function<GridOffer(QPoint)> offer, std::function<void()> open)
+void offerTransitionGridMenu(QWidget& host, std::function<GridOffer(QPoint)> offer,
+                             std::function<void()> open)
 {
     host.setContextMenuPolicy(Qt::CustomContextMenu);
     QWidget* owner = &host;

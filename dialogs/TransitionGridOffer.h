@@ -18,7 +18,8 @@ inline constexpr const char* kTransitionGridItem = "Transition &Grid...";
 // `offer` (given the point, in the coordinates of the host's
 // customContextMenuRequested) says so. The menu pops up without a modal wait;
 // choosing the item calls `open`.
-void offerTransitionGridMenu(QWidget& host, std::function<GridOffer(QPoint)> offer, std::function<void()> open);
+void offerTransitionGridMenu(QWidget& host, std::function<GridOffer(QPoint)> offer,
+                             std::function<void()> open);
 
 // Ctrl+G anywhere in the window of `host` calls `open`.
 void offerTransitionGridShortcut(QWidget& host, std::function<void()> open);

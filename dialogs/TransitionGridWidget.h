@@ -53,13 +53,10 @@ public:
     QRect cellRect(int row, int column) const;
     int cellSize() const;
 
-    // The colour of a weight: white for 0, then pale yellow to dark red.
-    static QColor heatColour(unsigned weight);
-
     std::function<void()> onChanged;             // a person changed a weight
     std::function<void(int, int)> onCursorMoved; // row, column
     std::function<void(int, int)> onHover;       // row, column; -1, -1 when the mouse leaves
-    std::function<void()> onActivated;          // the person turned to this grid (focus, click, wheel)
+    std::function<void()> onActivated;           // the person turned to this grid (focus, click, wheel)
 
     QSize sizeHint() const override;
 

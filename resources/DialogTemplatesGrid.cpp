@@ -16,11 +16,7 @@ constexpr int kRightColumn = 370;
 DialogTemplate transitionGridDialog()
 {
     DialogTemplate d{
-        DLG_TRANSITION_GRID,
-        "Transition Grid",
-        5, 5, 512, 414,
-        kDialogSystemMenu,
-        {},
+        DLG_TRANSITION_GRID, "Transition Grid", 5, 5, 512, 414, kDialogSystemMenu, {},
     };
     auto& c = d.controls;
     constexpr int x = kRightColumn;
@@ -46,14 +42,15 @@ DialogTemplate transitionGridDialog()
         std::string_view button;
         std::string_view text;
     };
-    constexpr Preset presets[] = {{275, "&Cauchy", "Cauchy"},   {270, "&Linear", "Linear"},
-                                  {272, "&Uniform", "Uniform"}, {271, "&Gaussian", "Gaussian"},
+    constexpr Preset presets[] = {{275, "&Cauchy", "Cauchy"},     {270, "&Linear", "Linear"},
+                                  {272, "&Uniform", "Uniform"},   {271, "&Gaussian", "Gaussian"},
                                   {273, "&Exponential", "Expon"}, {274, "&Poisson", "Poisson"}};
     for (int i = 0; i < 6; ++i) {
         const int px = x + 6 + (i % 2) * 68;
         const int py = 206 + (i / 2) * 18;
         const std::uint32_t flags = i == 0 ? (kTabStop | kGroup) : kTabStop;
-        c.push_back(control(ControlKind::BitmapButton, presets[i].id, presets[i].button, px, py, 18, 15, flags));
+        c.push_back(
+            control(ControlKind::BitmapButton, presets[i].id, presets[i].button, px, py, 18, 15, flags));
         c.push_back(label(presets[i].text, px + 21, py + 4, 36, 8));
     }
     c.push_back(shade(206, "Give the row a shape", x, 194, 138, 66, kShadeGroup));

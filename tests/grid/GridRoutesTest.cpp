@@ -91,8 +91,10 @@ TEST_F(GridRoutesTest, OkStoresTheSameEntriesInTheSameOrderAsNoteEditAndTheRhyth
     // then
     EXPECT_EQ(gridded.notes, described.notes);
     EXPECT_EQ(gridded.rhythms, described.rhythms);
-    EXPECT_EQ(gridded.notes,
-              (Entries{{5, 9, 3}, {12, 14, 30}, {12, 19, 45}, {20, 0, 1}, {30, 28, 11}, {30, 31, 22}, {30, 48, 5}}));
+    EXPECT_EQ(
+        gridded.notes,
+        (Entries{
+            {5, 9, 3}, {12, 14, 30}, {12, 19, 45}, {20, 0, 1}, {30, 28, 11}, {30, 31, 22}, {30, 48, 5}}));
     EXPECT_EQ(gridded.rhythms, (Entries{{0, 3, 7}, {2, 2, 10}, {5, 5, 4}}));
 }
 
@@ -106,7 +108,8 @@ TEST_F(GridRoutesTest, KeyboardContextMenuOpensTheGridAndTheBoxesThenShowTheTabl
     expect406([&](DialogProbe& probe) {
         probe.Click(key(40)); // a Note Edit, cancelled: 40 is marked for removal
         QWidget* dialog = probe.Dialog().DialogWidget();
-        menuOutsideKeyboard = contextMenu(*dialog, QPoint(dialog->width() / 2, dialog->height() - 4)) != nullptr;
+        menuOutsideKeyboard =
+            contextMenu(*dialog, QPoint(dialog->width() / 2, dialog->height() - 4)) != nullptr;
         QWidget* box = probe.Control<TControl>(key(3))->Widget();
         QMenu* menu = contextMenu(*box, box->rect().center());
         ASSERT_NE(menu, nullptr);
@@ -164,7 +167,8 @@ protected:
 
     static QMenu* lineMenu(DialogProbe& probe, int line)
     {
-        auto* list = static_cast<QListWidget*>(probe.Control<TListBox>(TTrackViewDialog::kTrackListId)->Widget());
+        auto* list =
+            static_cast<QListWidget*>(probe.Control<TListBox>(TTrackViewDialog::kTrackListId)->Widget());
         const QRect at = list->visualItemRect(list->item(line));
         return contextMenu(*list->viewport(), at.center());
     }

@@ -83,8 +83,8 @@ TEST_F(GridTest, MousePaintsClickedAndDraggedCellsAndTheWheelAdjusts)
         probe.Type(kPaintWeight, "7");
         QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, grid.cellRect(10, 0).center());
         QMouseEvent move(QEvent::MouseMove, QPointF(grid.cellRect(10, 4).center()),
-                         grid.mapToGlobal(QPointF(grid.cellRect(10, 4).center())), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
+                         grid.mapToGlobal(QPointF(grid.cellRect(10, 4).center())), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&grid, &move);
         QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, grid.cellRect(10, 4).center());
         EXPECT_EQ(grid.row(10), (std::vector<std::uint8_t>{7, 7, 7, 7, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -122,15 +122,18 @@ TEST_F(GridTest, KeyboardMovesTheCursorAndTypesWeights)
             int row, column, weight;
         };
         const std::vector<Step> steps{
-            {{Qt::Key_3, Qt::Key_5}, 0, 0, 35},                         // two digits make one weight
-            {{Qt::Key_Right, Qt::Key_7}, 0, 1, 7},                      // one digit, then the cursor moves on
+            {{Qt::Key_3, Qt::Key_5}, 0, 0, 35},    // two digits make one weight
+            {{Qt::Key_Right, Qt::Key_7}, 0, 1, 7}, // one digit, then the cursor moves on
             {{Qt::Key_Right, Qt::Key_Down, Qt::Key_9, Qt::Key_9}, 1, 2, 99},
             {{Qt::Key_Minus, Qt::Key_Minus}, 1, 2, 97},
-            {{Qt::Key_Plus, Qt::Key_Plus, Qt::Key_Plus}, 1, 2, 99},    // never above 99
+            {{Qt::Key_Plus, Qt::Key_Plus, Qt::Key_Plus}, 1, 2, 99}, // never above 99
             {{Qt::Key_Delete}, 1, 2, 0},
-            {{Qt::Key_PageDown, Qt::Key_End, Qt::Key_4}, 13, 48, 4},   // an octave down, to the last key
-            {{Qt::Key_Left, Qt::Key_Space}, 13, 47, 50},               // Space paints the chosen weight
-            {{Qt::Key_Up, Qt::Key_Up, Qt::Key_Home, Qt::Key_2, Qt::Key_Right, Qt::Key_Left, Qt::Key_1}, 11, 0, 1},
+            {{Qt::Key_PageDown, Qt::Key_End, Qt::Key_4}, 13, 48, 4}, // an octave down, to the last key
+            {{Qt::Key_Left, Qt::Key_Space}, 13, 47, 50},             // Space paints the chosen weight
+            {{Qt::Key_Up, Qt::Key_Up, Qt::Key_Home, Qt::Key_2, Qt::Key_Right, Qt::Key_Left, Qt::Key_1},
+             11,
+             0,
+             1},
         };
         for (const Step& step : steps) {
             for (Qt::Key key : step.keys) {
@@ -153,6 +156,11 @@ TEST_F(GridTest, KeyboardMovesTheCursorAndTypesWeights)
         QTest::keyClick(&lengths, Qt::Key_Down);
         QTest::keyClick(&lengths, Qt::Key_2);
         EXPECT_EQ(lengths.weight(1, 0), 2);
+        // the labels' mnemonics reach both grids
+        probe.PressKey(Qt::Key_N, Qt::AltModifier);
+        EXPECT_TRUE(grid.hasFocus());
+        probe.PressKey(Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(lengths.hasFocus());
         probe.Click(kCancel);
     });
     executeGrid();
@@ -192,7 +200,7 @@ TEST_F(GridTest, PresetShapesGiveTheTrackDialogsResultsFromTheSameRandomSource)
 {
     // The keyboard row of the worked preset example: keys 0..12 of the white
     // keys, 30 first and 50 after; every shape pressed first after start-up.
-    const std::vector<std::pair<int, std::uint8_t>> row{{0, 30}, {2, 50}, {4, 50}, {5, 50},
+    const std::vector<std::pair<int, std::uint8_t>> row{{0, 30}, {2, 50}, {4, 50},  {5, 50},
                                                         {7, 50}, {9, 50}, {11, 50}, {12, 50}};
     struct Case {
         int button;

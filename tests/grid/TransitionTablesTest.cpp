@@ -124,9 +124,9 @@ TEST(TransitionTables, LengthsAreRebuiltInFromToOrderOnlyWhenChanged)
 TEST(TransitionTables, ShiftMovesBothKeysAndCountsWhatFallsOff)
 {
     NoteRows rows{};
-    rows[0][4] = 10;  // both keys move with any shift up to 44
+    rows[0][4] = 10;   // both keys move with any shift up to 44
     rows[46][47] = 20; // falls off when shifted up by 2 or more
-    rows[3][0] = 30;  // falls off when shifted down
+    rows[3][0] = 30;   // falls off when shifted down
     struct Case {
         int semitones;
         std::vector<std::pair<std::pair<int, int>, int>> expected;
