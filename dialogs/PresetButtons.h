@@ -4,8 +4,8 @@
 
 namespace stochord {
 
-// The six preset buttons of the random track dialog and the Rhythm
-// Assignments dialog, and the shape each one draws.
+// The six preset buttons of the random track dialog, the Rhythm Assignments
+// dialog and the Transition Grid, and the shape each one draws.
 struct PresetButton {
     int id;
     void (DistributionPreset::*shape)();

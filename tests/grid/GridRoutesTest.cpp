@@ -114,6 +114,7 @@ TEST_F(GridRoutesTest, KeyboardContextMenuOpensTheGridAndTheBoxesThenShowTheTabl
         QMenu* menu = contextMenu(*box, box->rect().center());
         ASSERT_NE(menu, nullptr);
         EXPECT_TRUE(menu->actions().front()->isEnabled());
+        screenshot(*menu, "transition-grid-menu-406");
         chooseOnlyItem(*menu);
         afterGrid = checkedKeys(probe);
         dialog->activateWindow(); // the person turns back to the window

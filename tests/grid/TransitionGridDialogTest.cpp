@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHelpEvent>
 #include <QToolTip>
 
 namespace stochord::test {
@@ -16,6 +17,16 @@ TEST_F(GridTest, ShowsBothTablesAsHeatMapsLargeEnoughToRead)
     // given: rows of a few keys and lengths
     givenNotes({{0, 4, 10}, {0, 7, 99}, {12, 14, 50}, {13, 13, 25}, {47, 48, 1}});
     scratch().rhythmTable.add({0, 2, 80});
+    // and a melody by steps around the middle, for the picture
+    for (int k = 24; k <= 36; ++k) {
+        for (const auto& [step, weight] : {std::pair{-2, 30}, {-1, 60}, {1, 90}, {2, 40}, {7, 15}}) {
+            scratch().noteTable.add({static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k + step),
+                                     static_cast<std::uint8_t>(weight)});
+        }
+    }
+    for (const WeightEntry& step : {WeightEntry{2, 3, 60}, {3, 2, 45}, {3, 3, 99}, {3, 4, 20}, {4, 3, 70}}) {
+        scratch().rhythmTable.add(step);
+    }
     expectGrid([](DialogProbe& probe) {
         TTransitionGridDialog& dialog = gridDialog(probe);
         TransitionGridWidget& notes = dialog.NoteGrid();
@@ -44,8 +55,15 @@ TEST_F(GridTest, ShowsBothTablesAsHeatMapsLargeEnoughToRead)
         EXPECT_GT(shade(12, 14), shade(0, 7));
 
         // hovering names the cell in the status line
+        probe.ProcessEvents(); // active, the note grid focused
+        notes.setCurrent(30, 31);
         QTest::mouseMove(&notes, notes.cellRect(12, 14).center());
         EXPECT_EQ(probe.Text(TTransitionGridDialog::kStatus), "From C4 to D4: 50");
+        // and so does its tooltip
+        const QPoint at = notes.cellRect(47, 48).center();
+        QHelpEvent help(QEvent::ToolTip, at, notes.mapToGlobal(at));
+        QApplication::sendEvent(&notes, &help);
+        EXPECT_EQ(QToolTip::text(), "From B6 to C7: 1");
         probe.Screenshot("transition-grid-dialog-409");
         probe.Click(kCancel);
     });
