@@ -157,14 +157,7 @@ void TConditionalTrackDialog::OpenTransitionGrid()
         result = grid.Execute();
     }
     if (result == res::kIdOk) {
-        std::array<bool, kKeyCount> used{};
-        for (const WeightEntry& entry : songState().ScratchTrack.noteTable.entries()) {
-            for (const std::uint8_t key : {entry.from, entry.to}) {
-                if (key < kKeyCount) {
-                    used[key] = true;
-                }
-            }
-        }
+        const auto used = keysInUse(songState().ScratchTrack.noteTable);
         for (std::size_t k = 0; k < kKeyCount; ++k) {
             if (KeyBoxes[k] != nullptr) {
                 KeyBoxes[k]->SetCheck(used[k] ? kChecked : kUnchecked);

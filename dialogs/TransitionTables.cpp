@@ -63,6 +63,19 @@ void storeLengthRows(RhythmTable& table, const LengthRows& loaded, const LengthR
     }
 }
 
+std::array<bool, kKeyCount> keysInUse(const NoteTable& table)
+{
+    std::array<bool, kKeyCount> used{};
+    for (const WeightEntry& entry : table.entries()) {
+        for (const std::uint8_t key : {entry.from, entry.to}) {
+            if (key < kKeyCount) {
+                used[key] = true;
+            }
+        }
+    }
+    return used;
+}
+
 NoteRows shiftNoteRows(const NoteRows& rows, int semitones, unsigned& dropped)
 {
     NoteRows shifted{};

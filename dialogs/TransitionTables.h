@@ -38,6 +38,9 @@ void storeNoteRows(NoteTable& table, const NoteRows& loaded, const NoteRows& edi
 // Conditional Rhythm Assignments dialog's OK does; otherwise it is left alone.
 void storeLengthRows(RhythmTable& table, const LengthRows& loaded, const LengthRows& edited);
 
+// The keys a table uses: those with a row and those a row leads to.
+std::array<bool, kKeyCount> keysInUse(const NoteTable& table);
+
 // Moves every transition f -> t to f + semitones -> t + semitones. Weights
 // whose from- or to-key would leave the keyboard are dropped; `dropped`
 // counts the non-zero ones.

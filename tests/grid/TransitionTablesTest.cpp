@@ -48,6 +48,21 @@ TEST(TransitionTables, LoadShowsEachRunAndSkipsWhatTheKeyboardCannotShow)
     EXPECT_EQ(nonZero, 2u);
 }
 
+TEST(TransitionTables, KeysInUseAreTheRowsAndWhereTheyLead)
+{
+    const NoteTable table = notesOf({{12, 14, 30}, {12, 60, 9}, {200, 3, 7}, {48, 48, 0}});
+
+    const auto used = keysInUse(table);
+
+    std::vector<int> keys;
+    for (std::size_t k = 0; k < used.size(); ++k) {
+        if (used[k]) {
+            keys.push_back(static_cast<int>(k));
+        }
+    }
+    EXPECT_EQ(keys, (std::vector<int>{3, 12, 14, 48}));
+}
+
 TEST(TransitionTables, StoringRowsRewritesOnlyTheChangedRunsInPlace)
 {
     struct Case {
