@@ -2,6 +2,7 @@
 
 #include "app/HelpNames.h"
 #include "dialogs/SongMenuItems.h"
+#include "midi/LearnFromFile.h"
 #include "model/SongState.h"
 #include "platform/BusyCursor.h"
 #include "platform/FileDialog.h"
@@ -96,6 +97,38 @@ void TStochordWindow::CmSaveAs()
     SetCaption(namedCaption(song.fileName));
     if (result == SongWriteResult::Ok) {
         song.modified = false;
+    }
+}
+
+void TStochordWindow::CmLearnMidi()
+{
+    if (!QuerySave()) {
+        return;
+    }
+    // Unlike Open, a No keeps the song's changes marked: if no song is
+    // learned, the song stays exactly as it was.
+    std::string path(kMidiFilePattern);
+    if (!RunFileDialog(this, FileDialogKind::Open, path)) {
+        return;
+    }
+    LearnedSong learned;
+    {
+        BusyCursor busy;
+        learned = learnSongFromFile(path);
+    }
+    if (!learned.ok) {
+        ReportError(this, learned.reason);
+        return;
+    }
+    SongState& song = songState();
+    song.tracks = std::move(learned.tracks);
+    song.mode = SongMode::ModeConditional;
+    song.fileName.clear();
+    song.modified = true;
+    SetCaption(kUntitledCaption);
+    applySongMenu(this, songMenuFor(song, SongMenuMoment::Learned));
+    if (!learned.dropped.empty()) {
+        MessageBox(this, learnReport(learned.dropped), kLearnReportCaption, MbIcon::Information);
     }
 }
 

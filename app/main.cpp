@@ -7,6 +7,7 @@
 #include "app/TStochordApp.h"
 #include "model/SongState.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,8 @@ std::filesystem::path executableDir(const char* argv0)
 int main(int argc, char** argv)
 {
     using stochord::StartupOptions;
+    // A save stopped by the file size limit must fail and be reported, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const StartupOptions options = stochord::parseStartupArguments(arguments);

@@ -1,7 +1,9 @@
 #include "cli/CommandSupport.h"
 
-#include "songfile/ReadFile.h"
-#include "songfile/ReplaceFile.h"
+#include "generator/SongWriter.h"
+#include "io/FdStreamBuf.h"
+#include "io/ReadFile.h"
+#include "io/ReplaceFile.h"
 #include "songfile/SongFileMessages.h"
 
 #include <charconv>
@@ -48,20 +50,15 @@ std::variant<std::string, SongReadResult> readInput(const std::string& path)
         return std::move(*text);
     }
     std::string content;
-    switch (readFileContents(path, content)) {
-    case FileReadResult::Ok:
-        return content;
-    case FileReadResult::CannotOpen:
-        return SongReadResult::CannotOpen;
-    case FileReadResult::ReadError:
-        break;
-    }
-    return SongReadResult::ReadError;
+    const FileReadResult result = readFileContents(path, content);
+    if (result != FileReadResult::Ok)
+        return result;
+    return content;
 }
 
 int failRead(std::string_view command, const std::string& path, SongReadResult result)
 {
-    const char* verb = result == SongReadResult::CannotOpen ? "cannot open " : "cannot read ";
+    const char* verb = result == SongReadResult::ReadError ? "cannot read " : "cannot open ";
     return fail(command, 1, verb + inputName(path) + ": " + std::string(songReadMessage(result)));
 }
 
@@ -100,6 +97,31 @@ std::variant<SongState, int> readSongWithTracks(std::string_view command, const 
 bool writeStandardOutput(std::string_view text)
 {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+}
+
+int writeTakeOutput(std::string_view command, const std::string& path, const SongState& song,
+                    const TakeChoice& choice)
+{
+    // Standard output may be a pipe, which the writer cannot seek back in to
+    // fill in chunk lengths: that take is made in memory.
+    if (path == kStandardStream)
+        return writeOutput(command, path, takeMidi(song, choice));
+    RandomSource random = randomForTake(song, choice);
+    const auto write = [&song, &random](int fd) {
+        FdStreamBuf buffer(fd);
+        std::ostream out(&buffer);
+        const bool written = writeSongMidi(song, random, out);
+        return buffer.pubsync() == 0 && written;
+    };
+    switch (replaceFileContents(path, write)) {
+    case SongWriteResult::Ok:
+        return 0;
+    case SongWriteResult::CannotCreate:
+        return fail(command, 1, "cannot create '" + path + "'");
+    case SongWriteResult::WriteFailed:
+        break;
+    }
+    return fail(command, 1, "could not write '" + path + "'; nothing was written there");
 }
 
 int writeOutput(std::string_view command, const std::string& path, std::string_view bytes)

@@ -3,32 +3,20 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 
-#include "dialogs/DistributionPreset.h"
 #include "model/RandomSource.h"
+#include "presets/PresetShapes.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace stochord::cli {
 
 namespace {
-
-using Shape = void (DistributionPreset::*)();
-
-struct ShapeName {
-    std::string_view name;
-    Shape shape;
-};
-
-constexpr ShapeName kShapes[] = {
-    {"cauchy", &DistributionPreset::Cauchy},           {"linear", &DistributionPreset::Linear},
-    {"uniform", &DistributionPreset::Uniform},         {"gaussian", &DistributionPreset::Gaussian},
-    {"exponential", &DistributionPreset::Exponential}, {"poisson", &DistributionPreset::Poisson},
-};
 
 int usageError(const char* what, std::string_view word)
 {
@@ -45,14 +33,9 @@ struct PresetWords {
 
 int runPreset(const PresetWords& words)
 {
-    Shape shape = nullptr;
-    for (const auto& entry : kShapes) {
-        if (entry.name == words.shape)
-            shape = entry.shape;
-    }
+    const PresetShape* shape = presetShapeNamed(words.shape);
     if (shape == nullptr)
-        return usageError("unknown shape (cauchy, linear, uniform, gaussian, exponential, poisson):",
-                          words.shape);
+        return usageError(("unknown shape (" + presetShapeNames() + "):").c_str(), words.shape);
 
     std::vector<std::uint8_t> weights;
     for (const std::string& word : words.weights) {
@@ -73,8 +56,8 @@ int runPreset(const PresetWords& words)
     RandomSource random;
     for (unsigned long d = 0; d < words.draws; ++d)
         random.Next();
-    DistributionPreset preset(weights.data(), static_cast<int>(weights.size()), random);
-    (preset.*shape)();
+    DistributionPreset preset(weights, random);
+    (preset.*(shape->apply))();
 
     for (std::size_t i = 0; i < weights.size(); ++i)
         std::printf(i == 0 ? "%u" : " %u", static_cast<unsigned>(weights[i]));
@@ -92,7 +75,7 @@ void addPresetCommand(CLI::App& program)
 {
     auto words = std::make_shared<PresetWords>();
     CLI::App& command = *program.add_subcommand("preset", "Print a row of weights filled by a preset shape");
-    command.add_option("SHAPE", words->shape, "cauchy, linear, uniform, gaussian, exponential or poisson")
+    command.add_option("SHAPE", words->shape, "one of " + presetShapeNames())
         ->required()
         ->type_name("");
     command.add_option("WEIGHTS", words->weights, "the row's weights now, each 0..255 (W1 W2 ...)")

@@ -4,7 +4,7 @@
 #include "cli/Commands.h"
 
 #include "playback/WavRenderer.h"
-#include "songfile/ReadFile.h"
+#include "io/ReadFile.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,10 +1,18 @@
 // stochord-cli: the song and take commands for scripts.
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "io/RemoveOnSignal.h"
+
+#include <csignal>
 
 int main(int argc, char** argv)
 {
     using namespace stochord::cli;
+
+    // A write stopped by the file size limit fails and is reported; an
+    // interrupted one takes its half-written temporary file with it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    stochord::RemoveOnSignal::install({SIGINT, SIGTERM});
 
     CLI::App program;
     setUpProgram(program);
@@ -14,5 +22,6 @@ int main(int argc, char** argv)
     addShowCommand(program);
     addExportCommand(program);
     addImportCommand(program);
+    addLearnCommand(program);
     return runProgram(program, argc, argv);
 }

@@ -1,11 +1,11 @@
 #include "dialogs/TTransitionGridDialog.h"
 
 #include "dialogs/DialogHelp.h"
-#include "dialogs/PresetButtons.h"
 #include "dialogs/TransitionGridWidget.h"
 #include "dialogs/WeightField.h"
 #include "model/DecimalText.h"
 #include "model/SongState.h"
+#include "presets/PresetShapes.h"
 #include "platform/MessageBox.h"
 #include "platform/TEdit.h"
 #include "platform/TStatic.h"
@@ -123,8 +123,8 @@ TTransitionGridDialog::TTransitionGridDialog(TWindow* parent, std::uint8_t octav
     BindClick(kClearRow, [this] { ClearRow(); });
     BindClick(kCopyRow, [this] { CopyRow(); });
     BindClick(kPasteRow, [this] { PasteRow(); });
-    for (const PresetButton& button : kPresetButtons) {
-        BindClick(button.id, [this, shape = button.shape] { ApplyPreset(shape); });
+    for (const PresetShape& shape : kPresetShapes) {
+        BindClick(shape.id, [this, apply = shape.apply] { ApplyPreset(apply); });
     }
     BindClick(kShift, [this] { HandleShift(); });
     BindClick(res::kIdHelp, [this] { HandleHelp(); });
@@ -258,7 +258,7 @@ void TTransitionGridDialog::ApplyPreset(void (DistributionPreset::*shape)())
     // the same random source.
     TransitionGridWidget& grid = ActiveGrid();
     std::vector<std::uint8_t> row = grid.row(grid.currentRow());
-    DistributionPreset preset(row.data(), static_cast<int>(row.size()), songState().random);
+    DistributionPreset preset(row, songState().random);
     (preset.*shape)();
     grid.setRow(grid.currentRow(), row);
     showStatus("Row shaped. Only cells with a weight take part.");

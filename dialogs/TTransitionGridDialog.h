@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogs/DistributionPreset.h"
-#include "dialogs/TransitionTables.h"
+#include "model/TransitionTables.h"
+#include "presets/DistributionPreset.h"
 #include "platform/TDialog.h"
 
 #include <cstdint>
@@ -20,7 +20,7 @@ class TransitionGridWidget;
 // and Conditional Rhythm Assignments dialogs would; Cancel changes nothing.
 class TTransitionGridDialog : public TDialog {
 public:
-    static constexpr int kHelpTopic = 869;
+    static constexpr int kHelpTopic = 870;
     static constexpr int kNoteGridFrame = 900;
     static constexpr int kLengthGridFrame = 901;
     static constexpr int kNoteLabel = 910;

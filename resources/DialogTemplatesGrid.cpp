@@ -1,5 +1,9 @@
+#include "presets/PresetShapes.h"
 #include "resources/CommandIds.h"
 #include "resources/DialogTemplateParts.h"
+
+#include <string>
+#include <vector>
 
 namespace stochord::res::detail {
 
@@ -36,24 +40,29 @@ DialogTemplate transitionGridDialog()
     c.push_back(control(Button, 932, "Cop&y Row", x + 47, 176, 44, 14, kTabStop));
     c.push_back(control(Button, 933, "Paste Ro&w", x + 94, 176, 44, 14, kTabStop));
 
-    // The preset shapes, as in the random track dialog, in two columns.
-    struct Preset {
-        int id;
-        std::string_view button;
-        std::string_view text;
-    };
-    constexpr Preset presets[] = {{275, "&Cauchy", "Cauchy"},     {270, "&Linear", "Linear"},
-                                  {272, "&Uniform", "Uniform"},   {271, "&Gaussian", "Gaussian"},
-                                  {273, "&Exponential", "Expon"}, {274, "&Poisson", "Poisson"}};
-    for (int i = 0; i < 6; ++i) {
+    // The preset shapes of the track dialogs, in two columns. The labels
+    // carry no mnemonic: their buttons have it.
+    static const std::vector<std::string> labels = [] {
+        std::vector<std::string> texts;
+        for (const PresetShape& shape : kPresetShapes) {
+            std::string text(shape.label);
+            std::erase(text, '&');
+            texts.push_back(text);
+        }
+        return texts;
+    }();
+    constexpr int kPresetTop = 206;
+    constexpr int kPresetRow = 18;
+    for (int i = 0; i < kPresetShapeCount; ++i) {
         const int px = x + 6 + (i % 2) * 68;
-        const int py = 206 + (i / 2) * 18;
+        const int py = kPresetTop + (i / 2) * kPresetRow;
         const std::uint32_t flags = i == 0 ? (kTabStop | kGroup) : kTabStop;
-        c.push_back(
-            control(ControlKind::BitmapButton, presets[i].id, presets[i].button, px, py, 18, 15, flags));
-        c.push_back(label(presets[i].text, px + 21, py + 4, 36, 8));
+        c.push_back(control(ControlKind::BitmapButton, kPresetShapes[i].id, kPresetShapes[i].caption, px, py,
+                            18, 15, flags));
+        c.push_back(label(labels[static_cast<std::size_t>(i)], px + 21, py + 4, 36, 8));
     }
-    c.push_back(shade(206, "Give the row a shape", x, 194, 138, 66, kShadeGroup));
+    const int presetRows = (kPresetShapeCount + 1) / 2;
+    c.push_back(shade(206, "Give the row a shape", x, 194, 138, 12 + presetRows * kPresetRow, kShadeGroup));
 
     c.push_back(label("Shift by semi&tones:", x, 270, 68, 8));
     c.push_back(edit(921, x + 70, 268, 20, 12, 3, kBorder | kTabStop | kGroup));

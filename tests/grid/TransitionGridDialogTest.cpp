@@ -1,6 +1,6 @@
 #include "tests/grid/GridFixture.h"
 
-#include "dialogs/DistributionPreset.h"
+#include "presets/DistributionPreset.h"
 
 #include <gtest/gtest.h>
 
@@ -264,7 +264,7 @@ TEST_F(GridTest, PresetShapesGiveTheTrackDialogsResultsFromTheSameRandomSource)
             direct[static_cast<std::size_t>(key)] = weight;
         }
         RandomSource fresh;
-        DistributionPreset preset(direct.data(), 49, fresh);
+        DistributionPreset preset(direct, fresh);
         (preset.*c.shape)();
         EXPECT_EQ(songState().random.Next(), fresh.Next());
     }

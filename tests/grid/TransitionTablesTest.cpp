@@ -1,4 +1,4 @@
-#include "dialogs/TransitionTables.h"
+#include "model/TransitionTables.h"
 
 #include <gtest/gtest.h>
 
