@@ -5,12 +5,13 @@
 #include "dialogs/WeightField.h"
 #include "model/DecimalText.h"
 #include "model/SongState.h"
-#include "presets/PresetShapes.h"
 #include "platform/MessageBox.h"
 #include "platform/TEdit.h"
 #include "platform/TStatic.h"
+#include "presets/PresetShapes.h"
 #include "resources/CommandIds.h"
 
+#include <QEvent>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +76,24 @@ void setFieldNumbers(TEdit* field, int lowest, int highest)
 
 } // namespace
 
+// Lays the dialog out again whenever its window changes size.
+class TTransitionGridDialog::ResizeWatch : public QObject {
+public:
+    explicit ResizeWatch(TTransitionGridDialog& dialog) : dialog_(dialog) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            dialog_.FitToSize();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TTransitionGridDialog& dialog_;
+};
+
 TTransitionGridDialog::TTransitionGridDialog(TWindow* parent, std::uint8_t octave, bool requireComplete)
     : TDialog(parent, DLG_TRANSITION_GRID), noteGrid_(new TransitionGridWidget(kKeys, kKeys, DialogWidget())),
       lengthGrid_(new TransitionGridWidget(kLengths, kLengths, DialogWidget())), active_(noteGrid_),
@@ -86,6 +105,7 @@ TTransitionGridDialog::TTransitionGridDialog(TWindow* parent, std::uint8_t octav
     lengthGrid_->setAxis(lengthAxis());
     lengthGrid_->setAccessibleName(QStringLiteral("Length transitions"));
     placeGrids();
+    anchorControls();
 
     for (TransitionGridWidget* grid : {noteGrid_, lengthGrid_}) {
         grid->setPaintWeight([this] { return PaintWeight(); });
@@ -132,6 +152,8 @@ TTransitionGridDialog::TTransitionGridDialog(TWindow* parent, std::uint8_t octav
 
 TTransitionGridDialog::~TTransitionGridDialog()
 {
+    DialogWidget()->removeEventFilter(resizeWatch_);
+    delete resizeWatch_;
     // The grids go with the dialog's window, after this part of the dialog:
     // a focus change on the way must not reach it.
     for (TransitionGridWidget* grid : {noteGrid_, lengthGrid_}) {
@@ -163,6 +185,50 @@ void TTransitionGridDialog::placeGrids()
                 text->setBuddy(grid);
             }
         }
+    }
+}
+
+void TTransitionGridDialog::anchorControls()
+{
+    // What the template gives is the smallest layout that reads well: the
+    // window may grow from there, and the note grid's cells with it.
+    QWidget* window = DialogWidget();
+    designed_ = window->size();
+    window->setMinimumSize(designed_);
+    const QRect notes = noteGrid_->geometry();
+    // From the line above OK, Cancel and Help down, controls keep to the bottom.
+    const TControl* line = FindControl(kButtonLine);
+    const int bottomRow = line != nullptr ? line->Widget()->geometry().top() : notes.bottom();
+    for (TControl* control : Controls()) {
+        QWidget* widget = control->Widget();
+        if (widget == nullptr || control->Id() == kNoteGridFrame) {
+            continue;
+        }
+        const QRect at = widget->geometry();
+        anchored_.push_back({widget, at, at.left() > notes.right(), at.top() >= bottomRow});
+    }
+    anchored_.push_back({lengthGrid_, lengthGrid_->geometry(), true, false});
+    anchored_.push_back({noteGrid_, notes, false, false});
+    resizeWatch_ = new ResizeWatch(*this);
+    window->installEventFilter(resizeWatch_);
+}
+
+void TTransitionGridDialog::FitToSize()
+{
+    const QSize now = DialogWidget()->size();
+    const int dx = std::max(0, now.width() - designed_.width());
+    const int dy = std::max(0, now.height() - designed_.height());
+    for (const Anchored& item : anchored_) {
+        QRect at = item.designed;
+        if (item.widget == noteGrid_) {
+            at.adjust(0, 0, dx, dy);
+        } else if (!item.right && item.bottom) {
+            at.translate(0, dy); // the status line under the grid
+            at.setWidth(item.designed.width() + dx);
+        } else {
+            at.translate(item.right ? dx : 0, item.bottom ? dy : 0);
+        }
+        item.widget->setGeometry(at);
     }
 }
 

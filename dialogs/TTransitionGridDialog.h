@@ -1,8 +1,11 @@
 #pragma once
 
 #include "model/TransitionTables.h"
-#include "presets/DistributionPreset.h"
 #include "platform/TDialog.h"
+#include "presets/DistributionPreset.h"
+
+#include <QRect>
+#include <QSize>
 
 #include <cstdint>
 #include <string>
@@ -32,6 +35,7 @@ public:
     static constexpr int kPasteRow = 933;
     static constexpr int kShift = 934;
     static constexpr int kStatus = 940;
+    static constexpr int kButtonLine = 205;
 
     // `octave` (0..4) names the keys. With `requireComplete` OK refuses a
     // track left without any note or length weight: the Track View stores it
@@ -58,8 +62,21 @@ public:
     // The weight a click paints: the field's number, at most 99.
     std::uint8_t PaintWeight() const;
 
+    // Lays the dialog out for its window's size: the note grid takes what the
+    // window gains or loses, the controls on the right keep to the right
+    // edge, OK, Cancel, Help and the status line to the bottom.
+    void FitToSize();
+
 private:
+    class ResizeWatch;
+    struct Anchored {
+        QWidget* widget;
+        QRect designed;
+        bool right;
+        bool bottom;
+    };
     void placeGrids();
+    void anchorControls();
     void showRows(const NoteRows& notes, const LengthRows& lengths);
     void showStatus(const std::string& text);
     void showCell(const TransitionGridWidget& grid, int row, int column);
@@ -76,6 +93,9 @@ private:
     // A copied row of each grid; empty until Copy Row.
     std::vector<std::uint8_t> copiedNoteRow_;
     std::vector<std::uint8_t> copiedLengthRow_;
+    QSize designed_;
+    std::vector<Anchored> anchored_;
+    ResizeWatch* resizeWatch_ = nullptr;
 };
 
 } // namespace stochord

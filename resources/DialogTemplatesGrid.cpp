@@ -20,7 +20,7 @@ constexpr int kRightColumn = 370;
 DialogTemplate transitionGridDialog()
 {
     DialogTemplate d{
-        DLG_TRANSITION_GRID, "Transition Grid", 5, 5, 512, 414, kDialogSystemMenu, {},
+        DLG_TRANSITION_GRID, "Transition Grid", 5, 5, 512, 414, kDialogSystemMenu | kDialogSizingBorder, {},
     };
     auto& c = d.controls;
     constexpr int x = kRightColumn;

@@ -75,6 +75,38 @@ TEST_F(GridTest, ShowsBothTablesAsHeatMapsLargeEnoughToRead)
     EXPECT_EQ(result, kCancel);
 }
 
+TEST_F(GridTest, AWiderWindowGivesLargerCellsThatShowTheirWeights)
+{
+    givenNotes({{24, 26, 90}, {24, 25, 40}});
+    expectGrid([](DialogProbe& probe) {
+        TTransitionGridDialog& dialog = gridDialog(probe);
+        QWidget* window = dialog.DialogWidget();
+        TransitionGridWidget& notes = dialog.NoteGrid();
+        const QSize designed = window->size();
+        const int designedCell = notes.cellSize();
+        const QRect ok = probe.Control<TControl>(kOk)->Widget()->geometry();
+
+        // when: the person makes the window 400 pixels wider and taller
+        window->resize(designed + QSize(400, 400));
+        probe.ProcessEvents();
+
+        // then: the note grid takes the room, the rest keeps to the edges
+        EXPECT_GE(notes.cellSize(), designedCell + 7);
+        EXPECT_TRUE(notes.rect().contains(notes.cellRect(48, 48)));
+        EXPECT_EQ(probe.Control<TControl>(kOk)->Widget()->geometry(), ok.translated(400, 400));
+        EXPECT_GT(dialog.LengthGrid().geometry().left(), notes.geometry().right());
+        probe.Screenshot("transition-grid-dialog-409-large");
+
+        // and it never shrinks below the layout of its template
+        window->resize(designed - QSize(200, 200));
+        probe.ProcessEvents();
+        EXPECT_EQ(window->size(), designed);
+        EXPECT_EQ(notes.cellSize(), designedCell);
+        probe.Click(kCancel);
+    });
+    executeGrid();
+}
+
 TEST_F(GridTest, TheKeyNamesFollowTheOctaveTheOpenerGives)
 {
     for (const auto& [octave, expected] : std::vector<std::pair<int, std::string>>{
