@@ -15,6 +15,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstdlib>
@@ -235,6 +236,16 @@ void TTransitionGridDialog::FitToSize()
 void TTransitionGridDialog::SetupWindow()
 {
     TDialog::SetupWindow();
+    // The dialog is large: it opens where it fits on the screen, whatever its
+    // opener's place.
+    QWidget* window = DialogWidget();
+    if (const QScreen* screen = window->screen(); screen != nullptr) {
+        const QRect area = screen->availableGeometry();
+        const QRect at = window->geometry();
+        const int x = std::clamp(at.left(), area.left(), std::max(area.left(), area.right() - at.width()));
+        const int y = std::clamp(at.top(), area.top(), std::max(area.top(), area.bottom() - at.height()));
+        window->move(x, y);
+    }
     noteGrid_->setFocus(Qt::OtherFocusReason);
     showCell(*noteGrid_, 0, 0);
 }

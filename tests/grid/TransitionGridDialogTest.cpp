@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QHelpEvent>
+#include <QScreen>
 #include <QToolTip>
 
 namespace stochord::test {
@@ -85,6 +86,8 @@ TEST_F(GridTest, AWiderWindowGivesLargerCellsThatShowTheirWeights)
         const QSize designed = window->size();
         const int designedCell = notes.cellSize();
         const QRect ok = probe.Control<TControl>(kOk)->Widget()->geometry();
+        EXPECT_TRUE(window->screen()->availableGeometry().contains(window->geometry().topLeft()))
+            << "it opens on the screen";
 
         // when: the person makes the window 400 pixels wider and taller
         window->resize(designed + QSize(400, 400));
