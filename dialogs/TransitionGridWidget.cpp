@@ -1,9 +1,9 @@
 #include "dialogs/TransitionGridWidget.h"
 
 #include "dialogs/HeatColour.h"
+#include "dialogs/TransitionGridLayout.h"
 
 #include <QFocusEvent>
-#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -21,8 +21,7 @@ namespace stochord {
 
 namespace {
 
-constexpr int kWheelStep = 120; // one notch of a mouse wheel
-constexpr int kLabelPadding = 6;
+constexpr int kWheelStep = 120;  // one notch of a mouse wheel
 constexpr int kNumbersFrom = 20; // cells this large show their weight inside
 
 const QColor kGridLine{205, 205, 205};
@@ -106,38 +105,16 @@ QString TransitionGridWidget::describe(int row, int column) const
 QFont TransitionGridWidget::labelFont() const
 {
     QFont small = font();
-    small.setPixelSize(rows_ > 12 ? 9 : 11);
+    small.setPixelSize(layout().labelPixels);
     return small;
 }
 
-const TransitionGridWidget::Layout& TransitionGridWidget::layout() const
+const GridLayout& TransitionGridWidget::layout() const
 {
-    if (layoutValid_) {
-        return layout_;
+    if (!layoutValid_) {
+        layout_ = gridLayout(size(), rows_, columns_, axis_.labels, font());
+        layoutValid_ = true;
     }
-    const QFontMetrics metrics(labelFont());
-    int widest = 0;
-    for (const QString& label : axis_.labels) {
-        widest = std::max(widest, metrics.horizontalAdvance(label));
-    }
-    const auto cellFor = [this](int left, int top) {
-        const int across = (width() - left - 1) / std::max(columns_, 1);
-        const int down = (height() - top - 1) / std::max(rows_, 1);
-        return std::max(3, std::min(across, down));
-    };
-    Layout fresh;
-    fresh.labelWidth = widest + kLabelPadding;
-    // Column labels stand upright when they fit across a cell, else they are turned.
-    const int upright = metrics.height() + kLabelPadding;
-    if (widest + 2 <= cellFor(fresh.labelWidth, upright)) {
-        fresh.labelHeight = upright;
-        fresh.upright = true;
-    } else {
-        fresh.labelHeight = widest + kLabelPadding;
-    }
-    fresh.cell = cellFor(fresh.labelWidth, fresh.labelHeight);
-    layout_ = fresh;
-    layoutValid_ = true;
     return layout_;
 }
 
@@ -156,7 +133,7 @@ QRect TransitionGridWidget::cellRect(int row, int column) const
     if (row < 0 || row >= rows_ || column < 0 || column >= columns_) {
         return {};
     }
-    const Layout& l = layout();
+    const GridLayout& l = layout();
     return {l.labelWidth + column * l.cell, l.labelHeight + row * l.cell, l.cell, l.cell};
 }
 

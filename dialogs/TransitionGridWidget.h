@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/TransitionGridLayout.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -80,15 +82,8 @@ private:
         bool valid() const { return row >= 0; }
     };
     Cell cellAt(QPoint point) const;
-    // Where the labels end and how large a cell is; worked out again only
-    // when the size or the labels change.
-    struct Layout {
-        int labelWidth = 0;
-        int labelHeight = 0;
-        int cell = 0;
-        bool upright = false;
-    };
-    const Layout& layout() const;
+    // Worked out again only when the size or the labels change.
+    const GridLayout& layout() const;
     QPoint origin() const;
     QFont labelFont() const;
     void activated();
@@ -112,7 +107,7 @@ private:
     Cell dragCell_;
     std::uint8_t dragWeight_ = 0;
     int wheelRest_ = 0;
-    mutable Layout layout_;
+    mutable GridLayout layout_;
     mutable bool layoutValid_ = false;
 };
 
