@@ -35,7 +35,7 @@ TConditionalTrackDialog::TConditionalTrackDialog(TWindow* parent)
     const TControl* keyboard = FindControl(kKeyGroupId);
     offerTransitionGridMenu(
         *DialogWidget(),
-        [keyboard](QPoint point) {
+        [keyboard](QPoint point, bool) {
             return keyboard != nullptr && keyboard->Widget()->geometry().contains(point) ? GridOffer::Enabled
                                                                                          : GridOffer::None;
         },

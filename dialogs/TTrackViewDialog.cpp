@@ -63,10 +63,11 @@ TTrackViewDialog::TTrackViewDialog(TWindow* parent, int resourceId, GenerateHand
     if (songState().mode == SongMode::ModeConditional && TrackList != nullptr) {
         offerTransitionGridMenu(
             *TrackList->Widget(),
-            [this](QPoint point) {
-                // The line under the mouse is the one the menu is for.
+            [this](QPoint point, bool byMouse) {
+                // The line under the mouse is the one the menu is for; the
+                // keyboard's menu is for the selected line.
                 const QModelIndex line = static_cast<QListWidget*>(TrackList->Widget())->indexAt(point);
-                if (line.isValid()) {
+                if (byMouse && line.isValid()) {
                     TrackList->SetSelIndex(line.row());
                 }
                 return TrackList->GetSelIndex() >= 0 ? GridOffer::Enabled : GridOffer::Disabled;

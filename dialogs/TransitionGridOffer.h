@@ -15,10 +15,10 @@ enum class GridOffer { None, Disabled, Enabled };
 inline constexpr const char* kTransitionGridItem = "Transition &Grid...";
 
 // A context menu on `host` with the one item "Transition Grid...", where
-// `offer` (given the point, in the coordinates of the host's
-// customContextMenuRequested) says so. The menu pops up without a modal wait;
-// choosing the item calls `open`.
-void offerTransitionGridMenu(QWidget& host, std::function<GridOffer(QPoint)> offer,
+// `offer` says so. It gets the point (in the host's coordinates; in a scroll
+// area's viewport's) and whether the mouse asked (or the keyboard). The menu
+// pops up without a modal wait; choosing the item calls `open`.
+void offerTransitionGridMenu(QWidget& host, std::function<GridOffer(QPoint, bool)> offer,
                              std::function<void()> open);
 
 // Ctrl+G anywhere in the window of `host` calls `open`.

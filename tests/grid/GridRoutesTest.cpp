@@ -216,6 +216,43 @@ TEST_F(TrackViewGridTest, ListContextMenuEditsTheTrackUnderTheMouseAndStoresItOn
     EXPECT_EQ(songState().tracks.at(0).noteTable.entries(), (Entries{{3, 3, 10}}));
 }
 
+TEST_F(TrackViewGridTest, TheMenuKeyOffersTheGridForTheSelectedLine)
+{
+    bool enabledWithoutSelection = true;
+    bool enabledWithSelection = false;
+    driver.ExpectDialog(DLG_TRACK_VIEW, [&](DialogProbe& probe) {
+        auto* list =
+            static_cast<QListWidget*>(probe.Control<TListBox>(TTrackViewDialog::kTrackListId)->Widget());
+        const auto menuKey = [list] {
+            // The keyboard's request comes to the list itself, at its current line.
+            const QPoint at = list->viewport()->geometry().topLeft() + QPoint(4, 4);
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, at, list->mapToGlobal(at));
+            QApplication::sendEvent(list, &request);
+            return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        };
+        QMenu* menu = menuKey();
+        ASSERT_NE(menu, nullptr);
+        enabledWithoutSelection = menu->actions().front()->isEnabled();
+        menu->close();
+        probe.Select(TTrackViewDialog::kTrackListId, 1);
+        menu = menuKey();
+        ASSERT_NE(menu, nullptr);
+        enabledWithSelection = menu->actions().front()->isEnabled();
+        chooseOnlyItem(*menu);
+        probe.Click(kOk);
+    });
+    expectGrid([](DialogProbe& probe) {
+        EXPECT_EQ(gridDialog(probe).NoteGrid().weight(7, 7), 10)
+            << "the selected track, not the line at the point";
+        probe.Click(kCancel);
+    });
+
+    executeTrackView();
+
+    EXPECT_FALSE(enabledWithoutSelection);
+    EXPECT_TRUE(enabledWithSelection);
+}
+
 TEST_F(TrackViewGridTest, CancelStoresNothingAndARandomSongOffersNoGrid)
 {
     driver.ExpectDialog(DLG_TRACK_VIEW, [](DialogProbe& probe) {
