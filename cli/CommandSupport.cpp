@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <unistd.h>
 
 namespace stochord::cli {
 
@@ -66,15 +67,17 @@ int failRead(std::string_view command, const std::string& path, SongReadResult r
 
 bool readSongFor(std::string_view command, const std::string& path, SongState& song)
 {
-    // The bounds the window reads song files within, so both refuse alike.
-    auto bytes = readInput(path, {.regularFilesOnly = true, .maxBytes = kMaxSongFileBytes});
-    const int error = errno;
+    // The bounds the window reads song files within, so both refuse alike;
+    // standard input may be a pipe, but no longer than any song file.
+    int error = 0;
     SongReadResult result = SongReadResult::Ok;
-    if (const auto* problem = std::get_if<SongReadResult>(&bytes)) {
-        result = *problem;
+    if (path == kStandardStream) {
+        const BoundedRead read = readBoundedFrom(STDIN_FILENO, {.maxBytes = kMaxSongFileBytes});
+        error = errno;
+        result = read.result == FileReadResult::Ok ? decodeSong(read.bytes, song) : read.result;
     } else {
-        std::istringstream in(std::move(std::get<std::string>(bytes)));
-        result = decodeSong(in, song);
+        result = readSongFile(path, song);
+        error = errno;
     }
     if (result == SongReadResult::Ok)
         return true;

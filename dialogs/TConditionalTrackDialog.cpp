@@ -6,6 +6,7 @@
 #include "dialogs/TTransitionGridDialog.h"
 #include "dialogs/TransitionGridOffer.h"
 #include "model/SongState.h"
+#include "model/TrackLimits.h"
 #include "platform/MessageBox.h"
 #include "platform/TCheckBox.h"
 #include "platform/TRadioButton.h"
@@ -16,7 +17,7 @@
 namespace stochord {
 
 namespace {
-constexpr unsigned kMaxWeight = 99;
+constexpr unsigned kMaxWeight = track_limits::kWeight.max;
 } // namespace
 
 TConditionalTrackDialog::TConditionalTrackDialog(TWindow* parent)

@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-cmake --preset debug >/dev/null
+bash scripts/install-deps.sh test
+cmake --preset debug -DSTOCHORD_TESTS=ON >/dev/null
 cmake --build --preset debug
 export QT_QPA_PLATFORM=offscreen
 ctest --preset debug -j "$(nproc)" --timeout 600
