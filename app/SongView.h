@@ -71,6 +71,9 @@ public:
     // until it is zoomed or scrolled.
     void FitWidth();
 
+    // Drops the kept picture of the lanes: the next frame draws them anew.
+    void InvalidateLanes() { ++lanesVersion_; }
+
     // Draws the view into a painter of the widget's size (also for pictures).
     // `vector`: every mark a rectangle of its own instead of one image of
     // the lanes, for painters that keep shapes (SVG).
@@ -122,7 +125,20 @@ private:
     double firstTick_ = 0;
     int laneScroll_ = 0;
     bool fitted_ = true;
+    // The lanes' picture is kept while nothing it shows changes, so frames
+    // that only move the playhead copy it instead of drawing it.
+    struct LanesKey {
+        std::uint64_t version = 0;
+        QSize size;
+        double ratio = 0;
+        double firstTick = 0;
+        double pixelsPerTick = 0;
+        int laneScroll = 0;
+        friend bool operator==(const LanesKey&, const LanesKey&) = default;
+    };
     QImage lanesImage_;
+    std::optional<LanesKey> lanesKey_;
+    std::uint64_t lanesVersion_ = 0;
     std::function<void(std::size_t)> editHandler_;
     std::function<void(std::optional<std::size_t>)> focusHandler_;
     std::function<void()> saveHandler_;

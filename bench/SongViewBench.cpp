@@ -77,6 +77,7 @@ void drawFrames(benchmark::State& state, double ratio, int height, double zoom)
     QImage image(view.size() * ratio, QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     for (auto _ : state) {
+        view.InvalidateLanes(); // a frame drawn from nothing, as after a scroll or a zoom
         QPainter painter(&image);
         view.Render(painter, ratio);
         painter.end();
@@ -108,7 +109,26 @@ void BM_TwelveMeasures_1600x1000(benchmark::State& state)
     drawFrames(state, 1.0, 1000, 80);
 }
 
+// While a take plays only the playhead moves: the lanes' picture is kept.
+void BM_PlayheadFrame_1600x1000(benchmark::State& state)
+{
+    SongView& view = *scene().view;
+    view.resize(1600, 1000);
+    view.FitWidth();
+    QImage image(view.size(), QImage::Format_RGB32);
+    std::uint32_t tick = 0;
+    for (auto _ : state) {
+        view.SetPlayhead(tick += 15);
+        QPainter painter(&image);
+        view.Render(painter, 1.0);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    view.SetPlayhead(std::nullopt);
+}
+
 BENCHMARK(BM_WholeSong_1600x1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayheadFrame_1600x1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSong_AllLanes_1600x5200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSong_1600x1000_Scale2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwelveMeasures_1600x1000)->Unit(benchmark::kMillisecond);

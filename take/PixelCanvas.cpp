@@ -38,15 +38,13 @@ void PixelCanvas::fill(int x0, int y0, int x1, int y1, Rgb colour, std::uint8_t 
         first[blue_] = colour.b;
         first[3] = 255;
         if (count < 16) {
-            // Thin bars (measure lines, notes): plain stores beat calls to memcpy.
+            // Thin bars (measure lines, notes): one 4-byte store a pixel beats calls to memcpy.
+            std::uint32_t pixel;
+            std::memcpy(&pixel, first, 4);
             for (int y = y0; y < y1; ++y) {
                 std::uint8_t* p = first + static_cast<std::size_t>(y - y0) * stride_;
-                for (std::size_t i = 0; i < count; ++i, p += 4) {
-                    p[red_] = colour.r;
-                    p[1] = colour.g;
-                    p[blue_] = colour.b;
-                    p[3] = 255;
-                }
+                for (std::size_t i = 0; i < count; ++i, p += 4)
+                    std::memcpy(p, &pixel, 4);
             }
             return;
         }
