@@ -1,8 +1,11 @@
 """stochord-cli roll against stochord-cli generate with the same words: every
 note of the MIDI file, as mido reads it, is one <rect> of the SVG with its
 track, key, start and length, and no rect is left over; the PNG of the same
-picture is a well-formed PNG (chunk CRCs, zlib stream) of the SVG's size."""
+picture is a well-formed PNG (chunk CRCs, zlib stream) of the SVG's size;
+stats --json counts, per track, the keys the MIDI file plays (each alone in
+the random mode, each step from one note to the next in the conditional)."""
 import collections
+import json
 import os
 import struct
 import subprocess
@@ -83,6 +86,22 @@ for song in songs:
                             f'missing {list((expected - found).elements())[:5]}, extra {list((found - expected).elements())[:5]}')
         if png_size(name + '.png') != size:
             failures.append(f'{name}: the PNG is not the size of the SVG')
+
+        stats = json.loads(subprocess.run([cli, 'stats', song, '--json', *words], check=True,
+                                          capture_output=True, text=True).stdout)
+        conditional = stats['mode'] == 'conditional'
+        for track in stats['tracks']:
+            played = sorted((tick, key) for (t, key, tick, _), n in expected.items() if t == track['track']
+                            for _ in range(n))
+            keys = [key for _, key in played]
+            # Key indices are MIDI keys less the track's octave offset, the same
+            # for every note of a track, so the counts agree value for value.
+            seen = collections.Counter(zip(keys, keys[1:]) if conditional else keys)
+            counted = sorted(row['drawn'] for row in track['keys'] if row['drawn'] > 0)
+            if counted != sorted(seen.values()):
+                failures.append(f'{name} track {track["track"]}: stats counts {counted}, the file {sorted(seen.values())}')
+            if track['notes'] != len(keys):
+                failures.append(f'{name} track {track["track"]}: stats says {track["notes"]} notes, the file {len(keys)}')
 
 for failure in failures:
     print(failure)
