@@ -26,7 +26,7 @@ CLI::Option* addDrawsOption(CLI::App& command, unsigned long& draws);
 void addTakeOptions(CLI::App& command, TakeChoice& choice);
 
 // Checks a count in [min, max] before CLI11 converts it, so the message says
-// what is wanted: "needs a count 0..1000000000, not 'many'".
+// what is wanted: "needs a count 0..4294967295, not 'many'".
 CLI::Validator countValidator(unsigned long min, unsigned long max);
 
 } // namespace stochord::cli
