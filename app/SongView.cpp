@@ -330,6 +330,17 @@ void SongView::setHovered(std::optional<std::size_t> track)
     notifyFocus();
 }
 
+std::optional<std::size_t> SongView::FocusedTrack() const
+{
+    if (hovered_)
+        return hovered_;
+    if (selected_)
+        return selected_;
+    if (take_ && !song_.tracks.empty())
+        return std::size_t{0};
+    return std::nullopt;
+}
+
 void SongView::notifyFocus(bool always)
 {
     const auto focus = FocusedTrack();

@@ -39,7 +39,7 @@ public:
 
     // A lane was double-clicked: the track's index in the song.
     void SetEditHandler(std::function<void(std::size_t)> handler) { editHandler_ = std::move(handler); }
-    // The track whose charts to show changed (hovered, else selected); nullopt: none.
+    // The track whose charts to show changed (see FocusedTrack); nullopt: none.
     void SetTrackFocusHandler(std::function<void(std::optional<std::size_t>)> handler)
     {
         focusHandler_ = std::move(handler);
@@ -50,7 +50,8 @@ public:
     const std::shared_ptr<const Take>& CurrentTake() const { return take_; }
     std::optional<std::uint32_t> Playhead() const { return playhead_; }
     std::optional<std::size_t> SelectedTrack() const { return selected_; }
-    std::optional<std::size_t> FocusedTrack() const { return hovered_ ? hovered_ : selected_; }
+    // The track under the mouse, else the one clicked last, else with a take the first.
+    std::optional<std::size_t> FocusedTrack() const;
     // One line: the mode, and the take with the draws that reproduce it.
     QString HeaderText() const;
     // "Take 2: 318 notes, --draws 1234"; empty before the first take.

@@ -38,7 +38,7 @@ public:
     // Conditional only: the cell of row `row` in the drawn-counts map.
     QRect DrawnCellRect(bool keys, std::size_t row) const;
 
-    static constexpr int kPreferredHeight = 132;
+    static constexpr int kPreferredHeight = 104;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -106,6 +106,8 @@ TEST_F(SongViewTest, WeightsPanel_ShowsTheHoveredTracksWeightsAgainstItsDrawsInB
         const bool conditional = mode == SongMode::ModeConditional;
         startWith(mode);
         ASSERT_TRUE(panel().isVisible()) << "a take brings the panel";
+        EXPECT_EQ(panel().TrackIndex(), std::optional<std::size_t>(0))
+            << "the first track until one is pointed at";
         const auto take = view().CurrentTake();
         ASSERT_NE(take, nullptr);
         for (const std::size_t track : {std::size_t{0}, std::size_t{3}}) {
