@@ -6,6 +6,7 @@
 #include "model/SongState.h"
 #ifdef STOCHORD_HAVE_GENERATE
 #include "playback/HandleGenerate.h"
+#include "playback/SoundStartup.h"
 #endif
 
 #include <cstdio>
@@ -73,6 +74,11 @@ int main(int argc, char** argv)
     }
 
     stochord::songState().fileName.clear();
+
+#ifdef STOCHORD_HAVE_GENERATE
+    // Loads while the window comes up; outlives every window that plays.
+    stochord::SoundStartup sound;
+#endif
 
     // Qt sees only the program name: a song file name is never taken for one of its options.
     int qtArgc = 1;

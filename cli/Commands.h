@@ -15,5 +15,6 @@ int runShow(const Arguments& args);
 int runExport(const Arguments& args);
 int runImport(const Arguments& args);
 int runRender(const Arguments& args);
+int runPlay(const Arguments& args);
 
 } // namespace stochord::cli

@@ -18,6 +18,7 @@ constexpr Command kCommands[] = {
     {"export", "export SONG.skd", stochord::cli::runExport},
     {"import", "import SONG.json -o SONG.skd", stochord::cli::runImport},
     {"render", "render SONG.skd -o OUT.wav [--draws N]", stochord::cli::runRender},
+    {"play", "play SONG.skd [--draws N]", stochord::cli::runPlay},
 };
 
 // False when the text did not all reach `to`.

@@ -5,6 +5,7 @@
 #include <alsa/error.h>
 #endif
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
@@ -19,6 +20,7 @@ constexpr std::size_t kKept = 32;
 struct LogState {
     std::mutex mutex;
     std::deque<FluidLog::Message> recent;
+    std::uint64_t received = 0; // also those no longer kept
     FluidLog::Sink sink;
 };
 
@@ -51,6 +53,7 @@ void keep(FluidLog::Level ours, const std::string& text)
         auto& s = state();
         std::lock_guard lock(s.mutex);
         s.recent.push_back({ours, text});
+        ++s.received;
         if (s.recent.size() > kKept)
             s.recent.pop_front();
         sink = s.sink;
@@ -113,6 +116,22 @@ void FluidLog::clear()
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.recent.clear();
+}
+
+std::uint64_t FluidLog::mark()
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.received;
+}
+
+std::vector<FluidLog::Message> FluidLog::since(std::uint64_t mark)
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    const std::uint64_t newer = s.received > mark ? s.received - mark : 0;
+    const auto count = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(newer, s.recent.size()));
+    return {s.recent.end() - count, s.recent.end()};
 }
 
 } // namespace stochord

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ public:
     static void setSink(Sink sink);
     static std::vector<Message> recent();
     static void clear();
+
+    // The number of messages received so far; with since() it gives what one
+    // attempt logged (of the most recent few).
+    static std::uint64_t mark();
+    static std::vector<Message> since(std::uint64_t mark);
 };
 
 } // namespace stochord

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace stochord {
@@ -42,6 +44,9 @@ public:
 
     // Releases the file and the sound output. Harmless when nothing is open.
     virtual void Close() = 0;
+
+    // The MIDI file tick played so far; nullopt when nothing plays.
+    virtual std::optional<std::uint32_t> CurrentTick() const = 0;
 };
 
 } // namespace stochord
