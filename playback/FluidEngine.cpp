@@ -108,6 +108,7 @@ SequencerResult FluidEngine::start(const std::filesystem::path& soundFont,
     synth_.reset(new_fluid_synth(settings_.get()));
     if (!synth_)
         return SequencerResult::failure(kSynthFailed);
+    const FluidLog::GlibMessages quiet;
     if (fluid_synth_sfload(synth_.get(), soundFont.c_str(), 1) == FLUID_FAILED)
         return SequencerResult::failure("SoundFont " + soundFont.string() + " could not be loaded.");
     return SequencerResult::success();

@@ -4,12 +4,16 @@
 #ifdef STOCHORD_HAVE_ALSA
 #include <alsa/error.h>
 #endif
+#ifdef STOCHORD_HAVE_GLIB
+#include <glib.h>
+#endif
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 namespace stochord {
 
@@ -82,7 +86,70 @@ void receiveAlsa(const char*, int, const char*, int, const char* format, ...)
 }
 #endif
 
+#ifdef STOCHORD_HAVE_GLIB
+struct GlibCapture {
+    std::mutex mutex;
+    std::thread::id thread;
+    int depth = 0;
+    GLogFunc previous = nullptr;
+    gpointer previousData = nullptr;
+};
+
+GlibCapture& glibCapture()
+{
+    static GlibCapture instance;
+    return instance;
+}
+
+void receiveGlib(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
+{
+    auto& capture = glibCapture();
+    GLogFunc previous = nullptr;
+    gpointer previousData = nullptr;
+    {
+        std::lock_guard lock(capture.mutex);
+        if (capture.thread != std::this_thread::get_id()) {
+            previous = capture.previous;
+            previousData = capture.previousData;
+        }
+    }
+    if (previous) {
+        previous(domain, level, message, previousData);
+        return;
+    }
+    const bool error = (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL)) != 0;
+    keep(error ? FluidLog::Level::Error : FluidLog::Level::Warning,
+         std::string(domain ? domain : "GLib") + ": " + (message ? message : ""));
+}
+#endif
+
 } // namespace
+
+FluidLog::GlibMessages::GlibMessages()
+{
+#ifdef STOCHORD_HAVE_GLIB
+    auto& capture = glibCapture();
+    std::lock_guard lock(capture.mutex);
+    // One thread at a time: a second one waits its turn by simply not being captured.
+    if (capture.depth++ == 0) {
+        capture.thread = std::this_thread::get_id();
+        capture.previous = g_log_set_default_handler(receiveGlib, nullptr);
+        capture.previousData = nullptr;
+    }
+#endif
+}
+
+FluidLog::GlibMessages::~GlibMessages()
+{
+#ifdef STOCHORD_HAVE_GLIB
+    auto& capture = glibCapture();
+    std::lock_guard lock(capture.mutex);
+    if (--capture.depth == 0) {
+        static_cast<void>(g_log_set_default_handler(capture.previous, capture.previousData));
+        capture.thread = {};
+    }
+#endif
+}
 
 void FluidLog::install()
 {

@@ -32,6 +32,18 @@ public:
     // attempt logged (of the most recent few).
     static std::uint64_t mark();
     static std::vector<Message> since(std::uint64_t mark);
+
+    // While it lives, GLib's messages from this thread come here too: the
+    // instrument-file library under FluidSynth reports a file it cannot
+    // read as a failed assertion on stderr before FluidSynth says anything.
+    // Messages from other threads go where they went before.
+    class GlibMessages {
+    public:
+        GlibMessages();
+        ~GlibMessages();
+        GlibMessages(const GlibMessages&) = delete;
+        GlibMessages& operator=(const GlibMessages&) = delete;
+    };
 };
 
 } // namespace stochord
