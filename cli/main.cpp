@@ -26,7 +26,8 @@ bool printUsage(std::FILE* to)
 {
     std::fputs("usage: stochord-cli COMMAND ...\n", to);
     for (const auto& command : kCommands)
-        std::fprintf(to, "  stochord-cli %.*s\n", static_cast<int>(command.usage.size()), command.usage.data());
+        std::fprintf(to, "  stochord-cli %.*s\n", static_cast<int>(command.usage.size()),
+                     command.usage.data());
     return std::fflush(to) == 0 && std::ferror(to) == 0;
 }
 

@@ -10,9 +10,10 @@ namespace stochord {
 std::vector<std::string> availableAudioDrivers(fluid_settings_t* settings)
 {
     std::vector<std::string> names;
-    fluid_settings_foreach_option(settings, "audio.driver", &names, [](void* data, const char*, const char* option) {
-        static_cast<std::vector<std::string>*>(data)->emplace_back(option);
-    });
+    fluid_settings_foreach_option(settings, "audio.driver", &names,
+                                  [](void* data, const char*, const char* option) {
+                                      static_cast<std::vector<std::string>*>(data)->emplace_back(option);
+                                  });
     return names;
 }
 
@@ -31,7 +32,8 @@ AudioDriverChoice chooseAudioDrivers(const std::vector<std::string>& available, 
         for (const auto& name : available)
             names += (names.empty() ? "" : ", ") + name;
         choice.problem = std::string(kAudioDriverVariable) + "=" + std::string(forced) +
-                         " is not an audio driver here; the choices are " + (names.empty() ? "none" : names) + ".";
+                         " is not an audio driver here; the choices are " + (names.empty() ? "none" : names) +
+                         ".";
         return choice;
     }
     for (const auto name : kAudioDriverOrder) {

@@ -80,7 +80,8 @@ private:
     bool sdlAudio_ = false;  // SDL's audio started for its driver
     bool played_ = false;
 
-    static int renderForDriver(void* engine, int frames, int fxCount, float* fx[], int outCount, float* out[]);
+    static int renderForDriver(void* engine, int frames, int fxCount, float* fx[], int outCount,
+                               float* out[]);
 };
 
 // Checks that the bytes begin as a Standard MIDI File does.

@@ -130,7 +130,7 @@ FluidLog::GlibMessages::GlibMessages()
 #ifdef STOCHORD_HAVE_GLIB
     auto& capture = glibCapture();
     std::lock_guard lock(capture.mutex);
-    // One thread at a time: a second one waits its turn by simply not being captured.
+    // One thread is captured at a time; another meanwhile is left as it was.
     if (capture.depth++ == 0) {
         capture.thread = std::this_thread::get_id();
         capture.previous = g_log_set_default_handler(receiveGlib, nullptr);

@@ -18,7 +18,9 @@ constexpr std::size_t kHeaderBytes = 12;
 
 class ReadOnlyFile {
 public:
-    explicit ReadOnlyFile(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit ReadOnlyFile(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+    }
     ~ReadOnlyFile()
     {
         if (fd_ >= 0)

@@ -133,8 +133,8 @@ SequencerResult SynthHost::openAudio()
         }
         tried += (tried.empty() ? "" : ", ") + name;
     }
-    return SequencerResult::failure("No sound device could be opened (tried " + tried + "; " + drivers.back() +
-                                    ": " + withoutTrailingStop(why) + ").");
+    return SequencerResult::failure("No sound device could be opened (tried " + tried + "; " +
+                                    drivers.back() + ": " + withoutTrailingStop(why) + ").");
 }
 
 std::string SynthHost::driverInUse() const

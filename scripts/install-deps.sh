@@ -11,6 +11,12 @@ packages=(
     python3-mido midicsv sox
     xvfb xauth xdotool
 )
+# Only the tests use these (a private sound server whose output they record):
+# installed with --tests.
+test_packages=(pulseaudio pulseaudio-utils)
+if [ "${1:-}" = "--tests" ]; then
+    packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -36,9 +36,14 @@ TEST(AudioDriverChoice, SoundServersComeFirst_AForcedDriverAlone_AnUnknownOneNam
          debian,
          "coreaudio",
          {},
-         "STOCHORD_AUDIO_DRIVER=coreaudio is not an audio driver here; the choices are alsa, file, jack, oss, "
+         "STOCHORD_AUDIO_DRIVER=coreaudio is not an audio driver here; the choices are alsa, file, jack, "
+         "oss, "
          "pulseaudio, sdl2."},
-        {"no desktop driver", {"file"}, "", {}, "This FluidSynth has none of the audio drivers a desktop uses."},
+        {"no desktop driver",
+         {"file"},
+         "",
+         {},
+         "This FluidSynth has none of the audio drivers a desktop uses."},
     };
     for (const auto& c : cases) {
         const AudioDriverChoice choice = chooseAudioDrivers(c.available, c.forced);
@@ -51,7 +56,7 @@ TEST(AudioDriverChoice, SoundServersComeFirst_AForcedDriverAlone_AnUnknownOneNam
 TEST(AudioDriverChoice, TheLibrarysListHoldsTheDriversItCanOpen)
 {
     std::unique_ptr<fluid_settings_t, void (*)(fluid_settings_t*)> settings(new_fluid_settings(),
-                                                                           delete_fluid_settings);
+                                                                            delete_fluid_settings);
     ASSERT_TRUE(settings);
 
     const Names available = availableAudioDrivers(settings.get());

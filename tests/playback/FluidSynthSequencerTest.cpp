@@ -203,12 +203,14 @@ TEST_F(FluidSynthSequencerTest, Open_SaysWhyThereIsNoSound)
          {{},
           FluidSynthSequencer::Output::Device,
           {{"audio.driver", "alsa"}, {"audio.alsa.device", "stochord-no-such-device"}}},
-         "No sound device could be opened (tried alsa; alsa: Failed to open the \"stochord-no-such-device\" audio "
+         "No sound device could be opened (tried alsa; alsa: Failed to open the \"stochord-no-such-device\" "
+         "audio "
          "device)."},
         {"no such driver",
          midi,
          {{}, FluidSynthSequencer::Output::Device, {{"audio.driver", "stochord-no-such-driver"}}},
-         "STOCHORD_AUDIO_DRIVER=stochord-no-such-driver is not an audio driver here; the choices are alsa, file, "
+         "STOCHORD_AUDIO_DRIVER=stochord-no-such-driver is not an audio driver here; the choices are alsa, "
+         "file, "
          "jack, oss, pulseaudio, sdl2."},
         {"missing MIDI file", dir_.path() / "gone.mid", manualOutput(), "The MIDI file cannot be read."},
         {"not a MIDI file", notMidi, manualOutput(), "The MIDI file cannot be read."},

@@ -28,10 +28,10 @@ CliRun runPlay(const ScratchDirectory& dir, const std::string& environment, cons
     const auto emptyAlsa = dir / "empty-asound.conf";
     test::writeBytes(emptyAlsa, "");
     const auto errors = dir / "stderr.txt";
-    const std::string command = "env PULSE_SERVER=unix:" + (dir / "no-server").string() +
-                                " ALSA_CONFIG_PATH=" + emptyAlsa.string() + " XDG_RUNTIME_DIR=" +
-                                dir.path().string() + " " + environment + " '" STOCHORD_CLI "' play " +
-                                arguments + " 2>'" + errors.string() + "' </dev/null";
+    const std::string command =
+        "env PULSE_SERVER=unix:" + (dir / "no-server").string() + " ALSA_CONFIG_PATH=" + emptyAlsa.string() +
+        " XDG_RUNTIME_DIR=" + dir.path().string() + " " + environment + " '" STOCHORD_CLI "' play " +
+        arguments + " 2>'" + errors.string() + "' </dev/null";
     const int raw = std::system(command.c_str());
     CliRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -58,7 +58,8 @@ TEST(PlayCommand, WithoutSound_OrWithUnusableWords_GivesOneLineAndAStatus)
         {"", (dir / "missing.skd").string(), 1, "stochord-cli play: cannot open"},
         {"", noTracks.string(), 1, "stochord-cli play: No Tracks to Play!"},
         {"STOCHORD_AUDIO_DRIVER=beeper", kSong, 1,
-         "stochord-cli play: STOCHORD_AUDIO_DRIVER=beeper is not an audio driver here; the choices are alsa, "},
+         "stochord-cli play: STOCHORD_AUDIO_DRIVER=beeper is not an audio driver here; the choices are "
+         "alsa, "},
         {"STOCHORD_AUDIO_DRIVER=pulseaudio", kSong + " --draws 3", 1,
          "stochord-cli play: No sound device could be opened (tried pulseaudio; pulseaudio: Failed to create "
          "PulseAudio connection"},
@@ -84,9 +85,11 @@ TEST(PlayCommand, NoDriverOpening_NamesEveryDriverTried_AndWhyTheLastFailed)
         GTEST_SKIP() << "this machine has a sound device of its own";
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
-    EXPECT_EQ(run.errors.rfind("stochord-cli play: No sound device could be opened (tried ", 0), 0u) << run.errors;
+    EXPECT_EQ(run.errors.rfind("stochord-cli play: No sound device could be opened (tried ", 0), 0u)
+        << run.errors;
     // Debian's FluidSynth: the sound servers first, then ALSA, then the rest.
-    EXPECT_NE(run.errors.find("(tried pulseaudio, alsa, jack, sdl2; sdl2: "), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("(tried pulseaudio, alsa, jack, sdl2; sdl2: "), std::string::npos)
+        << run.errors;
 }
 
 } // namespace

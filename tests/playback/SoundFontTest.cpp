@@ -80,7 +80,8 @@ TEST(SoundFont, Problem_IsOneLineForAFileThatIsMissingUnreadableOrNoSoundFont)
         {text, text.string() + " is not a SoundFont."},
         {wave, wave.string() + " is not a SoundFont."},
         {shortFile, shortFile.string() + " is not a SoundFont."},
-        {locked, lockedReadable ? "" : "SoundFont " + locked.string() + " cannot be read: Permission denied."},
+        {locked,
+         lockedReadable ? "" : "SoundFont " + locked.string() + " cannot be read: Permission denied."},
         {kDefaultSoundFont, ""},
     };
     for (const auto& c : cases)

@@ -1,6 +1,6 @@
+#include "playback/SynthHost.h"
 #include "playback/FluidLog.h"
 #include "playback/FluidSynthSequencer.h"
-#include "playback/SynthHost.h"
 
 #include "SoundFixtures.h"
 
@@ -44,7 +44,8 @@ double loudest(FluidSynthSequencer& sequencer, double seconds)
 // A quarter note of middle C at tick 0, after `before` (track events at tick 0).
 std::string noteAfter(const std::string& before)
 {
-    return test::midiWithTrack(before + std::string("\x00\x90\x3C\x64", 4) + std::string("\x78\x80\x3C\x00", 4));
+    return test::midiWithTrack(before + std::string("\x00\x90\x3C\x64", 4) +
+                               std::string("\x78\x80\x3C\x00", 4));
 }
 
 class SynthHostTest : public ::testing::Test {

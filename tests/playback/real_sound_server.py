@@ -199,7 +199,8 @@ def check_ctrl_c(cli, song, env, server, label):
     if process.returncode != 130 or err:
         fail("%s: after Ctrl+C status %d (not 130), stderr %r" % (label, process.returncode, err))
     first, last, _ = sound_span(recorder, started)
-    print("%s: Ctrl+C %.2f s into the sound; silent %.2f s after it" % (label, interrupted - first, last - interrupted))
+    print("%s: Ctrl+C %.2f s into the sound; the last sound %.2f s after it" % (label, interrupted - first,
+                                                                               last - interrupted))
     # The sound stops at once: what the server still held, no ringing note.
     if last - interrupted > 0.5:
         fail("%s: sound went on %.2f s after Ctrl+C" % (label, last - interrupted))
