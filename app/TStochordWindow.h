@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppServices.h"
 #include "platform/TBWindow.h"
 #include "songfile/SongFile.h"
 
@@ -14,7 +15,9 @@ namespace stochord {
 // no song data; every command works on songState().
 class TStochordWindow : public TBWindow {
 public:
-    TStochordWindow(TWindow* parent, std::string_view title);
+    // `services` (the application's) outlive the window.
+    TStochordWindow(TWindow* parent, std::string_view title,
+                    const AppServices& services = standardServices());
     ~TStochordWindow() override;
 
     void GetWindowClass(WindowClass& windowClass) override;
@@ -52,6 +55,9 @@ public:
 protected:
     // Icon resource `number`; a null icon when it cannot be loaded.
     virtual QIcon LoadIcon(int number) const;
+
+private:
+    const AppServices& services_;
 };
 
 } // namespace stochord

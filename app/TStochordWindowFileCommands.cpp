@@ -1,13 +1,14 @@
 #include "app/TStochordWindow.h"
 
 #include "app/HelpNames.h"
+#include "dialogs/SongMenuItems.h"
 #include "model/SongState.h"
 #include "platform/BusyCursor.h"
 #include "platform/FileDialog.h"
 #include "platform/HelpEngine.h"
 #include "platform/MessageBox.h"
 #include "resources/CommandIds.h"
-#include "songfile/FileCommandMessages.h"
+#include "app/FileCommandMessages.h"
 #include "songfile/SongFileMessages.h"
 #include "songfile/SongFileName.h"
 
@@ -39,10 +40,7 @@ void TStochordWindow::CmNew()
     song.modified = false;
     song.mode = SongMode::ModeNone;
 
-    EnableMenuItem(CM_SAVEAS, false);
-    EnableMenuItem(CM_SAVE, false);
-    EnableMenuItem(CM_CONDITIONAL, true);
-    EnableMenuItem(CM_RANDOM, true);
+    applySongMenu(this, songMenuFor(song, SongMenuMoment::New));
     SetCaption(kUntitledCaption);
 }
 
@@ -72,10 +70,7 @@ void TStochordWindow::OpenSongFile(const std::string& path)
     (void)ReadSongFile();
 
     SetCaption(namedCaption(song.fileName));
-    EnableMenuItem(CM_SAVEAS, true);
-    EnableMenuItem(CM_SAVE, true);
-    EnableMenuItem(CM_CONDITIONAL, song.mode == SongMode::ModeConditional);
-    EnableMenuItem(CM_RANDOM, song.mode == SongMode::ModeRandom);
+    applySongMenu(this, songMenuFor(song, SongMenuMoment::Opened));
 }
 
 void TStochordWindow::CmSave()
@@ -150,13 +145,13 @@ SongWriteResult TStochordWindow::WriteSongFile()
     case SongWriteResult::Ok:
         break;
     case SongWriteResult::CannotCreate:
-        MessageBox(this, kCannotWriteMessage, kFileErrorCaption, MbIcon::Exclamation);
+        ReportError(this, kCannotWriteMessage);
         break;
     case SongWriteResult::WriteFailed:
-        MessageBox(this, kSaveFailedText, kFileErrorCaption, MbIcon::Exclamation);
+        ReportError(this, kSaveFailedText);
         break;
     }
-    EnableMenuItem(CM_SAVE, true);
+    applySongMenu(this, songMenuFor(songState(), SongMenuMoment::Written));
     return result;
 }
 
@@ -168,7 +163,7 @@ SongReadResult TStochordWindow::ReadSongFile()
         result = readSongFile(std::filesystem::path(songState().fileName), songState());
     }
     if (result != SongReadResult::Ok) {
-        MessageBox(this, songReadMessage(result), kFileErrorCaption, MbIcon::Exclamation);
+        ReportError(this, songReadMessage(result));
     }
     return result;
 }

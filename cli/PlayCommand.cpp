@@ -1,6 +1,8 @@
+#include "cli/CommandLine.h"
+#include "cli/CommandOptions.h"
 #include "cli/CommandSupport.h"
+#include "cli/Commands.h"
 
-#include "generator/SongWriter.h"
 #include "generator/TempMidiFile.h"
 #include "playback/FluidSynthSequencer.h"
 
@@ -18,9 +20,6 @@ namespace stochord::cli {
 
 namespace {
 
-constexpr std::string_view kCommand = "play";
-constexpr std::string_view kUsage = "play SONG.skd [--draws N]";
-
 class OwnedFd {
 public:
     explicit OwnedFd(int fd) : fd_(fd) {}
@@ -37,34 +36,10 @@ private:
     int fd_;
 };
 
-struct PlayArguments {
+struct PlayWords {
     std::string song;
-    unsigned draws = 0;
+    TakeChoice take;
 };
-
-std::variant<PlayArguments, std::string> parsePlayArguments(const Arguments& args)
-{
-    PlayArguments parsed;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view word = args[i];
-        if (word == "--draws") {
-            if (i + 1 == args.size())
-                return std::string("--draws needs a value");
-            const std::string& value = args[++i];
-            const auto n = parseNumber(value, kMaxDraws);
-            if (!n)
-                return "--draws needs a count 0.." + std::to_string(kMaxDraws) + ", not '" + value + "'";
-            parsed.draws = static_cast<unsigned>(*n);
-        } else if (parsed.song.empty() && !word.empty() && word.front() != '-') {
-            parsed.song = word;
-        } else {
-            return "usage: " + std::string(kUsage);
-        }
-    }
-    if (parsed.song.empty())
-        return "usage: " + std::string(kUsage);
-    return parsed;
-}
 
 bool writeAll(int fd, std::string_view bytes)
 {
@@ -92,19 +67,12 @@ SequencerResult openTake(Sequencer& sequencer, std::string_view midi)
     return sequencer.Open(file.path());
 }
 
-} // namespace
-
-int runPlay(const Arguments& args)
+int runPlay(const std::string& name, const PlayWords& words)
 {
-    auto parsed = parsePlayArguments(args);
-    if (const auto* problem = std::get_if<std::string>(&parsed))
-        return fail(kCommand, 2, *problem);
-    const auto& words = std::get<PlayArguments>(parsed);
-    SongState song;
-    if (!readSongFor(kCommand, words.song, song))
-        return 1;
-    if (song.tracks.empty())
-        return fail(kCommand, 1, "No Tracks to Play!");
+    const auto read = readSongWithTracks(name, words.song);
+    if (const int* status = std::get_if<int>(&read))
+        return *status;
+    const std::string midi = takeMidi(std::get<SongState>(read), words.take);
 
     // Ctrl+C and kill are taken as events below, not as signals that end the
     // process with a note still sounding. Blocked before any thread starts, so
@@ -114,28 +82,28 @@ int runPlay(const Arguments& args)
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     if (pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr) != 0)
-        return fail(kCommand, 1, "cannot take over Ctrl+C");
+        return fail(name, 1, "cannot take over Ctrl+C");
     OwnedFd signals(::signalfd(-1, &stopSignals, SFD_CLOEXEC));
     OwnedFd ended(::eventfd(0, EFD_CLOEXEC));
     if (signals.get() < 0 || ended.get() < 0)
-        return fail(kCommand, 1, "cannot wait for the end of the piece");
+        return fail(name, 1, "cannot wait for the end of the piece");
 
     FluidSynthSequencer sequencer;
-    if (const SequencerResult opened = openTake(sequencer, firstGenerateMidi(song, words.draws)); !opened)
-        return fail(kCommand, 1, opened.reason);
+    if (const SequencerResult opened = openTake(sequencer, midi); !opened)
+        return fail(name, 1, opened.reason);
     const int endedFd = ended.get();
     const SequencerResult played = sequencer.Play([endedFd] {
         const std::uint64_t one = 1;
         static_cast<void>(::write(endedFd, &one, sizeof one));
     });
     if (!played)
-        return fail(kCommand, 1, played.reason);
+        return fail(name, 1, played.reason);
 
     pollfd waitFor[] = {{signals.get(), POLLIN, 0}, {endedFd, POLLIN, 0}};
     while (::poll(waitFor, 2, -1) < 0) {
         if (errno != EINTR) {
             sequencer.Close();
-            return fail(kCommand, 1, "cannot wait for the end of the piece");
+            return fail(name, 1, "cannot wait for the end of the piece");
         }
     }
     if ((waitFor[0].revents & POLLIN) != 0) {
@@ -147,6 +115,23 @@ int runPlay(const Arguments& args)
     }
     sequencer.Close();
     return 0;
+}
+
+} // namespace
+
+void addPlayCommand(CLI::App& program)
+{
+    auto words = std::make_shared<PlayWords>();
+    CLI::App& command = *program.add_subcommand(
+        "play", "Play a take of the song through the sound output, as Generate does, to its end");
+    addSongArgument(command, words->song);
+    addTakeOptions(command, words->take);
+    command.footer(command.get_footer() +
+                   "\n\n  Ends with status 0 when the piece has ended, 1 with the reason when\n"
+                   "  there is no sound, 130 after Ctrl+C (which stops the sound at once).\n"
+                   "  STOCHORD_AUDIO_DRIVER=NAME plays through that audio driver alone,\n"
+                   "  STOCHORD_SOUNDFONT=FILE through another SoundFont.");
+    setCommandRun(command, [words, name = command.get_name()] { return runPlay(name, *words); });
 }
 
 } // namespace stochord::cli

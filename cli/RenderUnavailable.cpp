@@ -1,20 +1,27 @@
+#include "cli/CommandLine.h"
+#include "cli/CommandSupport.h"
 #include "cli/Commands.h"
-
-#include <cstdio>
 
 namespace stochord::cli {
 
-// Built instead of the renderer and the player when the program is configured without sound.
-int runRender(const Arguments&)
+// Built instead of the renderer and the player when the program is configured
+// without sound: the commands are still listed, and say why they cannot work.
+void addRenderCommand(CLI::App& program)
 {
-    std::fputs("stochord-cli render: this build has no sound (configured with STOCHORD_SOUND=OFF)\n", stderr);
-    return 2;
+    CLI::App& command = *program.add_subcommand("render", "Render a take to WAV (not in this build)");
+    command.allow_extras();
+    setCommandRun(command, [] {
+        return fail("render", 2, "this build has no sound (configured with STOCHORD_SOUND=OFF)");
+    });
 }
 
-int runPlay(const Arguments&)
+void addPlayCommand(CLI::App& program)
 {
-    std::fputs("stochord-cli play: this build has no sound (configured with STOCHORD_SOUND=OFF)\n", stderr);
-    return 2;
+    CLI::App& command = *program.add_subcommand("play", "Play a take through the sound output (not in this build)");
+    command.allow_extras();
+    setCommandRun(command, [] {
+        return fail("play", 2, "this build has no sound (configured with STOCHORD_SOUND=OFF)");
+    });
 }
 
 } // namespace stochord::cli

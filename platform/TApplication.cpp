@@ -40,21 +40,32 @@ private:
     TApplication& application_;
 };
 
-TApplication::TApplication(std::string_view name, int& argc, char** argv) : name_(name)
+namespace {
+
+std::unique_ptr<QApplication> makeQApplicationUnlessThere(int& argc, char** argv)
 {
-    if (QApplication::instance() == nullptr) {
-        ownApplication_ = std::make_unique<QApplication>(argc, argv);
-        Look::apply(*ownApplication_);
-    }
+    if (QApplication::instance() != nullptr)
+        return nullptr;
+    auto application = std::make_unique<QApplication>(argc, argv);
+    Look::apply(*application);
+    return application;
+}
+
+} // namespace
+
+TApplication::TApplication(std::string_view name, int& argc, char** argv, PlatformServices services)
+    : name_(name), ownApplication_(makeQApplicationUnlessThere(argc, argv)), services_(std::move(services))
+{
     QApplication::setApplicationName(QString::fromStdString(name_));
     currentApplication = this;
     filter_ = std::make_unique<AcceleratorFilter>(*this);
     qApp->installEventFilter(filter_.get());
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, filter_.get(), [this](QSessionManager& manager) {
-        if (mainWindow_ && !mainWindow_->CanClose()) {
-            manager.cancel();
-        }
-    });
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, filter_.get(),
+                     [this](QSessionManager& manager) {
+                         if (mainWindow_ && !mainWindow_->CanClose()) {
+                             manager.cancel();
+                         }
+                     });
 }
 
 TApplication::~TApplication()

@@ -1,6 +1,6 @@
 #include "playback/FluidSynthSequencer.h"
 
-#include "songfile/ReadFile.h"
+#include "io/ReadFile.h"
 
 #include <fluidsynth.h>
 

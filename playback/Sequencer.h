@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -48,5 +49,9 @@ public:
     // The MIDI file tick played so far; nullopt when nothing plays.
     virtual std::optional<std::uint32_t> CurrentTick() const = 0;
 };
+
+// Makes the sequencer each play dialog drives. Shared, so that a test can keep
+// a fake and read its calls after the dialog is gone.
+using SequencerFactory = std::function<std::shared_ptr<Sequencer>()>;
 
 } // namespace stochord

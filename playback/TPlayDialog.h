@@ -19,8 +19,7 @@ public:
     static constexpr unsigned kMciNotify = 0x3B9;
     static constexpr int kStopButton = 2;
 
-    // The sequencer comes from makeSequencer().
-    TPlayDialog(TWindow* parent, std::filesystem::path fileName);
+    TPlayDialog(TWindow* parent, std::filesystem::path fileName, std::shared_ptr<Sequencer> sequencer);
     ~TPlayDialog() override;
 
     void SetupWindow() override;

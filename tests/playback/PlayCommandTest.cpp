@@ -51,16 +51,16 @@ TEST(PlayCommand, WithoutSound_OrWithUnusableWords_GivesOneLineAndAStatus)
         std::string line; // the start of the one line on stderr
     };
     const PlayCase cases[] = {
-        {"", "", 2, "stochord-cli play: usage: play SONG.skd [--draws N]"},
-        {"", kSong + " -o out.mid", 2, "stochord-cli play: usage: play SONG.skd [--draws N]"},
-        {"", kSong + " --draws", 2, "stochord-cli play: --draws needs a value"},
-        {"", kSong + " --draws many", 2, "stochord-cli play: --draws needs a count"},
+        {"", "", 2, "stochord-cli play: "},
+        {"", kSong + " -o out.mid", 2, "stochord-cli play: "},
+        {"", kSong + " --draws", 2, "stochord-cli play: "},
+        {"", kSong + " --take many", 2, "stochord-cli play: "},
         {"", (dir / "missing.skd").string(), 1, "stochord-cli play: cannot open"},
-        {"", noTracks.string(), 1, "stochord-cli play: No Tracks to Play!"},
+        {"", noTracks.string(), 1, "stochord-cli play: " + noTracks.string() + " holds no song tracks"},
         {"STOCHORD_AUDIO_DRIVER=beeper", kSong, 1,
          "stochord-cli play: STOCHORD_AUDIO_DRIVER=beeper is not an audio driver here; the choices are "
          "alsa, "},
-        {"STOCHORD_AUDIO_DRIVER=pulseaudio", kSong + " --draws 3", 1,
+        {"STOCHORD_AUDIO_DRIVER=pulseaudio", kSong + " --take 2 --draws 3", 1,
          "stochord-cli play: No sound device could be opened (tried pulseaudio; pulseaudio: Failed to create "
          "PulseAudio connection"},
         {"STOCHORD_SOUNDFONT=" + noTracks.string(), kSong, 1,
