@@ -72,6 +72,9 @@ void SynthHost::load()
     settings.insert(settings.end(), options_.settings.begin(), options_.settings.end());
     auto engine = std::make_unique<FluidEngine>();
     SequencerResult result = engine->start(chooseSoundFont(options_.soundFont), settings);
+    // Before anyone waiting is woken, so that what it reports comes first.
+    if (options_.onLoaded)
+        options_.onLoaded(result);
     {
         std::lock_guard lock(mutex_);
         ++timesLoaded_;
@@ -81,8 +84,6 @@ void SynthHost::load()
         stage_ = Stage::Loaded;
     }
     loaded_.notify_all();
-    if (options_.onLoaded)
-        options_.onLoaded(result);
 }
 
 SequencerResult SynthHost::acquire()

@@ -28,7 +28,8 @@ public:
         // else the drivers of kAudioDriverOrder in turn.
         std::string audioDriver;
         FluidEngine::BlockObserver blockObserver; // sees each block handed to the driver
-        // Called once loading has ended, on the thread that loaded.
+        // Called once loading has ended, on the thread that loaded, before
+        // waitUntilLoaded() returns anywhere; it must not wait for the host.
         std::function<void(const SequencerResult&)> onLoaded;
     };
 
