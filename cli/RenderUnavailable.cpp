@@ -17,7 +17,8 @@ void addRenderCommand(CLI::App& program)
 
 void addPlayCommand(CLI::App& program)
 {
-    CLI::App& command = *program.add_subcommand("play", "Play a take through the sound output (not in this build)");
+    CLI::App& command =
+        *program.add_subcommand("play", "Play a take through the sound output (not in this build)");
     command.allow_extras();
     setCommandRun(command, [] {
         return fail("play", 2, "this build has no sound (configured with STOCHORD_SOUND=OFF)");
