@@ -26,6 +26,7 @@ TStochordWindow::TStochordWindow(TWindow* parent, std::string_view title, const 
     BindCommand(CM_SAVE, [this] { CmSave(); });
     BindCommand(CM_SAVEAS, [this] { CmSaveAs(); });
     BindCommand(CM_EXIT, [this] { CmExit(); });
+    BindCommand(CM_LEARN_MIDI, [this] { CmLearnMidi(); });
     BindCommand(CM_RANDOM, [this] { CmRandom(); });
     BindCommand(CM_CONDITIONAL, [this] { CmConditional(); });
     BindCommand(CM_HELPINDEX, [this] { CmHelpIndex(); });

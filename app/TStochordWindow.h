@@ -33,6 +33,10 @@ public:
     void CmSave();
     void CmSaveAs();
     void CmExit();
+    // Replaces the song with one learned from a MIDI file, after the
+    // modified-song question; a file that cannot be learned from is reported
+    // and leaves the song as it was.
+    void CmLearnMidi();
     // Asks whether to save a changed song; false when the command that asked
     // must stop (Cancel, or Yes without the song actually being saved).
     bool QuerySave();

@@ -2,6 +2,7 @@
 
 #include "app/HelpNames.h"
 #include "dialogs/SongMenuItems.h"
+#include "midi/LearnFromFile.h"
 #include "model/SongState.h"
 #include "platform/BusyCursor.h"
 #include "platform/FileDialog.h"
@@ -9,9 +10,11 @@
 #include "platform/MessageBox.h"
 #include "resources/CommandIds.h"
 #include "app/FileCommandMessages.h"
+#include "io/SystemReason.h"
 #include "songfile/SongFileMessages.h"
 #include "songfile/SongFileName.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -99,6 +102,38 @@ void TStochordWindow::CmSaveAs()
     }
 }
 
+void TStochordWindow::CmLearnMidi()
+{
+    if (!QuerySave()) {
+        return;
+    }
+    // Unlike Open, a No keeps the song's changes marked: if no song is
+    // learned, the song stays exactly as it was.
+    std::string path(kMidiFilePattern);
+    if (!RunFileDialog(this, FileDialogKind::Open, path)) {
+        return;
+    }
+    LearnedSong learned;
+    {
+        BusyCursor busy;
+        learned = learnSongFromFile(path);
+    }
+    if (!learned.ok) {
+        ReportError(this, learned.reason);
+        return;
+    }
+    SongState& song = songState();
+    song.tracks = std::move(learned.tracks);
+    song.mode = SongMode::ModeConditional;
+    song.fileName.clear();
+    song.modified = true;
+    SetCaption(kUntitledCaption);
+    applySongMenu(this, songMenuFor(song, SongMenuMoment::Learned));
+    if (!learned.dropped.empty()) {
+        MessageBox(this, learnReport(learned.dropped), kLearnReportCaption, MbIcon::Information);
+    }
+}
+
 void TStochordWindow::CmExit()
 {
     if (!QuerySave()) {
@@ -137,19 +172,17 @@ bool TStochordWindow::QuerySave()
 SongWriteResult TStochordWindow::WriteSongFile()
 {
     SongWriteResult result;
+    int error = 0;
     {
         BusyCursor busy;
         result = writeSongFile(std::filesystem::path(songState().fileName), songState());
+        error = errno; // before the cursor is put back
     }
-    switch (result) {
-    case SongWriteResult::Ok:
-        break;
-    case SongWriteResult::CannotCreate:
-        ReportError(this, kCannotWriteMessage);
-        break;
-    case SongWriteResult::WriteFailed:
-        ReportError(this, kSaveFailedText);
-        break;
+    if (result != SongWriteResult::Ok) {
+        std::string text = failureText(songWriteHeadline(result), songState().fileName, systemReason(error));
+        if (result == SongWriteResult::WriteFailed)
+            text += "\n\n" + std::string(kSaveFailedNext);
+        ReportError(this, text);
     }
     applySongMenu(this, songMenuFor(songState(), SongMenuMoment::Written));
     return result;
@@ -158,12 +191,14 @@ SongWriteResult TStochordWindow::WriteSongFile()
 SongReadResult TStochordWindow::ReadSongFile()
 {
     SongReadResult result;
+    int error = 0;
     {
         BusyCursor busy;
         result = readSongFile(std::filesystem::path(songState().fileName), songState());
+        error = errno; // before the cursor is put back
     }
     if (result != SongReadResult::Ok) {
-        ReportError(this, songReadMessage(result));
+        ReportError(this, failureText(songReadHeadline(result), songState().fileName, songReadReason(result, error)));
     }
     return result;
 }

@@ -4,8 +4,10 @@
 #include "io/FdStreamBuf.h"
 #include "io/ReadFile.h"
 #include "io/ReplaceFile.h"
+#include "io/SystemReason.h"
 #include "songfile/SongFileMessages.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <iostream>
@@ -40,7 +42,7 @@ std::string outputName(const std::string& path)
     return path == kStandardStream ? "standard output" : "'" + path + "'";
 }
 
-std::variant<std::string, SongReadResult> readInput(const std::string& path)
+std::variant<std::string, SongReadResult> readInput(const std::string& path, const ReadBounds& bounds)
 {
     if (path == kStandardStream) {
         std::optional<std::string> text = readAllFrom(std::cin);
@@ -50,21 +52,23 @@ std::variant<std::string, SongReadResult> readInput(const std::string& path)
         return std::move(*text);
     }
     std::string content;
-    const FileReadResult result = readFileContents(path, content);
+    const FileReadResult result = readFileContents(path, content, bounds);
     if (result != FileReadResult::Ok)
         return result;
     return content;
 }
 
-int failRead(std::string_view command, const std::string& path, SongReadResult result)
+int failRead(std::string_view command, const std::string& path, SongReadResult result, int error)
 {
     const char* verb = result == SongReadResult::ReadError ? "cannot read " : "cannot open ";
-    return fail(command, 1, verb + inputName(path) + ": " + std::string(songReadMessage(result)));
+    return fail(command, 1, verb + inputName(path) + ": " + songReadMessage(result, error));
 }
 
 bool readSongFor(std::string_view command, const std::string& path, SongState& song)
 {
-    auto bytes = readInput(path);
+    // The bounds the window reads song files within, so both refuse alike.
+    auto bytes = readInput(path, {.regularFilesOnly = true, .maxBytes = kMaxSongFileBytes});
+    const int error = errno;
     SongReadResult result = SongReadResult::Ok;
     if (const auto* problem = std::get_if<SongReadResult>(&bytes)) {
         result = *problem;
@@ -74,7 +78,7 @@ bool readSongFor(std::string_view command, const std::string& path, SongState& s
     }
     if (result == SongReadResult::Ok)
         return true;
-    failRead(command, path, result);
+    failRead(command, path, result, error);
     return false;
 }
 
@@ -99,6 +103,27 @@ bool writeStandardOutput(std::string_view text)
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
 }
 
+namespace {
+
+// 0, or the one line saying why the file could not be written (errno holds
+// the system's reason) and 1.
+int reportWrite(std::string_view command, const std::string& path, SongWriteResult result)
+{
+    const std::string reason = systemReason(errno);
+    const std::string because = reason.empty() ? std::string() : ": " + reason;
+    switch (result) {
+    case SongWriteResult::Ok:
+        return 0;
+    case SongWriteResult::CannotCreate:
+        return fail(command, 1, "cannot create '" + path + "'" + because);
+    case SongWriteResult::WriteFailed:
+        break;
+    }
+    return fail(command, 1, "could not write '" + path + "'" + because + "; nothing was written there");
+}
+
+} // namespace
+
 int writeTakeOutput(std::string_view command, const std::string& path, const SongState& song,
                     const TakeChoice& choice)
 {
@@ -113,15 +138,7 @@ int writeTakeOutput(std::string_view command, const std::string& path, const Son
         const bool written = writeSongMidi(song, random, out);
         return buffer.pubsync() == 0 && written;
     };
-    switch (replaceFileContents(path, write)) {
-    case SongWriteResult::Ok:
-        return 0;
-    case SongWriteResult::CannotCreate:
-        return fail(command, 1, "cannot create '" + path + "'");
-    case SongWriteResult::WriteFailed:
-        break;
-    }
-    return fail(command, 1, "could not write '" + path + "'; nothing was written there");
+    return reportWrite(command, path, replaceFileContents(path, write));
 }
 
 int writeOutput(std::string_view command, const std::string& path, std::string_view bytes)
@@ -132,15 +149,7 @@ int writeOutput(std::string_view command, const std::string& path, std::string_v
         return fail(command, 1, "cannot write to standard output");
     }
     // All or nothing: a failed write leaves no partial file under the output name.
-    switch (replaceFileContents(path, bytes)) {
-    case SongWriteResult::Ok:
-        return 0;
-    case SongWriteResult::CannotCreate:
-        return fail(command, 1, "cannot create '" + path + "'");
-    case SongWriteResult::WriteFailed:
-        break;
-    }
-    return fail(command, 1, "could not write '" + path + "'; nothing was written there");
+    return reportWrite(command, path, replaceFileContents(path, bytes));
 }
 
 } // namespace stochord::cli

@@ -14,5 +14,6 @@ void addExportCommand(CLI::App& program);
 void addImportCommand(CLI::App& program);
 void addRenderCommand(CLI::App& program);
 void addPlayCommand(CLI::App& program);
+void addLearnCommand(CLI::App& program);
 
 } // namespace stochord::cli

@@ -23,5 +23,6 @@ int main(int argc, char** argv)
     addShowCommand(program);
     addExportCommand(program);
     addImportCommand(program);
+    addLearnCommand(program);
     return runProgram(program, argc, argv);
 }

@@ -35,6 +35,8 @@ struct BoundedRead {
 // regularFilesOnly, refused) at once.
 BoundedRead readBoundedFile(const std::filesystem::path& path, const ReadBounds& bounds = {});
 
+// On CannotOpen and ReadError errno holds the system's reason.
+//
 // The whole content of a file; `content` is changed only on Ok.
 FileReadResult readFileContents(const std::filesystem::path& path, std::string& content,
                                 const ReadBounds& bounds = {});

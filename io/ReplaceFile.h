@@ -27,6 +27,8 @@ namespace stochord {
 // permission, a loop of links), or the target is not a regular file, or it is
 // one we may not write to (a write-protected file is refused, not replaced).
 // WriteFailed: writing, flushing, closing or renaming failed.
+// On a failure errno holds the system's reason (0 when there is none, as for
+// a target that is not a regular file).
 FileWriteResult replaceFileContents(const std::filesystem::path& path, std::string_view bytes,
                                     FileOperations& operations = FileOperations::system());
 

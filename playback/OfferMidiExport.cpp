@@ -1,11 +1,15 @@
 #include "playback/OfferMidiExport.h"
 
-#include "platform/BusyCursor.h"
-#include "platform/FileDialog.h"
-#include "platform/MessageBox.h"
 #include "io/ReadFile.h"
 #include "io/ReplaceExtension.h"
 #include "io/ReplaceFile.h"
+#include "io/SystemReason.h"
+#include "platform/BusyCursor.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "songfile/SongFileMessages.h"
+
+#include <cerrno>
 
 #include <optional>
 
@@ -15,6 +19,7 @@ namespace {
 
 enum class CopyResult { Ok, CannotCreate, WriteFailed };
 
+// Leaves the system's reason for a failure in errno.
 CopyResult copyMidiFile(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     std::string bytes;
@@ -41,9 +46,13 @@ CopyResult copyMidiFile(const std::filesystem::path& from, const std::filesystem
 
 } // namespace
 
-std::string cannotWriteMidiMessage(const std::string& path)
+std::string cannotWriteMidiMessage(const std::string& path, const std::string& reason)
 {
-    return "Cannot write the MIDI file " + path + ".\nAn existing file of that name was left as it was.";
+    // The first line names the file already; the reason follows on its own.
+    std::string text = "Cannot write the MIDI file " + path + ".";
+    if (!reason.empty())
+        text += "\n" + reason;
+    return text + "\nAn existing file of that name was left as it was.";
 }
 
 void OfferMidiExport(const std::filesystem::path& midiFile, TWindow* owner)
@@ -60,13 +69,14 @@ void OfferMidiExport(const std::filesystem::path& midiFile, TWindow* owner)
     busy.emplace();
     path = ReplaceExtension(path, ".mid");
     const CopyResult result = copyMidiFile(midiFile, path);
+    const std::string reason = result == CopyResult::Ok ? std::string() : systemReason(errno);
     // The box comes with the ordinary cursor.
     busy.reset();
 
     if (result == CopyResult::CannotCreate)
-        ReportError(nullptr, kCannotCreateMidi);
+        ReportError(nullptr, failureText(kCannotCreateMidi, path, reason));
     else if (result == CopyResult::WriteFailed)
-        ReportError(nullptr, cannotWriteMidiMessage(path));
+        ReportError(nullptr, cannotWriteMidiMessage(path, reason));
 }
 
 } // namespace stochord

@@ -19,7 +19,7 @@ inline constexpr const char* kSaveMidiQuestion = "Would you like to save this\nm
 inline constexpr const char* kSaveMidiCaption = "Save MIDI File";
 inline constexpr const char* kCannotCreateMidi = "Cannot create MIDI File.";
 
-// The message shown when the copy could not be completed.
-std::string cannotWriteMidiMessage(const std::string& path);
+// The message shown when the copy could not be completed, with the system's reason.
+std::string cannotWriteMidiMessage(const std::string& path, const std::string& reason);
 
 } // namespace stochord

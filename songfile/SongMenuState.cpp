@@ -15,6 +15,7 @@ SongMenuState songMenuFor(const SongState& song, SongMenuMoment moment)
     case SongMenuMoment::Written:
         return {true, std::nullopt, std::nullopt, std::nullopt};
     case SongMenuMoment::TrackViewUpdate:
+    case SongMenuMoment::Learned:
         return {!song.fileName.empty(), true, random, conditional};
     case SongMenuMoment::TrackViewClosedEmpty:
         return {std::nullopt, std::nullopt, true, true};

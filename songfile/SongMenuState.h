@@ -29,6 +29,8 @@ enum class SongMenuMoment {
     TrackViewUpdate,
     // The Track View closed with no tracks (the song's mode is then none).
     TrackViewClosedEmpty,
+    // A song learned from a MIDI file replaced the song: untitled, conditional.
+    Learned,
 };
 
 // The one table of the menu's states: what `moment` makes of the items for `song`.

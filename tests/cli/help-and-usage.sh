@@ -27,8 +27,10 @@ for command in $commands; do
     done
 done
 
-# Takes are explained where they are used.
-for command in generate render play; do
+# Takes are explained where they are used (render and play only in builds with sound).
+take_commands=generate
+"$cli" render --help | grep -q "not in this build" || take_commands+=" render play"
+for command in $take_commands; do
     "$cli" "$command" --help | grep -q -- "--take K" || fail "$command --help does not explain --take"
     "$cli" "$command" --help | grep -q -- "--draws N" || fail "$command --help does not explain --draws"
 done
@@ -62,6 +64,7 @@ cases=(
     "play $song --take 0|play"
     "import $song|import"
     "export|export"
+    "learn $song|learn"
 )
 for c in "${cases[@]}"; do
     words=${c%|*}

@@ -140,7 +140,7 @@ TEST_F(GenerateCommandTest, Failures_GiveOneLineAndLeaveNothingUnderTheOutputNam
          {dir_ / "missing.skd", "-o", dir_ / "out.mid"},
          1,
          "stochord-cli generate: cannot open '" + (dir_ / "missing.skd").string() +
-             "': File cannot be opened\n"},
+             "': File cannot be opened: No such file or directory\n"},
         {"a song without tracks",
          {empty, "-o", dir_ / "out.mid"},
          1,
@@ -148,7 +148,8 @@ TEST_F(GenerateCommandTest, Failures_GiveOneLineAndLeaveNothingUnderTheOutputNam
         {"an output in a missing directory",
          {good, "-o", dir_ / "no" / "out.mid"},
          1,
-         "stochord-cli generate: cannot create '" + (dir_ / "no" / "out.mid").string() + "'\n"},
+         "stochord-cli generate: cannot create '" + (dir_ / "no" / "out.mid").string() +
+             "': No such file or directory\n"},
         {"no output",
          {good},
          2,
