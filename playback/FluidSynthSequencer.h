@@ -44,7 +44,9 @@ public:
 
     FluidSynthSequencer();
     explicit FluidSynthSequencer(Options options);
-    // Plays on the host's synth; Open waits for it to be loaded.
+    // Plays on the host's synth; Open waits for it to be loaded. For manual
+    // output the host's player should keep time by the frames rendered
+    // ("player.timing-source" "sample" among its settings).
     explicit FluidSynthSequencer(std::shared_ptr<SynthHost> host, Output output = Output::Device);
     ~FluidSynthSequencer() override;
     FluidSynthSequencer(const FluidSynthSequencer&) = delete;
