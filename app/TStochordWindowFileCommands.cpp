@@ -119,7 +119,7 @@ void TStochordWindow::CmLearnMidi()
         learned = learnSongFromFile(path);
     }
     if (!learned.ok) {
-        ReportError(this, learned.reason);
+        ReportError(this, failureText(kLearnFailedHeadline, path, learned.reason));
         return;
     }
     SongState& song = songState();

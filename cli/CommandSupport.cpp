@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <unistd.h>
 
 namespace stochord::cli {
 
@@ -45,11 +46,10 @@ std::string outputName(const std::string& path)
 std::variant<std::string, SongReadResult> readInput(const std::string& path, const ReadBounds& bounds)
 {
     if (path == kStandardStream) {
-        std::optional<std::string> text = readAllFrom(std::cin);
-        // std::cin sits on stdio, which reports a read error only through ferror.
-        if (!text || std::ferror(stdin) != 0)
-            return SongReadResult::ReadError;
-        return std::move(*text);
+        BoundedRead read = readBoundedFrom(STDIN_FILENO, {.maxBytes = bounds.maxBytes});
+        if (read.result != FileReadResult::Ok)
+            return read.result;
+        return std::move(read.bytes);
     }
     std::string content;
     const FileReadResult result = readFileContents(path, content, bounds);
@@ -66,15 +66,17 @@ int failRead(std::string_view command, const std::string& path, SongReadResult r
 
 bool readSongFor(std::string_view command, const std::string& path, SongState& song)
 {
-    // The bounds the window reads song files within, so both refuse alike.
-    auto bytes = readInput(path, {.regularFilesOnly = true, .maxBytes = kMaxSongFileBytes});
-    const int error = errno;
+    // The bounds the window reads song files within, so both refuse alike;
+    // standard input may be a pipe, but no longer than any song file.
+    int error = 0;
     SongReadResult result = SongReadResult::Ok;
-    if (const auto* problem = std::get_if<SongReadResult>(&bytes)) {
-        result = *problem;
+    if (path == kStandardStream) {
+        const BoundedRead read = readBoundedFrom(STDIN_FILENO, {.maxBytes = kMaxSongFileBytes});
+        error = errno;
+        result = read.result == FileReadResult::Ok ? decodeSong(read.bytes, song) : read.result;
     } else {
-        std::istringstream in(std::move(std::get<std::string>(bytes)));
-        result = decodeSong(in, song);
+        result = readSongFile(path, song);
+        error = errno;
     }
     if (result == SongReadResult::Ok)
         return true;
@@ -105,6 +107,19 @@ bool writeStandardOutput(std::string_view text)
 
 namespace {
 
+// A buffer over a descriptor that refuses to be positioned.
+class StreamOnlyBuffer : public FdStreamBuf {
+public:
+    using FdStreamBuf::FdStreamBuf;
+
+protected:
+    pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override
+    {
+        return pos_type(off_type(-1));
+    }
+    pos_type seekpos(pos_type, std::ios_base::openmode) override { return pos_type(off_type(-1)); }
+};
+
 // 0, or the one line saying why the file could not be written (errno holds
 // the system's reason) and 1.
 int reportWrite(std::string_view command, const std::string& path, SongWriteResult result)
@@ -127,11 +142,18 @@ int reportWrite(std::string_view command, const std::string& path, SongWriteResu
 int writeTakeOutput(std::string_view command, const std::string& path, const SongState& song,
                     const TakeChoice& choice)
 {
-    // Standard output may be a pipe, which the writer cannot seek back in to
-    // fill in chunk lengths: that take is made in memory.
-    if (path == kStandardStream)
-        return writeOutput(command, path, takeMidi(song, choice));
     RandomSource random = randomForTake(song, choice);
+    if (path == kStandardStream) {
+        // Never positioned, also when it is a file (opened for appending, a
+        // seek back would not be obeyed): the writer holds each track chunk
+        // until its length is known, never the whole take.
+        StreamOnlyBuffer buffer(STDOUT_FILENO);
+        std::ostream out(&buffer);
+        const bool written = std::fflush(stdout) == 0 && writeSongMidi(song, random, out);
+        if (buffer.pubsync() == 0 && written)
+            return 0;
+        return fail(command, 1, "cannot write to standard output");
+    }
     const auto write = [&song, &random](int fd) {
         FdStreamBuf buffer(fd);
         std::ostream out(&buffer);

@@ -30,7 +30,8 @@ int fail(std::string_view command, int status, std::string_view message);
 std::string inputName(const std::string& path);
 std::string outputName(const std::string& path);
 
-// Every byte of the file at `path` within `bounds`, or of standard input for "-".
+// Every byte of the file at `path` within `bounds`, or of standard input for
+// "-" (within the size bound; it may be a pipe).
 std::variant<std::string, SongReadResult> readInput(const std::string& path, const ReadBounds& bounds = {});
 
 // Prints why `path` could not be opened or read and returns 1.

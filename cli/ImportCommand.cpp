@@ -20,7 +20,8 @@ struct ImportWords {
 
 int runImport(const std::string& name, const ImportWords& words)
 {
-    const auto text = readInput(words.json);
+    // A JSON song is bounded as song files are: nothing real comes near it.
+    const auto text = readInput(words.json, {.maxBytes = kMaxSongFileBytes});
     const int error = errno;
     if (const auto* problem = std::get_if<SongReadResult>(&text))
         return failRead(name, words.json, *problem, error);

@@ -125,8 +125,8 @@ FileWriteResult replaceFileContents(const std::filesystem::path& path, std::stri
         path, [&operations, bytes](int fd) { return writeAll(operations, fd, bytes); }, operations);
 }
 
-FileWriteResult replaceFileContents(const std::filesystem::path& path, const std::function<bool(int fd)>& write,
-                                    FileOperations& operations)
+FileWriteResult replaceFileContents(const std::filesystem::path& path,
+                                    const std::function<bool(int fd)>& write, FileOperations& operations)
 {
     const auto resolved = resolveTarget(path);
     if (!resolved)
@@ -163,8 +163,7 @@ FileWriteResult replaceFileContents(const std::filesystem::path& path, const std
 
     if (exists && operations.fchmod(file.get(), existing.st_mode & 07777) != 0)
         return FileWriteResult::WriteFailed;
-    if (!write(file.get()) || !syncFile(operations, file.get()) ||
-        operations.close(file.release()) != 0)
+    if (!write(file.get()) || !syncFile(operations, file.get()) || operations.close(file.release()) != 0)
         return FileWriteResult::WriteFailed;
     if (operations.rename(temporary.path().c_str(), target.c_str()) != 0)
         return FileWriteResult::WriteFailed;

@@ -35,7 +35,8 @@ FileWriteResult replaceFileContents(const std::filesystem::path& path, std::stri
 // The same with the content written by `write` into the new file's descriptor,
 // for content too large to hold in memory; `write` returns false when it
 // could not write everything (WriteFailed).
-FileWriteResult replaceFileContents(const std::filesystem::path& path, const std::function<bool(int fd)>& write,
+FileWriteResult replaceFileContents(const std::filesystem::path& path,
+                                    const std::function<bool(int fd)>& write,
                                     FileOperations& operations = FileOperations::system());
 
 } // namespace stochord

@@ -257,7 +257,7 @@ SongMode readMode(const json& root)
 }
 
 // nlohmann's messages begin with "[json.exception.parse_error.101] "; the rest says where and why.
-std::string parseMessage(const json::parse_error& error)
+std::string parseMessage(const json::exception& error)
 {
     std::string_view what = error.what();
     if (const auto close = what.find("] "); close != std::string_view::npos && what.front() == '[')
@@ -285,7 +285,7 @@ SongJsonResult songFromJson(std::string_view text, SongState& song)
     json root;
     try {
         root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) { // a syntax error, or a number too large for a double
         return {"malformed JSON: " + parseMessage(error)};
     }
     try {

@@ -64,7 +64,10 @@ cases=(
     "play $song --take 0|play"
     "import $song|import"
     "export|export"
+    "learn|learn"
     "learn $song|learn"
+    "learn $song -o|learn"
+    "learn $song $song -o $work/x.skd|learn"
 )
 for c in "${cases[@]}"; do
     words=${c%|*}
@@ -77,5 +80,5 @@ for c in "${cases[@]}"; do
         fail "'$words': status $status, $lines lines: $(cat "$work/err")"
     fi
 done
-[[ ! -e $work/x.mid && ! -e $work/x.wav ]] || fail "a refused command wrote its output"
+[[ ! -e $work/x.mid && ! -e $work/x.wav && ! -e $work/x.skd ]] || fail "a refused command wrote its output"
 exit $failed

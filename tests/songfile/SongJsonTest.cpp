@@ -155,6 +155,7 @@ TEST(SongJson, RefusedInputNamesTrackAndFieldAndLeavesTheSongAlone)
         {"{\"mode\": \"random\"}", "tracks: is missing"},
         {songWith("\"tempo\": 120,", "\"tempo\": 120"), "malformed JSON: parse error at line 3, column"},
         {"", "malformed JSON"},
+        {songWith("\"tempo\": 120", "\"tempo\": 1e7777"), "malformed JSON: number overflow parsing '1e7777'"},
     };
 
     for (const auto& c : cases) {
