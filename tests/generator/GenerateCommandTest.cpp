@@ -95,9 +95,10 @@ SongState longestSong(int tracks, std::uint16_t measures = 999)
     std::vector<TrackSpec> specs;
     for (int t = 0; t < tracks; ++t) {
         TrackSpec spec;
-        spec.end = measures;
-        spec.numerator = 127;
-        spec.denominator = 1;
+        spec.startMeasure = 1;
+        spec.endMeasure = measures;
+        spec.timeSigNumerator = 127;
+        spec.timeSigDenominator = 1;
         spec.channel = static_cast<std::uint8_t>(t + 1);
         spec.notes = weights({{t, 1}});
         spec.rhythms = weights({{5, 1}});
