@@ -70,7 +70,7 @@ protected:
 private:
     void CopyTrackToScratch(int index);
     void ReleaseEmptySong();
-    void UseColumnFont();
+    void UseColumns();
 };
 
 } // namespace stochord
