@@ -42,6 +42,9 @@ public:
     // Opens the song at `path` as File Open does once its dialog has given a
     // full path (used for the song named on the command line).
     void OpenSongFile(const std::string& path);
+    // Where Open and Save As start: the song file's folder, or while the song
+    // is untitled the folder last chosen in either (empty: the current one).
+    std::string SongFolder() const;
 
     // --- Edit and Help commands ----------------------------------------
     void CmRandom();
@@ -52,6 +55,9 @@ public:
 protected:
     // Icon resource `number`; a null icon when it cannot be loaded.
     virtual QIcon LoadIcon(int number) const;
+
+private:
+    std::string lastSongFolder_;
 };
 
 } // namespace stochord

@@ -56,9 +56,10 @@ void TStochordWindow::CmOpen()
     songState().modified = false;
 
     std::string path(kSongFilePattern);
-    if (!RunFileDialog(this, FileDialogKind::Open, path)) {
+    if (!RunFileDialog(this, FileDialogKind::Open, path, SongFolder())) {
         return;
     }
+    lastSongFolder_ = folderOf(path);
     OpenSongFile(path);
 }
 
@@ -92,9 +93,10 @@ void TStochordWindow::CmSave()
 void TStochordWindow::CmSaveAs()
 {
     std::string path(kSongFilePattern);
-    if (!RunFileDialog(this, FileDialogKind::SaveAs, path)) {
+    if (!RunFileDialog(this, FileDialogKind::SaveAs, path, SongFolder())) {
         return;
     }
+    lastSongFolder_ = folderOf(path);
     SongState& song = songState();
     song.fileName = SongFileNameFor(path);
     const SongWriteResult result = WriteSongFile();
@@ -115,6 +117,12 @@ void TStochordWindow::CmExit()
     // The question has been asked: close without the close check asking again.
     Destroy();
     song.fileName.clear();
+}
+
+std::string TStochordWindow::SongFolder() const
+{
+    const std::string& fileName = songState().fileName;
+    return fileName.empty() ? lastSongFolder_ : folderOf(fileName);
 }
 
 bool TStochordWindow::QuerySave()

@@ -28,7 +28,7 @@ int EditWidget::fontOverhang(const QFontMetrics& metrics)
     return std::max(0, -metrics.minLeftBearing()) + std::max(0, -metrics.minRightBearing());
 }
 
-void EditWidget::setCompact(bool compact)
+void EditWidget::setCompact(bool compact, int inset)
 {
     compact_ = compact;
     if (compact_) {
@@ -40,7 +40,7 @@ void EditWidget::setCompact(bool compact)
         setFrame(false);
         const int frame = framed_ ? 1 : 0;
         const int slack = fontOverhang(fontMetrics()) + 1;
-        setTextMargins(frame - kLineMarginX, frame, frame - kLineMarginX - slack, frame);
+        setTextMargins(frame + inset - kLineMarginX, frame, frame - kLineMarginX - slack, frame);
     } else {
         setFrame(framed_);
         setTextMargins(0, 0, 0, 0);

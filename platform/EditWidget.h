@@ -14,7 +14,8 @@ class EditWidget : public QLineEdit {
 public:
     EditWidget(bool framed, QWidget* parent);
 
-    void setCompact(bool compact);
+    // `inset`: pixels between the frame and the text's start.
+    void setCompact(bool compact, int inset = 0);
     bool isCompact() const { return compact_; }
     // The line QLineEdit lays the text out in, in widget coordinates, as it
     // computes it when it decides whether to scroll: the text is laid out

@@ -1,5 +1,6 @@
 #include "platform/TApplication.h"
 
+#include "platform/DisplayHold.h"
 #include "platform/Look.h"
 #include "platform/TWindow.h"
 
@@ -43,6 +44,9 @@ private:
 TApplication::TApplication(std::string_view name, int& argc, char** argv) : name_(name)
 {
     if (QApplication::instance() == nullptr) {
+        // Held while Qt connects, so that Qt never meets an X server in the
+        // middle of a reset (see DisplayHold).
+        const DisplayHold hold(std::chrono::seconds(5));
         ownApplication_ = std::make_unique<QApplication>(argc, argv);
         Look::apply(*ownApplication_);
     }
@@ -50,11 +54,12 @@ TApplication::TApplication(std::string_view name, int& argc, char** argv) : name
     currentApplication = this;
     filter_ = std::make_unique<AcceleratorFilter>(*this);
     qApp->installEventFilter(filter_.get());
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, filter_.get(), [this](QSessionManager& manager) {
-        if (mainWindow_ && !mainWindow_->CanClose()) {
-            manager.cancel();
-        }
-    });
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, filter_.get(),
+                     [this](QSessionManager& manager) {
+                         if (mainWindow_ && !mainWindow_->CanClose()) {
+                             manager.cancel();
+                         }
+                     });
 }
 
 TApplication::~TApplication()

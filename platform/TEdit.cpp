@@ -33,15 +33,22 @@ private:
     const int& length_;
 };
 
-// Whether `digits` of the widest digit fit where the style would lay them out.
-bool holdsDigits(const EditWidget& edit, int digits)
+// The advance of `digits` of the font's widest digit.
+int widestDigits(const EditWidget& edit, int digits)
 {
     const QFontMetrics metrics(edit.font());
     int widest = 0;
     for (char c = '0'; c <= '9'; ++c) {
         widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(c)));
     }
-    return digits * widest + 1 + EditWidget::fontOverhang(metrics) <= edit.layoutLine().width();
+    return digits * widest;
+}
+
+// Whether they fit where the style would lay them out.
+bool holdsDigits(const EditWidget& edit, int digits)
+{
+    return widestDigits(edit, digits) + 1 + EditWidget::fontOverhang(QFontMetrics(edit.font())) <=
+           edit.layoutLine().width();
 }
 
 EditWidget* makeEdit(TDialog& dialog, const res::ControlTemplate& control)
@@ -67,9 +74,11 @@ TEdit::TEdit(TDialog& dialog, const res::ControlTemplate& control)
 {
     auto* edit = lineEdit(Widget());
     // A short number field that the style's frame and margins would cut
-    // gives its whole box to the digits.
+    // gives its whole box to the digits, which stand in the middle of any
+    // room left.
     if (limit_ > 0 && limit_ <= kLongestNumber && !holdsDigits(*edit, limit_)) {
         edit->setCompact(true);
+        edit->setCompact(true, std::max(0, (edit->textArea().width() - widestDigits(*edit, limit_)) / 2));
     }
     length_ = static_cast<int>(edit->text().size());
     edit->setValidator(new LimitValidator(limit_, length_, edit));

@@ -1,5 +1,6 @@
 #include "playback/OfferMidiExport.h"
 
+#include "model/SongState.h"
 #include "platform/BusyCursor.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -39,6 +40,12 @@ CopyResult copyMidiFile(const std::filesystem::path& from, const std::filesystem
 
 } // namespace
 
+std::string& lastMidiExportFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
 std::string cannotWriteMidiMessage(const std::string& path)
 {
     return "Cannot write the MIDI file " + path + ".\nAn existing file of that name was left as it was.";
@@ -51,8 +58,11 @@ void OfferMidiExport(const std::filesystem::path& midiFile, TWindow* owner)
         return;
 
     std::string path = "*.MID";
-    if (!RunFileDialog(owner, FileDialogKind::SaveAs, path))
+    const std::string start =
+        lastMidiExportFolder().empty() ? folderOf(songState().fileName) : lastMidiExportFolder();
+    if (!RunFileDialog(owner, FileDialogKind::SaveAs, path, start))
         return;
+    lastMidiExportFolder() = folderOf(path);
 
     std::optional<BusyCursor> busy;
     busy.emplace();

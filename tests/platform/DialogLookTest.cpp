@@ -148,11 +148,15 @@ TEST(DialogLook, EveryEditFieldShowsItsLongestLegalTextWhole)
 }
 
 // Pictures of every template, its number fields holding their widest values,
-// as <build>/screenshots/dialog-<id>@<scale>x.png.
+// as <build>/screenshots/dialog-<id>@<scale>x.png (…@<scale>x-xcb.png under X).
 TEST(DialogLook, PicturesOfEveryDialogAtThisScale)
 {
     const qreal scale = qApp->devicePixelRatio();
-    const std::string suffix = "@" + std::to_string(static_cast<int>(scale + 0.5)) + "x";
+    // Pictures taken on a real X server are kept apart from the offscreen ones.
+    const std::string platform = QGuiApplication::platformName() == QStringLiteral("offscreen")
+                                     ? std::string()
+                                     : "-" + QGuiApplication::platformName().toStdString();
+    const std::string suffix = "@" + std::to_string(static_cast<int>(scale + 0.5)) + "x" + platform;
     for (const res::DialogTemplate& dialogTemplate : res::allDialogTemplates()) {
         SCOPED_TRACE("dialog " + std::to_string(dialogTemplate.id));
         TDialog dialog(nullptr, dialogTemplate);
