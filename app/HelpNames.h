@@ -7,6 +7,5 @@ namespace stochord {
 // The help file every help request names, and the topics of the main window.
 inline constexpr std::string_view kHelpFileName = "stochord.hlp";
 inline constexpr int kHelpIndexTopic = 868;
-inline constexpr std::string_view kHelpFileNotFound = "Help File Not Found";
 
 } // namespace stochord

@@ -16,6 +16,11 @@ StartupOptions failure(std::string error)
 
 } // namespace
 
+const char* versionLine()
+{
+    return "stochord " STOCHORD_VERSION;
+}
+
 StartupOptions parseStartupArguments(const std::vector<std::string>& arguments)
 {
     StartupOptions options;
@@ -28,6 +33,11 @@ StartupOptions parseStartupArguments(const std::vector<std::string>& arguments)
         if (!optionsEnded && (argument == "-h" || argument == "--help")) {
             options.action = StartupOptions::Action::ShowUsage;
             return options;
+        }
+        if (!optionsEnded && argument == "--version") {
+            StartupOptions version;
+            version.action = StartupOptions::Action::ShowVersion;
+            return version;
         }
         if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
             return failure("stochord: unknown option '" + argument + "'");

@@ -10,10 +10,14 @@ inline constexpr const char* kUsageLine = "usage: stochord [SONG.skd]";
 inline constexpr const char* kNoDisplayLine =
     "stochord: no display found: set DISPLAY or WAYLAND_DISPLAY, or run with QT_QPA_PLATFORM=offscreen";
 
-// What the command line asks for. The program takes no options: at most one
-// song file to open at start ("--" lets a file name begin with "-").
+// "stochord VERSION", what --version prints.
+const char* versionLine();
+
+// What the command line asks for: at most one song file to open at start
+// ("--" lets a file name begin with "-"), or --help or --version, which are
+// answered without a display.
 struct StartupOptions {
-    enum class Action { Run, ShowUsage, Fail };
+    enum class Action { Run, ShowUsage, ShowVersion, Fail };
     Action action = Action::Run;
     std::string songPath; // empty: start with an untitled song
     std::string error;    // for Fail: one line saying what was wrong

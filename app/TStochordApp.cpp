@@ -4,15 +4,16 @@
 
 namespace stochord {
 
-TStochordApp::TStochordApp(int& argc, char** argv, std::string startSong)
-    : TApplication("Stochord", argc, argv), startSong_(std::move(startSong))
+TStochordApp::TStochordApp(int& argc, char** argv, std::string startSong, AppServices services)
+    : TApplication("Stochord", argc, argv, services.platform), startSong_(std::move(startSong)),
+      services_(std::move(services))
 {
 }
 
 void TStochordApp::InitMainWindow()
 {
     // The gray look of the dialogs is in force once TApplication exists.
-    SetMainWindow(std::make_unique<TStochordWindow>(nullptr, "Stochord"));
+    SetMainWindow(std::make_unique<TStochordWindow>(nullptr, "Stochord", services_));
 }
 
 void TStochordApp::InitInstance()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppServices.h"
 #include "platform/TApplication.h"
 
 #include <string>
@@ -14,15 +15,20 @@ class TStochordApp : public TApplication {
 public:
     // `startSong`, when not empty, is a full path opened once the main window
     // is up, as File Open would.
-    TStochordApp(int& argc, char** argv, std::string startSong = {});
+    // `services` are in force while the application lives.
+    TStochordApp(int& argc, char** argv, std::string startSong = {}, AppServices services = {});
 
     void InitInstance() override;
     void InitMainWindow() override;
 
     TStochordWindow* StochordWindow() const;
 
+    // What the layers were given; a test may change them before the window is made.
+    AppServices& Services() { return services_; }
+
 private:
     std::string startSong_;
+    AppServices services_;
 };
 
 } // namespace stochord

@@ -2,7 +2,8 @@
 
 #include "app/HelpNames.h"
 #include "app/TAboutDialog.h"
-#include "app/TrackViewOpener.h"
+#include "dialogs/SongMenuItems.h"
+#include "app/AppServices.h"
 #include "model/SongState.h"
 #include "platform/BusyCursor.h"
 #include "platform/HelpEngine.h"
@@ -13,9 +14,11 @@
 
 namespace stochord {
 
-TStochordWindow::TStochordWindow(TWindow* parent, std::string_view title) : TBWindow(parent, title)
+TStochordWindow::TStochordWindow(TWindow* parent, std::string_view title, const AppServices& services)
+    : TBWindow(parent, title), services_(services)
 {
     AssignMenu(res::mainMenuTemplate());
+    applySongMenu(this, songMenuFor(songState(), SongMenuMoment::ProgramStart));
     SetCreationGeometry(20, 20, 500, 300);
 
     BindCommand(CM_NEW, [this] { CmNew(); });
@@ -23,13 +26,14 @@ TStochordWindow::TStochordWindow(TWindow* parent, std::string_view title) : TBWi
     BindCommand(CM_SAVE, [this] { CmSave(); });
     BindCommand(CM_SAVEAS, [this] { CmSaveAs(); });
     BindCommand(CM_EXIT, [this] { CmExit(); });
+    BindCommand(CM_LEARN_MIDI, [this] { CmLearnMidi(); });
     BindCommand(CM_RANDOM, [this] { CmRandom(); });
     BindCommand(CM_CONDITIONAL, [this] { CmConditional(); });
     BindCommand(CM_HELPINDEX, [this] { CmHelpIndex(); });
     BindCommand(CM_ABOUT, [this] { CmAbout(); });
 
     if (!RequestHelp(this, kHelpFileName, HelpCommand::SetIndex, kHelpIndexTopic)) {
-        MessageBox(this, kHelpFileNotFound, "Error!", MbIcon::Exclamation);
+        ReportError(this, kHelpFileNotFound);
     }
 }
 
@@ -40,7 +44,7 @@ void TStochordWindow::GetWindowClass(WindowClass& windowClass)
     TBWindow::GetWindowClass(windowClass);
     windowClass.icon = LoadIcon(ICON_STOCHORD);
     if (windowClass.icon.isNull()) {
-        MessageBox(this, "Bad Icon Load", "Error!", MbIcon::Stop);
+        ReportError(this, "Bad Icon Load", MbIcon::Stop);
         windowClass.icon = QIcon(); // the standard application icon
     }
     // Warm the busy cursor now so the first long operation does not draw it.
@@ -65,19 +69,19 @@ bool TStochordWindow::CanClose()
 void TStochordWindow::CmRandom()
 {
     songState().mode = SongMode::ModeRandom;
-    openTrackView(*this);
+    openTrackView(services_, *this);
 }
 
 void TStochordWindow::CmConditional()
 {
     songState().mode = SongMode::ModeConditional;
-    openTrackView(*this);
+    openTrackView(services_, *this);
 }
 
 void TStochordWindow::CmHelpIndex()
 {
     if (!RequestHelp(this, kHelpFileName, HelpCommand::ShowIndex)) {
-        MessageBox(this, kHelpFileNotFound, "Error!", MbIcon::Exclamation);
+        ReportError(this, kHelpFileNotFound);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppServices.h"
 #include "platform/TBWindow.h"
 #include "songfile/SongFile.h"
 
@@ -14,7 +15,9 @@ namespace stochord {
 // no song data; every command works on songState().
 class TStochordWindow : public TBWindow {
 public:
-    TStochordWindow(TWindow* parent, std::string_view title);
+    // `services` (the application's) outlive the window.
+    TStochordWindow(TWindow* parent, std::string_view title,
+                    const AppServices& services = standardServices());
     ~TStochordWindow() override;
 
     void GetWindowClass(WindowClass& windowClass) override;
@@ -30,6 +33,10 @@ public:
     void CmSave();
     void CmSaveAs();
     void CmExit();
+    // Replaces the song with one learned from a MIDI file, after the
+    // modified-song question; a file that cannot be learned from is reported
+    // and leaves the song as it was.
+    void CmLearnMidi();
     // Asks whether to save a changed song; false when the command that asked
     // must stop (Cancel, or Yes without the song actually being saved).
     bool QuerySave();
@@ -57,6 +64,7 @@ protected:
     virtual QIcon LoadIcon(int number) const;
 
 private:
+    const AppServices& services_;
     std::string lastSongFolder_;
 };
 

@@ -1,13 +1,15 @@
 #include "app/TStochordWindow.h"
 
 #include "app/HelpNames.h"
+#include "dialogs/SongMenuItems.h"
+#include "midi/LearnFromFile.h"
 #include "model/SongState.h"
 #include "platform/BusyCursor.h"
 #include "platform/FileDialog.h"
 #include "platform/HelpEngine.h"
 #include "platform/MessageBox.h"
 #include "resources/CommandIds.h"
-#include "songfile/FileCommandMessages.h"
+#include "app/FileCommandMessages.h"
 #include "songfile/SongFileMessages.h"
 #include "songfile/SongFileName.h"
 
@@ -39,10 +41,7 @@ void TStochordWindow::CmNew()
     song.modified = false;
     song.mode = SongMode::ModeNone;
 
-    EnableMenuItem(CM_SAVEAS, false);
-    EnableMenuItem(CM_SAVE, false);
-    EnableMenuItem(CM_CONDITIONAL, true);
-    EnableMenuItem(CM_RANDOM, true);
+    applySongMenu(this, songMenuFor(song, SongMenuMoment::New));
     SetCaption(kUntitledCaption);
 }
 
@@ -73,10 +72,7 @@ void TStochordWindow::OpenSongFile(const std::string& path)
     (void)ReadSongFile();
 
     SetCaption(namedCaption(song.fileName));
-    EnableMenuItem(CM_SAVEAS, true);
-    EnableMenuItem(CM_SAVE, true);
-    EnableMenuItem(CM_CONDITIONAL, song.mode == SongMode::ModeConditional);
-    EnableMenuItem(CM_RANDOM, song.mode == SongMode::ModeRandom);
+    applySongMenu(this, songMenuFor(song, SongMenuMoment::Opened));
 }
 
 void TStochordWindow::CmSave()
@@ -103,6 +99,38 @@ void TStochordWindow::CmSaveAs()
     SetCaption(namedCaption(song.fileName));
     if (result == SongWriteResult::Ok) {
         song.modified = false;
+    }
+}
+
+void TStochordWindow::CmLearnMidi()
+{
+    if (!QuerySave()) {
+        return;
+    }
+    // Unlike Open, a No keeps the song's changes marked: if no song is
+    // learned, the song stays exactly as it was.
+    std::string path(kMidiFilePattern);
+    if (!RunFileDialog(this, FileDialogKind::Open, path)) {
+        return;
+    }
+    LearnedSong learned;
+    {
+        BusyCursor busy;
+        learned = learnSongFromFile(path);
+    }
+    if (!learned.ok) {
+        ReportError(this, learned.reason);
+        return;
+    }
+    SongState& song = songState();
+    song.tracks = std::move(learned.tracks);
+    song.mode = SongMode::ModeConditional;
+    song.fileName.clear();
+    song.modified = true;
+    SetCaption(kUntitledCaption);
+    applySongMenu(this, songMenuFor(song, SongMenuMoment::Learned));
+    if (!learned.dropped.empty()) {
+        MessageBox(this, learnReport(learned.dropped), kLearnReportCaption, MbIcon::Information);
     }
 }
 
@@ -158,13 +186,13 @@ SongWriteResult TStochordWindow::WriteSongFile()
     case SongWriteResult::Ok:
         break;
     case SongWriteResult::CannotCreate:
-        MessageBox(this, kCannotWriteMessage, kFileErrorCaption, MbIcon::Exclamation);
+        ReportError(this, kCannotWriteMessage);
         break;
     case SongWriteResult::WriteFailed:
-        MessageBox(this, kSaveFailedText, kFileErrorCaption, MbIcon::Exclamation);
+        ReportError(this, kSaveFailedText);
         break;
     }
-    EnableMenuItem(CM_SAVE, true);
+    applySongMenu(this, songMenuFor(songState(), SongMenuMoment::Written));
     return result;
 }
 
@@ -176,7 +204,7 @@ SongReadResult TStochordWindow::ReadSongFile()
         result = readSongFile(std::filesystem::path(songState().fileName), songState());
     }
     if (result != SongReadResult::Ok) {
-        MessageBox(this, songReadMessage(result), kFileErrorCaption, MbIcon::Exclamation);
+        ReportError(this, songReadMessage(result));
     }
     return result;
 }

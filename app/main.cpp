@@ -1,19 +1,20 @@
 // The desktop program: the main window, or a clear line when it cannot start.
+#include "app/AppServices.h"
 #include "app/HelpFileLocation.h"
+#include "app/SoundOutput.h"
 #include "app/StartupOptions.h"
 #include "app/StochordHelpEngine.h"
 #include "app/TStochordApp.h"
 #include "model/SongState.h"
-#ifdef STOCHORD_HAVE_GENERATE
-#include "playback/HandleGenerate.h"
-#endif
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,27 +29,20 @@ std::filesystem::path executableDir(const char* argv0)
     return self.parent_path();
 }
 
-// The help engine holds widgets, so it must go before the QApplication does.
-struct HelpEngineInstallation {
-    explicit HelpEngineInstallation(std::unique_ptr<stochord::HelpEngine> engine)
-    {
-        stochord::setHelpEngine(std::move(engine));
-    }
-    ~HelpEngineInstallation() { stochord::setHelpEngine(nullptr); }
-    HelpEngineInstallation(const HelpEngineInstallation&) = delete;
-    HelpEngineInstallation& operator=(const HelpEngineInstallation&) = delete;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     using stochord::StartupOptions;
+    // A save stopped by the file size limit must fail and be reported, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const StartupOptions options = stochord::parseStartupArguments(arguments);
-    if (options.action == StartupOptions::Action::ShowUsage) {
-        std::printf("%s\n", stochord::kUsageLine);
+    if (options.action == StartupOptions::Action::ShowUsage ||
+        options.action == StartupOptions::Action::ShowVersion) {
+        const bool usage = options.action == StartupOptions::Action::ShowUsage;
+        std::printf("%s\n", usage ? stochord::kUsageLine : stochord::versionLine());
         if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
             std::fputs("stochord: cannot write to standard output\n", stderr);
             return 1;
@@ -77,15 +71,12 @@ int main(int argc, char** argv)
     // Qt sees only the program name: a song file name is never taken for one of its options.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
-    stochord::TStochordApp application(qtArgc, qtArgv, song);
-
     const auto search = stochord::programHelpFileSearch(executableDir(argv[0]));
-    HelpEngineInstallation help(std::make_unique<stochord::StochordHelpEngine>(
-        [search] { return stochord::findHelpFile(stochord::helpFileCandidates(search)); }));
+    stochord::AppServices services;
+    services.platform.help = std::make_shared<stochord::StochordHelpEngine>(
+        [search] { return stochord::findHelpFile(stochord::helpFileCandidates(search)); });
+    services.sequencers = stochord::programSequencers();
 
-#ifdef STOCHORD_HAVE_GENERATE
-    stochord::installGenerateHandler();
-#endif
-
+    stochord::TStochordApp application(qtArgc, qtArgv, song, std::move(services));
     return application.Run();
 }

@@ -1,80 +1,75 @@
 // How fast a song becomes MIDI bytes: 100 tracks of 999 measures of
-// sixteenths (1,598,400 notes) in each mode, next to the time it takes just
-// to put the same number of bytes into a stream with one write.
+// sixteenths (1,598,400 notes) in each mode, into a buffer reserved once, next
+// to the time it takes just to copy the same bytes into that buffer.
 //
-//   cmake --build build/generator-release --target generator_bench
-//   build/generator-release/bench/generator_bench
+//   cmake --preset release && cmake --build --preset release --target generator_bench
+//   build/release/bench/generator_bench
+//
+// The whole stochord-cli generate against cp of its output: bench/generate-vs-cp.sh.
 
+#include "bench/BenchSongs.h"
 #include "generator/SongMidiWriter.h"
-#include "model/SongState.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
+#include <vector>
 
 namespace {
 
 using namespace stochord;
 
-constexpr int kTracks = 100;
-constexpr std::uint8_t kSixteenth = 4;
+// A seekable output buffer of fixed room, reserved before the timing starts,
+// so that what is timed is the generator and not a growing string.
+class ReservedBuffer : public std::streambuf {
+public:
+    explicit ReservedBuffer(std::size_t room) : bytes_(room) { rewind(); }
 
-Track longTrack(int index)
-{
-    Track track;
-    track.startMeasure = 1;
-    track.endMeasure = 999;
-    track.channel = static_cast<std::uint8_t>(index % 16 + 1);
-    track.patch = static_cast<std::uint8_t>(index);
-    return track;
-}
+    void rewind() { setp(bytes_.data(), bytes_.data() + bytes_.size()); }
+    std::size_t size() const { return static_cast<std::size_t>(pptr() - pbase()); }
 
-SongState randomSong()
-{
-    SongState song;
-    song.mode = SongMode::ModeRandom;
-    for (int t = 0; t < kTracks; ++t) {
-        Track track = longTrack(t);
-        for (std::uint8_t key = 0; key < 49; ++key)
-            track.noteTable.add({WeightEntry::kFromNone, key, static_cast<std::uint8_t>(key % 99 + 1)});
-        track.rhythmTable.add({WeightEntry::kFromNone, kSixteenth, 1});
-        song.tracks.insert(track);
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir dir, std::ios_base::openmode which) override
+    {
+        const off_type base = dir == std::ios_base::beg   ? 0
+                              : dir == std::ios_base::cur ? pptr() - pbase()
+                                                          : 0;
+        return seekpos(pos_type(base + offset), which);
     }
-    return song;
-}
-
-// Full 49 x 49 and 6 x 6 tables. Only the transitions to a sixteenth carry
-// weight, so both songs have the same notes and differ only in the draws.
-SongState conditionalSong()
-{
-    SongState song;
-    song.mode = SongMode::ModeConditional;
-    for (int t = 0; t < kTracks; ++t) {
-        Track track = longTrack(t);
-        for (std::uint8_t from = 0; from < 49; ++from)
-            for (std::uint8_t to = 0; to < 49; ++to)
-                track.noteTable.add({from, to, static_cast<std::uint8_t>((from * 7 + to * 13) % 99 + 1)});
-        for (std::uint8_t from = 0; from < 6; ++from)
-            for (std::uint8_t to = 0; to < 6; ++to)
-                track.rhythmTable.add({from, to, static_cast<std::uint8_t>(to == kSixteenth ? 99 : 0)});
-        song.tracks.insert(track);
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
+    {
+        const auto offset = static_cast<off_type>(position);
+        if ((which & std::ios_base::out) == 0 || offset < 0 || offset > static_cast<off_type>(bytes_.size()))
+            return pos_type(off_type(-1));
+        rewind();
+        pbump(static_cast<int>(offset));
+        return position;
     }
-    return song;
-}
+
+private:
+    std::vector<char> bytes_;
+};
+
+constexpr std::size_t kRoom = 32 * 1024 * 1024;
 
 void generate(benchmark::State& state, const SongState& song)
 {
+    ReservedBuffer buffer(kRoom);
     std::uint64_t notes = 0;
     std::uint64_t bytes = 0;
     for (auto _ : state) {
+        buffer.rewind();
+        std::ostream out(&buffer);
         RandomSource random;
         SongMidiWriter writer(song.tracks, song.mode, random);
-        std::ostringstream out;
         if (!writer.write(out))
-            state.SkipWithError("the stream refused a byte");
+            state.SkipWithError("the buffer refused a byte");
         notes += writer.notesWritten();
-        bytes += static_cast<std::uint64_t>(out.tellp());
-        benchmark::DoNotOptimize(out);
+        bytes += buffer.size();
+        benchmark::ClobberMemory();
     }
     state.counters["notes"] = benchmark::Counter(static_cast<double>(notes), benchmark::Counter::kIsRate);
     state.counters["notes_per_run"] = static_cast<double>(notes / state.iterations());
@@ -83,25 +78,25 @@ void generate(benchmark::State& state, const SongState& song)
 
 void BM_GenerateRandomMode(benchmark::State& state)
 {
-    generate(state, randomSong());
+    generate(state, bench::randomSong());
 }
 
 void BM_GenerateConditionalMode(benchmark::State& state)
 {
-    generate(state, conditionalSong());
+    generate(state, bench::conditionalSong());
 }
 
-void BM_OneBufferedWriteOfTheSameBytes(benchmark::State& state)
+void BM_CopyOfTheSameBytes(benchmark::State& state)
 {
     RandomSource random;
-    const SongState song = randomSong();
+    const SongState song = bench::randomSong();
     std::ostringstream generated;
     SongMidiWriter(song.tracks, song.mode, random).write(generated);
     const std::string bytes = std::move(generated).str();
+    std::vector<char> target(bytes.size());
     for (auto _ : state) {
-        std::ostringstream out;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        benchmark::DoNotOptimize(out);
+        std::memcpy(target.data(), bytes.data(), bytes.size());
+        benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(bytes.size()));
@@ -109,7 +104,7 @@ void BM_OneBufferedWriteOfTheSameBytes(benchmark::State& state)
 
 BENCHMARK(BM_GenerateRandomMode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateConditionalMode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OneBufferedWriteOfTheSameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyOfTheSameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/Commands.h"
+#include "cli/TakeChoice.h"
 #include "model/SongState.h"
 #include "songfile/SongFile.h"
 
@@ -11,6 +11,11 @@
 
 namespace stochord::cli {
 
+// "-" in place of a file name: standard input where a file is read, standard
+// output where one is written. Every subcommand reads and writes through the
+// helpers below, so it gets this for free.
+inline constexpr std::string_view kStandardStream = "-";
+
 // Advancing the random source is a plain loop; a billion draws is seconds.
 inline constexpr unsigned long kMaxDraws = 1'000'000'000UL;
 
@@ -20,35 +25,39 @@ std::optional<unsigned long> parseNumber(std::string_view text, unsigned long ma
 // Prints "stochord-cli COMMAND: MESSAGE" as one line and returns `status`.
 int fail(std::string_view command, int status, std::string_view message);
 
+// How messages name a path: "standard input" / "standard output" for "-".
+std::string inputName(const std::string& path);
+std::string outputName(const std::string& path);
+
+// Every byte of the file at `path`, or of standard input for "-".
+std::variant<std::string, SongReadResult> readInput(const std::string& path);
+
 // Prints why `path` could not be opened or read and returns 1.
 int failRead(std::string_view command, const std::string& path, SongReadResult result);
 
-// Reads a song file; on failure prints the one-line reason and returns false.
+// Reads a song file ("-": standard input); on failure prints the one-line
+// reason and returns false.
 bool readSongFor(std::string_view command, const std::string& path, SongState& song);
+
+// Reads a song that is to be played, drawn or counted: on failure, and when it
+// holds no track, prints the one-line reason and returns the exit status (1).
+std::variant<SongState, int> readSongWithTracks(std::string_view command, const std::string& path);
+
+// The line for a file that was read but held no track: the format has no
+// signature, so any file reads as a song, mostly an empty one.
+std::string noTracksMessage(const std::string& path);
 
 // Writes all of `text` to standard output; false when it could not.
 bool writeStandardOutput(std::string_view text);
 
-// The words of `generate` and `render`: SONG -o OUT [--draws N].
-struct SongOutputArguments {
-    std::string song;
-    std::string out;
-    unsigned draws = 0;
-};
+// Gives `path` ("-": standard output) exactly `bytes`; a file is replaced all
+// or nothing. Returns 0, or 1 after printing why it could not.
+// Writes the Standard MIDI File of `choice`'s take of `song` to `path` ("-":
+// standard output), streamed into a file so that memory stays flat whatever
+// the song; all or nothing as writeOutput.
+int writeTakeOutput(std::string_view command, const std::string& path, const SongState& song,
+                    const TakeChoice& choice);
 
-// The arguments, or the one-line problem with them.
-std::variant<SongOutputArguments, std::string> parseSongOutputArguments(const Arguments& args,
-                                                                       std::string_view usage);
-
-// What `generate` and `render` play: their words and the song read from SONG.
-struct SongToPlay {
-    SongOutputArguments words;
-    SongState song;
-};
-
-// The song to play, or, when the arguments are unusable, the song cannot be
-// read or it has no tracks, the exit status after the one-line reason is printed.
-std::variant<SongToPlay, int> readSongToPlay(std::string_view command, const Arguments& args,
-                                             std::string_view usage);
+int writeOutput(std::string_view command, const std::string& path, std::string_view bytes);
 
 } // namespace stochord::cli

@@ -1,19 +1,18 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include <CLI/CLI.hpp>
 
 namespace stochord::cli {
 
-using Arguments = std::vector<std::string>;
-
-// Each subcommand gets the words after its name and returns the exit status:
-// 0 success, 1 a failure of the work itself, 2 unusable arguments.
-int runPreset(const Arguments& args);
-int runGenerate(const Arguments& args);
-int runShow(const Arguments& args);
-int runExport(const Arguments& args);
-int runImport(const Arguments& args);
-int runRender(const Arguments& args);
+// Each subcommand lives in its own file and joins the program here: it adds
+// itself to `program` with its options, its help and its run
+// (setCommandRun, cli/CommandLine.h). docs/cli.md says how to add one.
+void addPresetCommand(CLI::App& program);
+void addGenerateCommand(CLI::App& program);
+void addShowCommand(CLI::App& program);
+void addExportCommand(CLI::App& program);
+void addImportCommand(CLI::App& program);
+void addRenderCommand(CLI::App& program);
+void addLearnCommand(CLI::App& program);
 
 } // namespace stochord::cli

@@ -1,20 +1,43 @@
+#include "cli/CommandLine.h"
+#include "cli/CommandOptions.h"
 #include "cli/CommandSupport.h"
+#include "cli/Commands.h"
 
 #include "songfile/SongJson.h"
 
+#include <memory>
+
 namespace stochord::cli {
 
-int runExport(const Arguments& args)
+namespace {
+
+struct ExportWords {
+    std::string song;
+    std::string out{kStandardStream};
+};
+
+int runExport(const std::string& name, const ExportWords& words)
 {
-    constexpr std::string_view kCommand = "export";
-    if (args.size() != 1)
-        return fail(kCommand, 2, "usage: export SONG.skd");
     SongState song;
-    if (!readSongFor(kCommand, args[0], song))
+    if (!readSongFor(name, words.song, song))
         return 1;
-    if (!writeStandardOutput(songToJson(song)))
-        return fail(kCommand, 1, "cannot write to standard output");
-    return 0;
+    // An empty song is still a song (the desktop program saves one), so it is
+    // converted; but most files without tracks are not song files at all.
+    if (song.tracks.empty())
+        fail(name, 0, noTracksMessage(words.song));
+    return writeOutput(name, words.out, songToJson(song));
+}
+
+} // namespace
+
+void addExportCommand(CLI::App& program)
+{
+    auto words = std::make_shared<ExportWords>();
+    CLI::App& command = *program.add_subcommand("export", "Write the song as JSON (docs/song-json.md)");
+    addSongArgument(command, words->song);
+    command.add_option("-o,--output", words->out, "the JSON file to write (default -, standard output)")
+        ->type_name("OUT");
+    setCommandRun(command, [words, name = command.get_name()] { return runExport(name, *words); });
 }
 
 } // namespace stochord::cli

@@ -1,29 +1,39 @@
+#include "cli/CommandLine.h"
+#include "cli/CommandOptions.h"
 #include "cli/CommandSupport.h"
+#include "cli/Commands.h"
 
-#include "generator/SongWriter.h"
-#include "songfile/ReplaceFile.h"
+#include <memory>
 
 namespace stochord::cli {
 
-int runGenerate(const Arguments& args)
-{
-    constexpr std::string_view kCommand = "generate";
-    const auto prepared = readSongToPlay(kCommand, args, "generate SONG.skd -o OUT.mid [--draws N]");
-    if (const int* status = std::get_if<int>(&prepared))
-        return *status;
-    const auto& [words, song] = std::get<SongToPlay>(prepared);
+namespace {
 
-    const std::string midi = firstGenerateMidi(song, words.draws);
-    // All or nothing: a failed write leaves no partial file under the output name.
-    switch (replaceFileContents(words.out, midi)) {
-    case SongWriteResult::Ok:
-        return 0;
-    case SongWriteResult::CannotCreate:
-        return fail(kCommand, 1, "cannot create '" + words.out + "'");
-    case SongWriteResult::WriteFailed:
-        break;
-    }
-    return fail(kCommand, 1, "could not write '" + words.out + "'; nothing was written there");
+struct GenerateWords {
+    std::string song;
+    std::string out;
+    TakeChoice take;
+};
+
+int runGenerate(const std::string& name, const GenerateWords& words)
+{
+    const auto read = readSongWithTracks(name, words.song);
+    if (const int* status = std::get_if<int>(&read))
+        return *status;
+    return writeTakeOutput(name, words.out, std::get<SongState>(read), words.take);
+}
+
+} // namespace
+
+void addGenerateCommand(CLI::App& program)
+{
+    auto words = std::make_shared<GenerateWords>();
+    CLI::App& command =
+        *program.add_subcommand("generate", "Write a take of the song as a Standard MIDI File");
+    addSongArgument(command, words->song);
+    addOutputOption(command, words->out, "the MIDI file (.mid)");
+    addTakeOptions(command, words->take);
+    setCommandRun(command, [words, name = command.get_name()] { return runGenerate(name, *words); });
 }
 
 } // namespace stochord::cli

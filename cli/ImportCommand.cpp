@@ -1,83 +1,46 @@
+#include "cli/CommandLine.h"
+#include "cli/CommandOptions.h"
 #include "cli/CommandSupport.h"
-#include "songfile/ReadFile.h"
+#include "cli/Commands.h"
 
 #include "songfile/SongFile.h"
-#include "songfile/SongFileMessages.h"
 #include "songfile/SongJson.h"
 
-#include <array>
-#include <cstdio>
-#include <iostream>
-#include <optional>
-#include <variant>
+#include <memory>
 
 namespace stochord::cli {
 
 namespace {
 
-// "-" reads standard input.
-std::variant<std::string, SongReadResult> readText(const std::string& path)
+struct ImportWords {
+    std::string json;
+    std::string out;
+};
+
+int runImport(const std::string& name, const ImportWords& words)
 {
-    std::optional<std::string> text;
-    if (path == "-") {
-        text = readAllFrom(std::cin);
-        // std::cin sits on stdio, which reports a read error only through ferror.
-        if (std::ferror(stdin) != 0)
-            text.reset();
-    } else {
-        std::string content;
-        switch (readFileContents(path, content)) {
-        case FileReadResult::Ok:
-            text = std::move(content);
-            break;
-        case FileReadResult::CannotOpen:
-            return SongReadResult::CannotOpen;
-        case FileReadResult::ReadError:
-            break;
-        }
-    }
-    if (!text)
-        return SongReadResult::ReadError;
-    return std::move(*text);
+    const auto text = readInput(words.json);
+    if (const auto* problem = std::get_if<SongReadResult>(&text))
+        return failRead(name, words.json, *problem);
+    SongState song;
+    const SongJsonResult parsed = songFromJson(std::get<std::string>(text), song);
+    if (!parsed.ok())
+        return fail(name, 2,
+                    (words.json == kStandardStream ? "standard input" : words.json) + ": " + parsed.error);
+    return writeOutput(name, words.out, encodeSong(song));
 }
-
-constexpr std::string_view kCommand = "import";
-
-int usage() { return fail(kCommand, 2, "usage: import SONG.json -o SONG.skd"); }
 
 } // namespace
 
-int runImport(const Arguments& args)
+void addImportCommand(CLI::App& program)
 {
-    std::optional<std::string> input;
-    std::optional<std::string> output;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-o") {
-            if (output || i + 1 == args.size())
-                return usage();
-            output = args[++i];
-        } else if (input) {
-            return usage();
-        } else {
-            input = args[i];
-        }
-    }
-    if (!input || !output)
-        return usage();
-
-    const auto text = readText(*input);
-    if (const auto* problem = std::get_if<SongReadResult>(&text))
-        return failRead(kCommand, *input, *problem);
-    SongState song;
-    const SongJsonResult parsed = songFromJson(std::get<std::string>(text), song);
-    if (!parsed.ok()) {
-        return fail(kCommand, 2, *input + ": " + parsed.error);
-    }
-    const SongWriteResult written = writeSongFile(*output, song);
-    if (written != SongWriteResult::Ok) {
-        return fail(kCommand, 1, *output + ": " + std::string(songWriteMessage(written)));
-    }
-    return 0;
+    auto words = std::make_shared<ImportWords>();
+    CLI::App& command = *program.add_subcommand("import", "Turn JSON (as export writes it) into a song file");
+    command.add_option("JSON", words->json, "the JSON song; - reads standard input")
+        ->required()
+        ->type_name("");
+    addOutputOption(command, words->out, "the song file (.skd)");
+    setCommandRun(command, [words, name = command.get_name()] { return runImport(name, *words); });
 }
 
 } // namespace stochord::cli

@@ -1,30 +1,22 @@
+#include "cli/CommandLine.h"
+#include "cli/CommandOptions.h"
 #include "cli/CommandSupport.h"
+#include "cli/Commands.h"
 
-#include "dialogs/DistributionPreset.h"
 #include "model/RandomSource.h"
+#include "presets/PresetShapes.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace stochord::cli {
 
 namespace {
-
-using Shape = void (DistributionPreset::*)();
-
-struct ShapeName {
-    std::string_view name;
-    Shape shape;
-};
-
-constexpr ShapeName kShapes[] = {
-    {"cauchy", &DistributionPreset::Cauchy},           {"linear", &DistributionPreset::Linear},
-    {"uniform", &DistributionPreset::Uniform},         {"gaussian", &DistributionPreset::Gaussian},
-    {"exponential", &DistributionPreset::Exponential}, {"poisson", &DistributionPreset::Poisson},
-};
 
 int usageError(const char* what, std::string_view word)
 {
@@ -33,38 +25,20 @@ int usageError(const char* what, std::string_view word)
     return 2;
 }
 
-} // namespace
+struct PresetWords {
+    std::string shape;
+    std::vector<std::string> weights;
+    unsigned long draws = 0;
+};
 
-int runPreset(const Arguments& args)
+int runPreset(const PresetWords& words)
 {
-    if (args.empty()) {
-        std::fputs("stochord-cli preset: usage: preset SHAPE W1 W2 ... [--draws N]\n", stderr);
-        return 2;
-    }
-    Shape shape = nullptr;
-    for (const auto& entry : kShapes) {
-        if (entry.name == args[0])
-            shape = entry.shape;
-    }
+    const PresetShape* shape = presetShapeNamed(words.shape);
     if (shape == nullptr)
-        return usageError("unknown shape (cauchy, linear, uniform, gaussian, exponential, poisson):",
-                          args[0]);
+        return usageError(("unknown shape (" + presetShapeNames() + "):").c_str(), words.shape);
 
     std::vector<std::uint8_t> weights;
-    unsigned long draws = 0;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string_view word = args[i];
-        if (word == "--draws") {
-            if (i + 1 == args.size()) {
-                std::fputs("stochord-cli preset: --draws needs a count\n", stderr);
-                return 2;
-            }
-            const auto n = parseNumber(args[++i], kMaxDraws);
-            if (!n)
-                return usageError("--draws needs a count 0..1000000000, not", args[i]);
-            draws = *n;
-            continue;
-        }
+    for (const std::string& word : words.weights) {
         const auto w = parseNumber(word, 255);
         if (!w)
             return usageError("a weight must be a number 0..255, not", word);
@@ -80,10 +54,10 @@ int runPreset(const Arguments& args)
     }
 
     RandomSource random;
-    for (unsigned long d = 0; d < draws; ++d)
+    for (unsigned long d = 0; d < words.draws; ++d)
         random.Next();
-    DistributionPreset preset(weights.data(), static_cast<int>(weights.size()), random);
-    (preset.*shape)();
+    DistributionPreset preset(weights, random);
+    (preset.*(shape->apply))();
 
     for (std::size_t i = 0; i < weights.size(); ++i)
         std::printf(i == 0 ? "%u" : " %u", static_cast<unsigned>(weights[i]));
@@ -93,6 +67,24 @@ int runPreset(const Arguments& args)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+void addPresetCommand(CLI::App& program)
+{
+    auto words = std::make_shared<PresetWords>();
+    CLI::App& command = *program.add_subcommand("preset", "Print a row of weights filled by a preset shape");
+    command.add_option("SHAPE", words->shape, "one of " + presetShapeNames())
+        ->required()
+        ->type_name("");
+    command.add_option("WEIGHTS", words->weights, "the row's weights now, each 0..255 (W1 W2 ...)")
+        ->required()
+        ->type_name("");
+    addDrawsOption(command, words->draws);
+    command.footer("The preset draws from the random source as the desktop program's preset buttons do;\n"
+                   "--draws N stands for N values drawn before, e.g. by earlier presses or Generates.");
+    setCommandRun(command, [words] { return runPreset(*words); });
 }
 
 } // namespace stochord::cli

@@ -1,20 +1,26 @@
+#include "cli/CommandLine.h"
+#include "cli/CommandOptions.h"
 #include "cli/CommandSupport.h"
+#include "cli/Commands.h"
 
 #include "songfile/SongText.h"
 
+#include <memory>
+
 namespace stochord::cli {
 
-int runShow(const Arguments& args)
+void addShowCommand(CLI::App& program)
 {
-    constexpr std::string_view kCommand = "show";
-    if (args.size() != 1)
-        return fail(kCommand, 2, "usage: show SONG.skd");
-    SongState song;
-    if (!readSongFor(kCommand, args[0], song))
-        return 1;
-    if (!writeStandardOutput(songAsText(song)))
-        return fail(kCommand, 1, "cannot write to standard output");
-    return 0;
+    auto song = std::make_shared<std::string>();
+    CLI::App& command =
+        *program.add_subcommand("show", "Print the song's mode and tracks as a person reads them");
+    addSongArgument(command, *song);
+    setCommandRun(command, [song, name = command.get_name()] {
+        const auto read = readSongWithTracks(name, *song);
+        if (const int* status = std::get_if<int>(&read))
+            return *status;
+        return writeOutput(name, std::string(kStandardStream), songAsText(std::get<SongState>(read)));
+    });
 }
 
 } // namespace stochord::cli

@@ -12,7 +12,7 @@ constexpr const char* kHelpFile = "stochord.hlp";
 void ShowHelpTopic(TWindow& dialog, int topic)
 {
     if (!RequestHelp(&dialog, kHelpFile, HelpCommand::ShowTopic, topic)) {
-        MessageBox(&dialog, "Help File Not Found", "Error!", MbIcon::Exclamation);
+        ReportError(&dialog, kHelpFileNotFound);
     }
 }
 

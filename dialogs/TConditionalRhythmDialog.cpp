@@ -83,7 +83,7 @@ bool TConditionalRhythmDialog::CanClose()
         // One message per bad row; the weights before the bad one still count.
         for (const std::uint8_t weight : row) {
             if (weight > kMaxWeight) {
-                MessageBox(nullptr, "Invalid Rhythm.  Please Correct.", "Error!", MbIcon::Exclamation);
+                ReportError(nullptr, "Invalid Rhythm.  Please Correct.");
                 valid = false;
                 break;
             }
@@ -91,7 +91,7 @@ bool TConditionalRhythmDialog::CanClose()
         }
     }
     if (sum == 0) {
-        MessageBox(nullptr, "No Rhythm's Assigned!", "Error!", MbIcon::Exclamation);
+        ReportError(nullptr, "No Rhythm's Assigned!");
         valid = false;
     }
     return valid;

@@ -170,7 +170,7 @@ bool TConditionalTrackDialog::CanClose()
 {
     const std::string held = NoteErrors();
     if (!held.empty()) {
-        MessageBox(this, held, "Error!", MbIcon::Exclamation);
+        ReportError(this, held);
     }
     // The settings are checked whatever happened above, so both boxes may show.
     const bool settingsPass = TTrackSettingsControls::CanClose();

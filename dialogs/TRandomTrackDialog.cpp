@@ -1,9 +1,9 @@
 #include "dialogs/TRandomTrackDialog.h"
 
 #include "dialogs/DialogHelp.h"
-#include "dialogs/PresetButtons.h"
 #include "dialogs/TRhythmDialog.h"
 #include "model/SongState.h"
+#include "presets/PresetShapes.h"
 #include "platform/MessageBox.h"
 #include "platform/TEdit.h"
 #include "resources/CommandIds.h"
@@ -15,8 +15,8 @@ TRandomTrackDialog::TRandomTrackDialog(TWindow* parent)
       TNoteKeyboard(static_cast<TDialog&>(*this), 0)
 {
     BindClick(kToggleId, [this] { Toggle(); });
-    for (const PresetButton& button : kPresetButtons) {
-        BindClick(button.id, [this, shape = button.shape] { ApplyPreset(shape); });
+    for (const PresetShape& shape : kPresetShapes) {
+        BindClick(shape.id, [this, apply = shape.apply] { ApplyPreset(apply); });
     }
     BindClick(kRhythmId, [this] { RunRhythmDialog(); });
     BindClick(res::kIdHelp, [this] { ShowHelp(); });
@@ -43,7 +43,7 @@ bool TRandomTrackDialog::CanClose()
         rhythmSum += entry.weight;
     }
     if (rhythmSum == 0) {
-        MessageBox(this, "* No Rhythms Assigned.\n", "Error!", MbIcon::Exclamation);
+        ReportError(this, "* No Rhythms Assigned.\n");
         return false;
     }
     if (!TTrackSettingsControls::CanClose()) {
@@ -87,7 +87,7 @@ void TRandomTrackDialog::StoreRandomNotes()
 void TRandomTrackDialog::ApplyPreset(Shape shape)
 {
     ReadWeights();
-    DistributionPreset preset(Weights.data(), static_cast<int>(kKeyCount), songState().random);
+    DistributionPreset preset(Weights, songState().random);
     (preset.*shape)();
     ShowWeights();
 }

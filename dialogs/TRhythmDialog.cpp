@@ -1,8 +1,8 @@
 #include "dialogs/TRhythmDialog.h"
 
 #include "dialogs/DialogHelp.h"
-#include "dialogs/PresetButtons.h"
 #include "model/SongState.h"
+#include "presets/PresetShapes.h"
 #include "platform/TScrollBar.h"
 #include "platform/TStatic.h"
 #include "resources/DialogTemplate.h"
@@ -42,8 +42,8 @@ TRhythmDialog::TRhythmDialog(TWindow* parent, int resourceId) : TDialog(parent, 
             }
         });
     }
-    for (const PresetButton& button : kPresetButtons) {
-        BindClick(button.id, [this, shape = button.shape] { ApplyPreset(shape); });
+    for (const PresetShape& shape : kPresetShapes) {
+        BindClick(shape.id, [this, apply = shape.apply] { ApplyPreset(apply); });
     }
     BindClick(res::kIdHelp, [this] { HandleHelp(); });
 }
@@ -112,7 +112,7 @@ void TRhythmDialog::Ok()
 void TRhythmDialog::ApplyPreset(Shape shape)
 {
     ReadWeights();
-    DistributionPreset preset(Weights.data(), kCodes, songState().random);
+    DistributionPreset preset(Weights, songState().random);
     (preset.*shape)();
     ShowWeights();
 }

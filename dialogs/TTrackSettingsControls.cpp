@@ -207,7 +207,7 @@ bool TTrackSettingsControls::CanClose()
     if (errors.empty()) {
         return true;
     }
-    MessageBox(nullptr, errors, "Error!", MbIcon::Exclamation);
+    ReportError(nullptr, errors);
     return false;
 }
 

@@ -1,7 +1,7 @@
 #include "dialogs/TTrackViewDialog.h"
 
 #include "dialogs/DialogHelp.h"
-#include "dialogs/GenerateHook.h"
+#include "dialogs/SongMenuItems.h"
 #include "dialogs/TConditionalTrackDialog.h"
 #include "dialogs/TRandomTrackDialog.h"
 #include "model/PatchNames.h"
@@ -14,6 +14,7 @@
 #include <QFrame>
 
 #include <algorithm>
+#include <utility>
 #include <array>
 #include <cstdio>
 #include <iterator>
@@ -39,7 +40,8 @@ std::string cut(std::string_view text, std::size_t column)
 
 } // namespace
 
-TTrackViewDialog::TTrackViewDialog(TWindow* parent, int resourceId) : TDialog(parent, resourceId)
+TTrackViewDialog::TTrackViewDialog(TWindow* parent, int resourceId, GenerateHandler generate)
+    : TDialog(parent, resourceId), generate_(std::move(generate))
 {
     SetCaption(songState().mode == SongMode::ModeConditional ? "Track View for Conditional Probabilities"
                                                              : "Track View for Random Probabilities");
@@ -140,11 +142,7 @@ void TTrackViewDialog::UpdateMainMenu()
     if (window == nullptr) {
         return;
     }
-    const SongState& song = songState();
-    window->EnableMenuItem(CM_RANDOM, song.mode == SongMode::ModeRandom);
-    window->EnableMenuItem(CM_CONDITIONAL, song.mode == SongMode::ModeConditional);
-    window->EnableMenuItem(CM_SAVEAS, true);
-    window->EnableMenuItem(CM_SAVE, !song.fileName.empty());
+    applySongMenu(window, songMenuFor(songState(), SongMenuMoment::TrackViewUpdate));
 }
 
 void TTrackViewDialog::CopyTrackToScratch(int index)
@@ -238,7 +236,8 @@ void TTrackViewDialog::HandleDelete()
 
 void TTrackViewDialog::HandleGenerate()
 {
-    runGenerate(*this);
+    if (generate_)
+        generate_(*this);
 }
 
 void TTrackViewDialog::HandleHelp()
@@ -259,10 +258,7 @@ void TTrackViewDialog::ReleaseEmptySong()
         return;
     }
     songState().mode = SongMode::ModeNone;
-    if (TWindow* window = Parent()) {
-        window->EnableMenuItem(CM_RANDOM, true);
-        window->EnableMenuItem(CM_CONDITIONAL, true);
-    }
+    applySongMenu(Parent(), songMenuFor(songState(), SongMenuMoment::TrackViewClosedEmpty));
 }
 
 void TTrackViewDialog::Ok()

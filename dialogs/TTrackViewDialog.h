@@ -3,6 +3,7 @@
 #include "platform/TDialog.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace stochord {
@@ -17,6 +18,11 @@ struct Track;
 // and Save As items in step with the song.
 class TTrackViewDialog : public TDialog {
 public:
+    // What Generate does with the dialog as owner of everything it shows
+    // (generate the song, play it, offer to export it). The application
+    // supplies it; without one Generate does nothing.
+    using GenerateHandler = std::function<void(TWindow& trackView)>;
+
     static constexpr int kTrackListId = 700;
     static constexpr int kEditId = 253;
     static constexpr int kAddId = 252;
@@ -27,7 +33,7 @@ public:
     static constexpr std::size_t kTrackLimit = 100;
 
     // The parent's menu is the one UpdateMainMenu changes; it may be none.
-    TTrackViewDialog(TWindow* parent, int resourceId);
+    TTrackViewDialog(TWindow* parent, int resourceId, GenerateHandler generate = {});
     ~TTrackViewDialog() override;
 
     void SetupWindow() override;
@@ -71,6 +77,8 @@ private:
     void CopyTrackToScratch(int index);
     void ReleaseEmptySong();
     void UseColumns();
+
+    GenerateHandler generate_;
 };
 
 } // namespace stochord

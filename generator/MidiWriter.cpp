@@ -18,16 +18,14 @@ void MidiWriter::markBad()
     out_.setstate(std::ios::badbit);
 }
 
-void MidiWriter::writeByte(std::uint8_t byte)
+void MidiWriter::writeBytes(const std::uint8_t* bytes, std::size_t size)
 {
-    ++byteCount_;
+    byteCount_ += static_cast<std::uint32_t>(size);
     if (bad_)
         return;
-    // Straight into the stream's buffer: the generator writes millions of bytes
-    // one at a time, and the sentry of ostream::put would dominate.
     std::streambuf* buffer = out_.rdbuf();
-    if (buffer == nullptr || std::streambuf::traits_type::eq_int_type(buffer->sputc(static_cast<char>(byte)),
-                                                                      std::streambuf::traits_type::eof()))
+    const auto wanted = static_cast<std::streamsize>(size);
+    if (buffer == nullptr || buffer->sputn(reinterpret_cast<const char*>(bytes), wanted) != wanted)
         markBad();
 }
 

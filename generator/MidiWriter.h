@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string_view>
@@ -17,7 +18,23 @@ public:
     MidiWriter(const MidiWriter&) = delete;
     MidiWriter& operator=(const MidiWriter&) = delete;
 
-    void writeByte(std::uint8_t byte);
+    // Straight into the stream's buffer: the conductor track and the text
+    // events are written a byte at a time, and the sentry of ostream::put
+    // would dominate.
+    void writeByte(std::uint8_t byte)
+    {
+        ++byteCount_;
+        if (bad_)
+            return;
+        std::streambuf* buffer = out_.rdbuf();
+        if (buffer == nullptr ||
+            std::streambuf::traits_type::eq_int_type(buffer->sputc(static_cast<char>(byte)),
+                                                     std::streambuf::traits_type::eof()))
+            markBad();
+    }
+
+    // `size` bytes at once: how the notes are written, a batch at a time.
+    void writeBytes(const std::uint8_t* bytes, std::size_t size);
 
     // A variable-length quantity of 1 to 4 bytes; values above 28 bits are
     // written as the largest one.

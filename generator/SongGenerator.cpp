@@ -1,6 +1,6 @@
 #include "generator/SongGenerator.h"
 
-#include "generator/FdStreamBuf.h"
+#include "io/FdStreamBuf.h"
 #include "generator/SongWriter.h"
 #include "generator/TempMidiFile.h"
 

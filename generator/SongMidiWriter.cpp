@@ -6,6 +6,8 @@
 #include "model/MusicVocabulary.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace stochord {
 
@@ -35,6 +37,124 @@ struct Timing {
     {
     }
 };
+
+// The shortest note length: no track draws more notes than its ticks / this, plus one.
+constexpr std::uint32_t kShortestTicks = 15;
+// A lookup table byte costs far less to fill than a search costs a draw; at
+// this many bytes a draw, filling never costs more than it saves.
+constexpr std::size_t kLookupBytesPerDraw = 16;
+// The most bytes of one note: status, key, velocity, the length (copied as
+// four bytes), key, 0, delta 0.
+constexpr std::size_t kMaxNoteBytes = 1 + 2 + 4 + 3;
+constexpr std::size_t kBatchBytes = 4096;
+
+// A length code's ticks and their variable-length quantity.
+struct NoteLength {
+    std::uint32_t ticks = 0;
+    std::array<std::uint8_t, 4> bytes{};
+    std::uint8_t size = 0;
+};
+
+const std::array<NoteLength, 256>& noteLengths()
+{
+    static const std::array<NoteLength, 256> lengths = [] {
+        std::array<NoteLength, 256> table{};
+        for (unsigned code = 0; code < table.size(); ++code) {
+            NoteLength& length = table[code];
+            length.ticks = rhythmTicks(code);
+            // As MidiWriter::writeVarLen writes it: most significant group
+            // first, every byte but the last with its top bit set.
+            std::uint32_t value = std::min(length.ticks, midi_limits::kMaxVarLen);
+            std::array<std::uint8_t, 4> groups{};
+            std::uint8_t size = 0;
+            do {
+                groups[size++] = static_cast<std::uint8_t>(value & 0x7Fu);
+                value >>= 7;
+            } while (value > 0);
+            for (std::uint8_t i = 0; i < size; ++i)
+                length.bytes[i] =
+                    static_cast<std::uint8_t>(groups[size - 1 - i] | (i + 1 < size ? 0x80u : 0u));
+            length.size = size;
+        }
+        return table;
+    }();
+    return lengths;
+}
+
+// The notes of one track: what the loop reads, and the chains' state it carries on.
+struct NoteLoop {
+    const WeightIndex& notes;
+    const WeightIndex& rhythms;
+    std::uint32_t length;
+    std::uint8_t status;
+    std::uint8_t velocity;
+    unsigned octaveOffset;
+    RandomSource random;
+    std::uint16_t note;
+    std::uint16_t rhythm;
+    std::uint64_t written = 0;
+};
+
+// Every value the loop touches is a local: a byte stored through a pointer
+// may alias anything in memory and would force it to be reloaded.
+template <bool conditional> void drawNotes(NoteLoop& loop, MidiWriter& writer)
+{
+    const WeightIndex& notes = loop.notes;
+    const WeightIndex& rhythms = loop.rhythms;
+    const NoteLength* const lengths = noteLengths().data();
+    const std::uint32_t length = loop.length;
+    const std::uint8_t velocity = loop.velocity;
+    const unsigned octaveOffset = loop.octaveOffset;
+    RandomSource random = loop.random;
+    std::uint16_t note = loop.note;
+    std::uint16_t rhythm = loop.rhythm;
+    std::uint64_t written = 0;
+
+    std::array<std::uint8_t, kBatchBytes> batch;
+    // The first note carries the status, later ones run on it; taken back
+    // below when no note is drawn.
+    batch[0] = loop.status;
+    std::uint8_t* next = batch.data() + 1;
+    std::uint8_t* const full = batch.data() + batch.size() - kMaxNoteBytes;
+    std::uint32_t elapsed = 0;
+    while (elapsed < length) {
+        // Both draws are made before either result is looked at.
+        const int key = notes.drawValue<conditional>(note, random);
+        const int code = rhythms.drawValue<conditional>(rhythm, random);
+        if (key != WeightIndex::kNoValue)
+            note = static_cast<std::uint16_t>(key);
+        if (code != WeightIndex::kNoValue)
+            rhythm = static_cast<std::uint16_t>(code);
+        if (key == WeightIndex::kNoValue || code == WeightIndex::kNoValue)
+            break;
+
+        if (next > full) {
+            writer.writeBytes(batch.data(), static_cast<std::size_t>(next - batch.data()));
+            next = batch.data();
+        }
+        const auto midiKey =
+            static_cast<std::uint8_t>(midi_limits::dataByte(static_cast<unsigned>(key) + octaveOffset));
+        const NoteLength& noteLength = lengths[code];
+        next[0] = midiKey;
+        next[1] = velocity;
+        std::memcpy(next + 2, noteLength.bytes.data(), noteLength.bytes.size());
+        next += 2 + noteLength.size;
+        next[0] = midiKey;
+        next[1] = 0; // a note-on of velocity 0 ends the note
+        next[2] = 0; // the next note's delta
+        next += 3;
+        elapsed += noteLength.ticks;
+        ++written;
+    }
+    if (written == 0)
+        next = batch.data();
+    writer.writeBytes(batch.data(), static_cast<std::size_t>(next - batch.data()));
+
+    loop.random = random;
+    loop.note = note;
+    loop.rhythm = rhythm;
+    loop.written = written;
+}
 
 } // namespace
 
@@ -133,42 +253,35 @@ void SongMidiWriter::writeTrack(MidiWriter& writer, const Track& track)
     writer.writeByte(static_cast<std::uint8_t>(midi_limits::program(track.patch)));
     writer.writeVarLen(0);
 
-    if (hasNotes) {
-        const WeightIndex noteIndex(notes, conditional_);
-        const WeightIndex rhythmIndex(rhythms, conditional_);
-        const unsigned octaveOffset = 12u * track.octave + 12u;
-        const auto velocity = static_cast<std::uint8_t>(midi_limits::dataByte(track.volume));
-        bool firstNote = true;
-        std::uint32_t elapsed = 0;
-        while (elapsed < length) {
-            // Both draws are made before either result is looked at.
-            const auto key = noteIndex.draw(currentNote_, random_);
-            const auto rhythm = rhythmIndex.draw(currentRhythm_, random_);
-            if (key)
-                currentNote_ = *key;
-            if (rhythm)
-                currentRhythm_ = *rhythm;
-            if (!key || !rhythm)
-                break;
-
-            if (firstNote) {
-                writer.writeByte(static_cast<std::uint8_t>(kNoteOn | channel)); // later notes: running status
-                firstNote = false;
-            }
-            const auto midiKey = static_cast<std::uint8_t>(midi_limits::dataByte(*key + octaveOffset));
-            const std::uint32_t ticks = rhythmTicks(*rhythm);
-            writer.writeByte(midiKey);
-            writer.writeByte(velocity);
-            writer.writeVarLen(ticks);
-            writer.writeByte(midiKey);
-            writer.writeByte(0); // a note-on of velocity 0 ends the note
-            writer.writeVarLen(0);
-            elapsed += ticks;
-            ++notes_;
-        }
-    }
+    if (hasNotes)
+        writeNotes(writer, track, length, channel);
     writer.writeBigEndian(0xFF2F00, 3);
     writer.endTrackChunk();
+}
+
+void SongMidiWriter::writeNotes(MidiWriter& writer, const Track& track, std::uint32_t length,
+                                std::uint8_t channel)
+{
+    const std::size_t budget = kLookupBytesPerDraw * (length / kShortestTicks + 1);
+    const WeightIndex noteIndex(track.noteTable, conditional_, budget);
+    const WeightIndex rhythmIndex(track.rhythmTable, conditional_, budget);
+    NoteLoop loop{noteIndex,
+                  rhythmIndex,
+                  length,
+                  static_cast<std::uint8_t>(kNoteOn | channel),
+                  static_cast<std::uint8_t>(midi_limits::dataByte(track.volume)),
+                  12u * track.octave + 12u,
+                  random_,
+                  currentNote_,
+                  currentRhythm_};
+    if (conditional_)
+        drawNotes<true>(loop, writer);
+    else
+        drawNotes<false>(loop, writer);
+    random_ = loop.random;
+    currentNote_ = loop.note;
+    currentRhythm_ = loop.rhythm;
+    notes_ += loop.written;
 }
 
 } // namespace stochord

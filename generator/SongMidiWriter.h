@@ -43,6 +43,7 @@ private:
     void writeHeader(MidiWriter& writer, std::size_t trackCount);
     void writeConductorTrack(MidiWriter& writer, std::size_t trackCount);
     void writeTrack(MidiWriter& writer, const Track& track);
+    void writeNotes(MidiWriter& writer, const Track& track, std::uint32_t length, std::uint8_t channel);
 
     const TrackTable& tracks_;
     bool conditional_;

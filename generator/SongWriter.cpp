@@ -18,14 +18,19 @@ bool generateSongMidi(SongState& song, std::ostream& out)
     return writer.write(out);
 }
 
-std::string firstGenerateMidi(const SongState& song, unsigned draws)
+bool writeFirstGenerateMidi(const SongState& song, unsigned draws, std::ostream& out)
 {
     RandomSource random;
     for (unsigned i = 0; i < draws; ++i)
         random.Next();
     random.Next(); // the temporary file's name
+    return writeSongMidi(song, random, out);
+}
+
+std::string firstGenerateMidi(const SongState& song, unsigned draws)
+{
     std::ostringstream out;
-    writeSongMidi(song, random, out);
+    writeFirstGenerateMidi(song, draws, out);
     return std::move(out).str();
 }
 

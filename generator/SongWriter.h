@@ -18,8 +18,12 @@ bool writeSongMidi(const SongState& song, RandomSource& random, std::ostream& ou
 // `song.ScratchTrack` as its chunk is written: what Generate does.
 bool generateSongMidi(SongState& song, std::ostream& out);
 
-// The bytes that the program's first Generate after start-up writes for the
-// song, with the random source first advanced by `draws` values.
+// Writes into `out` the file that the program's first Generate after start-up
+// writes for the song, with the random source first advanced by `draws`
+// values. False when the stream refused a byte.
+bool writeFirstGenerateMidi(const SongState& song, unsigned draws, std::ostream& out);
+
+// The same file's bytes.
 std::string firstGenerateMidi(const SongState& song, unsigned draws);
 
 } // namespace stochord

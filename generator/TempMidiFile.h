@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generator/UniqueFd.h"
+#include "io/UniqueFd.h"
 
 #include <cstdint>
 #include <filesystem>

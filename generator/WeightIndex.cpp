@@ -1,8 +1,18 @@
 #include "generator/WeightIndex.h"
 
+#include <algorithm>
+
 namespace stochord {
 
-WeightIndex::WeightIndex(const WeightTable& table, bool conditional) : conditional_(conditional)
+namespace {
+
+// RandomSource::Next() gives 0..32767: no threshold lies beyond.
+constexpr std::uint32_t kRandomValues = 32768;
+
+} // namespace
+
+WeightIndex::WeightIndex(const WeightTable& table, bool conditional, std::size_t lookupBudget)
+    : conditional_(conditional)
 {
     const auto& entries = table.entries();
     sums_.resize(entries.size());
@@ -21,35 +31,61 @@ WeightIndex::WeightIndex(const WeightTable& table, bool conditional) : condition
         if (conditional_) {
             auto& run = runs_[entries[i].from];
             run.last = i + 1;
-            run.total = static_cast<std::uint16_t>(sum);
+            run.reduce = FastRemainder(static_cast<std::uint16_t>(sum));
         }
     }
     if (!conditional_)
-        all_ = {0, count, static_cast<std::uint16_t>(sum)};
+        all_ = {0, count, FastRemainder(static_cast<std::uint16_t>(sum)), nullptr};
+    buildLookups(lookupBudget);
 }
 
-const WeightIndex::Candidates& WeightIndex::candidatesOf(std::uint16_t current) const
+void WeightIndex::buildLookups(std::size_t budget)
 {
-    static const Candidates kNone{};
-    if (!conditional_)
-        return all_;
-    return current < runs_.size() ? runs_[current] : kNone;
+    const auto span = [](const Candidates& c) {
+        return std::min<std::uint32_t>(c.reduce.divisor(), kRandomValues);
+    };
+    std::vector<Candidates*> chosen;
+    std::size_t bytes = 0;
+    const auto consider = [&](Candidates& c) {
+        if (span(c) > 0 && span(c) <= budget - bytes) {
+            chosen.push_back(&c);
+            bytes += span(c);
+        }
+    };
+    if (conditional_) {
+        for (auto& run : runs_)
+            consider(run);
+    } else {
+        consider(all_);
+    }
+
+    lookups_.resize(bytes);
+    std::uint8_t* next = lookups_.data();
+    for (Candidates* c : chosen) {
+        const std::uint32_t size = span(*c);
+        std::uint32_t filled = 0;
+        for (std::uint32_t i = c->first; i < c->last && filled < size; ++i) {
+            const auto reach = static_cast<std::uint32_t>(std::min<std::uint64_t>(sums_[i], size));
+            if (reach > filled) {
+                std::fill(next + filled, next + reach, to_[i]);
+                filled = reach;
+            }
+        }
+        c->lookup = next;
+        next += size;
+    }
 }
 
-std::optional<std::uint8_t> WeightIndex::draw(std::uint16_t current, RandomSource& random) const
+std::uint8_t WeightIndex::search(const Candidates& candidates, std::uint32_t below) const
 {
-    const Candidates& candidates = candidatesOf(current);
-    if (candidates.total == 0)
-        return std::nullopt;
-    const std::uint64_t threshold = random.Next() % candidates.total + 1u;
-    // The first candidate whose running sum reaches the threshold; the 16-bit
-    // total never exceeds the true sum, so there is one. A binary search without
-    // branches on the data: the draws are random, so branches would mispredict.
+    // The first candidate whose running sum passes `below`; the 16-bit total
+    // never exceeds the true sum, so there is one. Without branches on the
+    // data: the draws are random, so branches would mispredict.
     const std::uint64_t* base = sums_.data() + candidates.first;
     std::size_t length = candidates.last - candidates.first;
     while (length > 1) {
         const std::size_t half = length / 2;
-        base = base[half - 1] < threshold ? base + half : base;
+        base += (base[half - 1] <= below) ? half : 0;
         length -= half;
     }
     return to_[static_cast<std::size_t>(base - sums_.data())];

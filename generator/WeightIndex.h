@@ -1,43 +1,94 @@
 #pragma once
 
+#include "generator/FastRemainder.h"
 #include "model/RandomSource.h"
 #include "model/WeightTable.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
 namespace stochord {
 
 // One track table prepared for drawing: the candidates of each `from` value
-// (conditional mode) or of the whole table (random mode) with their running
-// weight sums, so that a draw is a binary search instead of a walk from the
-// table's start. It chooses exactly the entry the walk in table order would.
+// (conditional mode) or of the whole table (random mode). A draw reduces one
+// random number by the run's 16-bit weight total and looks the entry up in a
+// table from threshold to entry (the random numbers are 15 bits, so at most
+// 32768 bytes a run); runs left without one, when the lookups would cost more
+// than they save, search the running sums instead. Either way it chooses
+// exactly the entry the walk in table order would.
 class WeightIndex {
 public:
-    WeightIndex(const WeightTable& table, bool conditional);
+    static constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
+
+    // `lookupBudget`: the most bytes all lookup tables of this index may take
+    // together; runs that do not fit are searched.
+    WeightIndex(const WeightTable& table, bool conditional, std::size_t lookupBudget = kUnlimited);
+
+    // The lookup tables point into the index.
+    WeightIndex(const WeightIndex&) = delete;
+    WeightIndex& operator=(const WeightIndex&) = delete;
 
     // Draws among the candidates of `current` (every entry in random mode).
     // No candidates or a weight total of 0 (the total is kept in 16 bits) give
     // no value and no call of random.Next(); otherwise the chosen `to`.
-    std::optional<std::uint8_t> draw(std::uint16_t current, RandomSource& random) const;
+    std::optional<std::uint8_t> draw(std::uint16_t current, RandomSource& random) const
+    {
+        const int value = conditional_ ? drawValue<true>(current, random) : drawValue<false>(current, random);
+        if (value == kNoValue)
+            return std::nullopt;
+        return static_cast<std::uint8_t>(value);
+    }
+
+    // The same as a plain number, kNoValue for no value, for the generator's
+    // loop (where an optional would go through memory), with the mode fixed
+    // at compile time; `conditional` must be the index's own mode.
+    static constexpr int kNoValue = -1;
+    template <bool conditional> int drawValue(std::uint16_t current, RandomSource& random) const
+    {
+        const Candidates& candidates = conditional ? runOf(current) : all_;
+        if (candidates.reduce.divisor() == 0)
+            return kNoValue;
+        // The threshold less one: the first candidate whose running sum exceeds it.
+        const std::uint32_t below = candidates.reduce.of(random.Next());
+        if (candidates.lookup != nullptr)
+            return candidates.lookup[below];
+        return search(candidates, below);
+    }
+
+    bool conditional() const { return conditional_; }
+
+    // Bytes taken by lookup tables.
+    std::size_t lookupBytes() const { return lookups_.size(); }
 
 private:
     struct Candidates {
         std::uint32_t first = 0;
         std::uint32_t last = 0;
-        std::uint16_t total = 0;
+        FastRemainder reduce;                 // by the 16-bit total
+        const std::uint8_t* lookup = nullptr; // `to` by threshold - 1
     };
 
-    const Candidates& candidatesOf(std::uint16_t current) const;
+    const Candidates& runOf(std::uint16_t current) const
+    {
+        return current < runs_.size() ? runs_[current] : none_;
+    }
+
+    std::uint8_t search(const Candidates& candidates, std::uint32_t below) const;
+    void buildLookups(std::size_t budget);
 
     bool conditional_;
     Candidates all_;
+    Candidates none_;
     std::array<Candidates, 256> runs_{};
-    // Running weight sums inside each run; wide, so a walk past 65535 still ends.
+    // Running weight sums inside each run; wide, so a total past 65535 still
+    // leaves every threshold below the last sum.
     std::vector<std::uint64_t> sums_;
     std::vector<std::uint8_t> to_;
+    std::vector<std::uint8_t> lookups_;
 };
 
 } // namespace stochord

@@ -1,6 +1,7 @@
 #include "model/TrackTable.h"
 
 #include <algorithm>
+#include <iterator>
 #include <tuple>
 
 namespace stochord {
@@ -50,6 +51,21 @@ std::size_t TrackTable::insert(const Track& track)
     const auto index = static_cast<std::size_t>(pos - tracks_.begin());
     tracks_.insert(pos, track);
     return index;
+}
+
+void TrackTable::insertAll(std::vector<Track> tracks)
+{
+    // Stable sort, then stable merge after the tracks already here: each twin
+    // lands after the ones before it, as with insert().
+    std::stable_sort(tracks.begin(), tracks.end(), precedes);
+    if (tracks_.empty()) {
+        tracks_ = std::move(tracks);
+        tracks_.reserve(kInitialRoom);
+        return;
+    }
+    const auto middle = static_cast<std::ptrdiff_t>(tracks_.size());
+    tracks_.insert(tracks_.end(), std::make_move_iterator(tracks.begin()), std::make_move_iterator(tracks.end()));
+    std::inplace_merge(tracks_.begin(), tracks_.begin() + middle, tracks_.end(), precedes);
 }
 
 void TrackTable::removeAt(std::size_t index)

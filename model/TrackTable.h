@@ -24,6 +24,9 @@ public:
     // Inserts a copy after every track it does not precede (so after its equals).
     // Returns the index the copy landed at.
     std::size_t insert(const Track& track);
+    // Inserts the tracks where inserting them one after another in this order
+    // would put them, in O(n log n) whatever their order.
+    void insertAll(std::vector<Track> tracks);
     void removeAt(std::size_t index);
     void clear() { tracks_.clear(); }
 

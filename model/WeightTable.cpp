@@ -23,6 +23,20 @@ void WeightTable::add(const WeightEntry& entry)
     entries_.insert(std::upper_bound(entries_.begin(), entries_.end(), entry, fromLess), entry);
 }
 
+void WeightTable::addAll(std::vector<WeightEntry> entries)
+{
+    // A stable sort keeps the given order within a run; the stable merge puts
+    // entries already here before new ones of the same `from`.
+    std::stable_sort(entries.begin(), entries.end(), fromLess);
+    if (entries_.empty()) {
+        entries_ = std::move(entries);
+        return;
+    }
+    const auto middle = static_cast<std::ptrdiff_t>(entries_.size());
+    entries_.insert(entries_.end(), entries.begin(), entries.end());
+    std::inplace_merge(entries_.begin(), entries_.begin() + middle, entries_.end(), fromLess);
+}
+
 void WeightTable::removeAt(std::size_t index)
 {
     if (index < entries_.size())

@@ -30,6 +30,9 @@ public:
 
     // Places the entry after every entry whose `from` is less than or equal to its own.
     void add(const WeightEntry& entry);
+    // Adds the entries in the places adding them one after another in this
+    // order would give, in O(n log n) whatever their order.
+    void addAll(std::vector<WeightEntry> entries);
     void removeAt(std::size_t index);
     void clear() { entries_.clear(); }
 

@@ -22,8 +22,8 @@ struct HelpRequest {
     int number = 0;
 };
 
-// Shows help. The application installs its engine with setHelpEngine; the real
-// interaction driver hands every request to it.
+// Shows help. The application puts its engine in force with its platform
+// services; the real interaction driver hands every request to it.
 class HelpEngine {
 public:
     virtual ~HelpEngine() = default;
@@ -31,10 +31,12 @@ public:
     virtual bool Handle(const HelpRequest& request) = 0;
 };
 
-// Installs the engine the real driver uses; nullptr restores the default,
-// which has no help file and reports failure for every request but Quit.
-void setHelpEngine(std::unique_ptr<HelpEngine> engine);
+// The engine in force; without one there is no help file, and every request
+// but Quit fails.
 HelpEngine& helpEngine();
+
+// What the user is told when a help request fails.
+inline constexpr std::string_view kHelpFileNotFound = "Help File Not Found";
 
 // Sends a help request through the interaction driver.
 bool RequestHelp(TWindow* owner, std::string_view file, HelpCommand command, int number = 0);

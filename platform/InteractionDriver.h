@@ -26,10 +26,8 @@ public:
     virtual bool RunHelp(const HelpRequest& request) = 0;
 };
 
-// The driver in force: the one installed last, or the real driver.
+// The driver in force: the innermost ScopedPlatformServices' driver, or the
+// real driver.
 InteractionDriver& interactionDriver();
-
-// nullptr restores the real driver. The caller keeps ownership.
-void setInteractionDriver(InteractionDriver* driver);
 
 } // namespace stochord

@@ -16,4 +16,9 @@ MbResult MessageBox(TWindow* owner, std::string_view text, std::string_view capt
     return interactionDriver().RunMessageBox(request);
 }
 
+void ReportError(TWindow* owner, std::string_view text, MbIcon icon)
+{
+    static_cast<void>(MessageBox(owner, text, kErrorCaption, icon));
+}
+
 } // namespace stochord

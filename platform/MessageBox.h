@@ -27,4 +27,12 @@ struct MessageBoxRequest {
 MbResult MessageBox(TWindow* owner, std::string_view text, std::string_view caption, MbIcon icon,
                     MbButtons buttons = MbButtons::Ok);
 
+// The caption of every failure the program reports.
+inline constexpr std::string_view kErrorCaption = "Error!";
+
+// The one way a failure reaches the user: a box captioned "Error!" with one
+// OK button. `text` says what failed, and, where it is not plain, what
+// happens next; `owner` may be none.
+void ReportError(TWindow* owner, std::string_view text, MbIcon icon = MbIcon::Exclamation);
+
 } // namespace stochord

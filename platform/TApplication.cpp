@@ -41,15 +41,25 @@ private:
     TApplication& application_;
 };
 
-TApplication::TApplication(std::string_view name, int& argc, char** argv) : name_(name)
+namespace {
+
+std::unique_ptr<QApplication> makeQApplicationUnlessThere(int& argc, char** argv)
 {
-    if (QApplication::instance() == nullptr) {
-        // Held while Qt connects, so that Qt never meets an X server in the
-        // middle of a reset (see DisplayHold).
-        const DisplayHold hold(std::chrono::seconds(5));
-        ownApplication_ = std::make_unique<QApplication>(argc, argv);
-        Look::apply(*ownApplication_);
-    }
+    if (QApplication::instance() != nullptr)
+        return nullptr;
+    // Held while Qt connects, so that Qt never meets an X server in the
+    // middle of a reset (see DisplayHold).
+    const DisplayHold hold(std::chrono::seconds(5));
+    auto application = std::make_unique<QApplication>(argc, argv);
+    Look::apply(*application);
+    return application;
+}
+
+} // namespace
+
+TApplication::TApplication(std::string_view name, int& argc, char** argv, PlatformServices services)
+    : name_(name), ownApplication_(makeQApplicationUnlessThere(argc, argv)), services_(std::move(services))
+{
     QApplication::setApplicationName(QString::fromStdString(name_));
     currentApplication = this;
     filter_ = std::make_unique<AcceleratorFilter>(*this);

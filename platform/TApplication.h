@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AcceleratorTable.h"
+#include "platform/PlatformServices.h"
 
 #include <memory>
 #include <optional>
@@ -19,7 +20,8 @@ class AcceleratorFilter;
 // in force. Uses the QApplication that exists, or makes one.
 class TApplication {
 public:
-    TApplication(std::string_view name, int& argc, char** argv);
+    // The services are in force while the application object lives.
+    TApplication(std::string_view name, int& argc, char** argv, PlatformServices services = {});
     virtual ~TApplication();
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
@@ -57,6 +59,8 @@ private:
 
     std::string name_;
     std::unique_ptr<QApplication> ownApplication_;
+    // After the QApplication: the help engine holds widgets, so it goes first.
+    ScopedPlatformServices services_;
     std::unique_ptr<TWindow> mainWindow_;
     AcceleratorTable accelerators_;
     std::unique_ptr<AcceleratorFilter> filter_;

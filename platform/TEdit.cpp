@@ -44,11 +44,11 @@ int widestDigits(const EditWidget& edit, int digits)
     return digits * widest;
 }
 
-// Whether they fit where the style would lay them out.
+// Whether they show whole where the style lays them out: QLineEdit leaves a
+// text unscrolled while the cursor at its end stays on the line.
 bool holdsDigits(const EditWidget& edit, int digits)
 {
-    return widestDigits(edit, digits) + 1 + EditWidget::fontOverhang(QFontMetrics(edit.font())) <=
-           edit.layoutLine().width();
+    return widestDigits(edit, digits) < edit.layoutLine().width();
 }
 
 EditWidget* makeEdit(TDialog& dialog, const res::ControlTemplate& control)

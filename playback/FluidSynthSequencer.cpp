@@ -1,7 +1,7 @@
 #include "playback/FluidSynthSequencer.h"
 
 #include "playback/SoundFont.h"
-#include "songfile/ReadFile.h"
+#include "io/ReadFile.h"
 
 #include <fluidsynth.h>
 

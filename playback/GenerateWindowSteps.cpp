@@ -2,7 +2,8 @@
 
 #include "platform/MessageBox.h"
 #include "playback/OfferMidiExport.h"
-#include "playback/PlayMidiFile.h"
+#include "playback/SilentSequencer.h"
+#include "playback/TPlayDialog.h"
 
 namespace stochord {
 
@@ -18,7 +19,11 @@ void GenerateWindowSteps::EndBusy()
 
 void GenerateWindowSteps::PlayMidiFile(const std::filesystem::path& midiFile)
 {
-    stochord::PlayMidiFile(midiFile, owner_);
+    std::shared_ptr<Sequencer> sequencer = sequencers_ ? sequencers_() : nullptr;
+    if (!sequencer)
+        sequencer = std::make_shared<SilentSequencer>();
+    TPlayDialog dialog(owner_, midiFile, std::move(sequencer));
+    static_cast<void>(dialog.Execute()); // every way out of the dialog is the same to Generate
 }
 
 void GenerateWindowSteps::OfferMidiExport(const std::filesystem::path& midiFile)
@@ -29,7 +34,7 @@ void GenerateWindowSteps::OfferMidiExport(const std::filesystem::path& midiFile)
 void GenerateWindowSteps::ReportFailure(std::string_view message)
 {
     // The busy cursor is already down when the generator reports.
-    MessageBox(owner_, message, "Error!", MbIcon::Exclamation);
+    ReportError(owner_, message);
 }
 
 } // namespace stochord

@@ -2,6 +2,7 @@
 
 #include "generator/GenerateSteps.h"
 #include "platform/BusyCursor.h"
+#include "playback/Sequencer.h"
 
 #include <optional>
 
@@ -10,11 +11,15 @@ namespace stochord {
 class TWindow;
 
 // The Generate steps on the program's windows: the busy cursor, the "Generate
-// Song" dialog, the export question and the generator's failure messages,
-// all owned by one window (the Track View).
+// Song" dialog playing through a sequencer from `sequencers`, the export
+// question and the generator's failure messages, all owned by one window (the
+// Track View).
 class GenerateWindowSteps : public GenerateSteps {
 public:
-    explicit GenerateWindowSteps(TWindow* owner) : owner_(owner) {}
+    GenerateWindowSteps(TWindow* owner, SequencerFactory sequencers)
+        : owner_(owner), sequencers_(std::move(sequencers))
+    {
+    }
 
     void BeginBusy() override;
     void EndBusy() override;
@@ -24,6 +29,7 @@ public:
 
 private:
     TWindow* owner_;
+    SequencerFactory sequencers_;
     std::optional<BusyCursor> busy_;
 };
 

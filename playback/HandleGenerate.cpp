@@ -1,6 +1,5 @@
 #include "playback/HandleGenerate.h"
 
-#include "dialogs/GenerateHook.h"
 #include "generator/SongGenerator.h"
 #include "model/SongState.h"
 #include "platform/MessageBox.h"
@@ -8,20 +7,15 @@
 
 namespace stochord {
 
-void HandleGenerate(TWindow* trackView, SongState& song)
+void HandleGenerate(TWindow* trackView, SongState& song, const SequencerFactory& sequencers)
 {
     if (song.tracks.empty()) {
         MessageBox(trackView, kNoTracksToPlay, "Generate Song", MbIcon::Stop);
         return;
     }
-    GenerateWindowSteps steps(trackView);
+    GenerateWindowSteps steps(trackView, sequencers);
     SongGenerator generator(song, steps);
     generator.run();
-}
-
-void installGenerateHandler()
-{
-    setGenerateHandler([](TWindow& trackView) { HandleGenerate(&trackView, songState()); });
 }
 
 } // namespace stochord

@@ -4,9 +4,9 @@
 #include "platform/BusyCursor.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
-#include "songfile/ReadFile.h"
-#include "songfile/ReplaceExtension.h"
-#include "songfile/ReplaceFile.h"
+#include "io/ReadFile.h"
+#include "io/ReplaceExtension.h"
+#include "io/ReplaceFile.h"
 
 #include <optional>
 
@@ -23,16 +23,18 @@ CopyResult copyMidiFile(const std::filesystem::path& from, const std::filesystem
     case FileReadResult::Ok:
         break;
     case FileReadResult::CannotOpen:
+    case FileReadResult::NotRegularFile:
         return CopyResult::CannotCreate;
+    case FileReadResult::TooLarge:
     case FileReadResult::ReadError:
         return CopyResult::WriteFailed;
     }
     switch (replaceFileContents(to, bytes)) {
-    case SongWriteResult::Ok:
+    case FileWriteResult::Ok:
         return CopyResult::Ok;
-    case SongWriteResult::CannotCreate:
+    case FileWriteResult::CannotCreate:
         return CopyResult::CannotCreate;
-    case SongWriteResult::WriteFailed:
+    case FileWriteResult::WriteFailed:
         break;
     }
     return CopyResult::WriteFailed;
@@ -72,9 +74,9 @@ void OfferMidiExport(const std::filesystem::path& midiFile, TWindow* owner)
     busy.reset();
 
     if (result == CopyResult::CannotCreate)
-        MessageBox(nullptr, kCannotCreateMidi, "Error!", MbIcon::Exclamation);
+        ReportError(nullptr, kCannotCreateMidi);
     else if (result == CopyResult::WriteFailed)
-        MessageBox(nullptr, cannotWriteMidiMessage(path), "Error!", MbIcon::Exclamation);
+        ReportError(nullptr, cannotWriteMidiMessage(path));
 }
 
 } // namespace stochord

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace stochord {
@@ -43,5 +44,9 @@ public:
     // Releases the file and the sound output. Harmless when nothing is open.
     virtual void Close() = 0;
 };
+
+// Makes the sequencer each play dialog drives. Shared, so that a test can keep
+// a fake and read its calls after the dialog is gone.
+using SequencerFactory = std::function<std::shared_ptr<Sequencer>()>;
 
 } // namespace stochord

@@ -2,7 +2,6 @@
 
 #include "platform/DialogUnits.h"
 #include "platform/TEdit.h"
-#include "playback/SequencerChoice.h"
 #include "resources/CommandIds.h"
 
 #include <QFontMetrics>
@@ -35,8 +34,8 @@ void showPageThroughLine(TDialog& dialog)
 
 } // namespace
 
-TPlayDialog::TPlayDialog(TWindow* parent, std::filesystem::path fileName)
-    : TDialog(parent, DLG_PLAY), fileName_(std::move(fileName)), sequencer_(makeSequencer())
+TPlayDialog::TPlayDialog(TWindow* parent, std::filesystem::path fileName, std::shared_ptr<Sequencer> sequencer)
+    : TDialog(parent, DLG_PLAY), fileName_(std::move(fileName)), sequencer_(std::move(sequencer))
 {
     showPageThroughLine(*this);
     BindClick(kStopButton, [this] { HandleStop(); });

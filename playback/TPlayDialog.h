@@ -20,8 +20,7 @@ public:
     static constexpr unsigned kPieceEndedMessage = 0x3B9;
     static constexpr int kStopButton = 2;
 
-    // The sequencer comes from makeSequencer().
-    TPlayDialog(TWindow* parent, std::filesystem::path fileName);
+    TPlayDialog(TWindow* parent, std::filesystem::path fileName, std::shared_ptr<Sequencer> sequencer);
     ~TPlayDialog() override;
 
     void SetupWindow() override;

@@ -3,7 +3,7 @@
 #include "playback/EndOfPiece.h"
 #include "playback/FluidEngine.h"
 #include "playback/SoundFont.h"
-#include "songfile/ReadFile.h"
+#include "io/ReadFile.h"
 
 #include <fluidsynth.h>
 

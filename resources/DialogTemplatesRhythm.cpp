@@ -1,3 +1,4 @@
+#include "presets/PresetShapes.h"
 #include "resources/CommandIds.h"
 #include "resources/DialogTemplateParts.h"
 
@@ -11,6 +12,24 @@ constexpr ControlKind Text = ControlKind::StaticText;
 // Note-length pictures 255..260 show bitmaps 1255..1260 (whole .. thirty-second).
 constexpr int kFirstNotePicture = 255;
 constexpr int kRhythmCodes = 6;
+
+// Where a preset shape's button and label stand along the bottom row.
+struct PresetCell {
+    int x;
+    int labelWidth;
+};
+
+// Six shapes stand where they always stood; another number of them shares the
+// row evenly.
+constexpr PresetCell presetCell(int shape)
+{
+    constexpr PresetCell kSixCells[] = {{4, 24}, {35, 24}, {65, 26}, {96, 32}, {133, 21}, {161, 27}};
+    if (kPresetShapeCount == 6)
+        return kSixCells[shape];
+    constexpr int kRowWidth = 187;
+    const int width = kRowWidth / kPresetShapeCount;
+    return {4 + shape * width, width - 2};
+}
 } // namespace
 
 DialogTemplate rhythmDialog()
@@ -34,24 +53,19 @@ DialogTemplate rhythmDialog()
         c.push_back(control(Text, 305 + k, "", 86, y + 9, 16, 8, kCentered | kBorder));
     }
 
-    c.push_back(control(ControlKind::BitmapButton, 275, "&Cauchy", 4, 173, 18, 15, kGroup | kTabStop));
-    c.push_back(control(ControlKind::BitmapButton, 270, "&Linear", 35, 173, 18, 15, kTabStop));
-    c.push_back(control(ControlKind::BitmapButton, 272, "&Uniform", 65, 173, 18, 15, kTabStop));
-    c.push_back(control(ControlKind::BitmapButton, 271, "&Gaussian", 96, 173, 18, 15, kTabStop));
-    c.push_back(control(ControlKind::BitmapButton, 273, "&Exponential", 133, 173, 18, 15, kTabStop));
-    c.push_back(control(ControlKind::BitmapButton, 274, "&Poisson", 161, 173, 18, 15, kTabStop));
+    for (int i = 0; i < kPresetShapeCount; ++i) {
+        const PresetShape& shape = kPresetShapes[i];
+        c.push_back(control(ControlKind::BitmapButton, shape.id, shape.caption, presetCell(i).x, 173, 18, 15,
+                            i == 0 ? kGroup | kTabStop : kTabStop));
+    }
     c.push_back(control(Button, kIdOk, "&OK", 153, 26, 32, 20, kDefault | kGroup | kTabStop));
     c.push_back(control(Button, kIdCancel, "&Cancel", 153, 78, 32, 20, kTabStop));
     c.push_back(control(Button, kIdHelp, "&Help", 153, 130, 32, 20, kTabStop));
     c.push_back(label("Frequency", 3, 5, 35, 8, kCentered));
     c.push_back(label("Probability Weighting", 48, 5, 72, 8, kCentered));
     c.push_back(control(ControlKind::BlackFrame, -1, "", 3, 14, 145, 142));
-    c.push_back(label("&Cauchy", 4, 190, 24, 8));
-    c.push_back(label("&Linear", 35, 190, 24, 8));
-    c.push_back(label("&Uniform", 65, 190, 26, 8));
-    c.push_back(label("&Gaussian", 96, 190, 32, 8));
-    c.push_back(label("&Expon", 133, 190, 21, 8));
-    c.push_back(label("&Poisson", 161, 190, 27, 8));
+    for (int i = 0; i < kPresetShapeCount; ++i)
+        c.push_back(label(kPresetShapes[i].label, presetCell(i).x, 190, presetCell(i).labelWidth, 8));
     c.push_back(shade(204, "Probability Distributions      (Default: Use above prob's)", 3, 161, 187, 39, kShadeGroup));
     return d;
 }

@@ -1,3 +1,4 @@
+#include "presets/PresetShapes.h"
 #include "resources/CommandIds.h"
 #include "resources/DialogTemplateParts.h"
 #include "resources/KeyboardLayout.h"
@@ -89,22 +90,16 @@ DialogTemplate trackSettingsDialog(TrackDialogKind kind)
 
     if (random) {
         c.push_back(shade(204, "Probability Distributions", 174, 75, 120, 71, kShadeGroup));
-        struct Preset {
-            int id;
-            std::string_view text;
-            std::string_view label;
-        };
-        constexpr Preset presets[6] = {
-            {275, "&Cauchy", "&Cauchy"},        {270, "&Linear", "&Linear"},
-            {272, "&Uniform", "&Uniform"},      {271, "&Gaussian", "&Gaussian"},
-            {273, "&Exponential", "&Expon"},    {274, "&Poisson", "&Poisson"},
-        };
-        for (int i = 0; i < 6; ++i) {
-            const int cellX = 174 + 40 * (i % 3);
-            const int cellY = 86 + 28 * (i / 3);
-            c.push_back(control(Bitmap, presets[i].id, presets[i].text, cellX + 11, cellY, 18, 15,
+        // Two rows of cells in the shade: three to a row for six shapes, more for more.
+        constexpr int kColumns = kPresetShapeCount <= 6 ? 3 : (kPresetShapeCount + 1) / 2;
+        constexpr int kCellWidth = 120 / kColumns;
+        for (int i = 0; i < kPresetShapeCount; ++i) {
+            const PresetShape& shape = kPresetShapes[i];
+            const int cellX = 174 + kCellWidth * (i % kColumns);
+            const int cellY = 86 + 28 * (i / kColumns);
+            c.push_back(control(Bitmap, shape.id, shape.caption, cellX + (kCellWidth - 18) / 2, cellY, 18, 15,
                                 i == 0 ? kGroup | kTabStop : kTabStop));
-            c.push_back(label(presets[i].label, cellX + 4, cellY + 16, 32, 8, kCentered));
+            c.push_back(label(shape.label, cellX + 4, cellY + 16, kCellWidth - 8, 8, kCentered));
         }
     } else {
         c.push_back(control(Picture, 278, "", 174, 76, 120, 70));

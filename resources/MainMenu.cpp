@@ -15,6 +15,7 @@ const MenuTemplate& mainMenuTemplate()
                  {CM_OPEN, "&Open...\tCtrl+O"},
                  {CM_SAVE, "&Save\tCtrl+S", true},
                  {CM_SAVEAS, "Save &as...\tCtrl+A", true},
+                 {CM_LEARN_MIDI, "&Learn from MIDI File..."},
                  {0, ""},
                  {CM_EXIT, "E&xit\tAlt+F4"},
              }},

@@ -1,4 +1,4 @@
-# The resource script's data sources: plain C++, built into stochord_gui and into their own tests.
+# The resource script's data sources: plain C++, built once into stochord_resources.
 set(STOCHORD_RESOURCE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/MainMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DialogTemplates.cpp

@@ -7,7 +7,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-svg-dev libxcb1-dev
     libfluidsynth-dev timgm6mb-soundfont fonts-dejavu-core
-    nlohmann-json3-dev
+    nlohmann-json3-dev libcli11-dev
     python3-mido midicsv sox
     xvfb xauth xdotool
 )

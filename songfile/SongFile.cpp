@@ -1,8 +1,9 @@
 #include "songfile/SongFile.h"
 
-#include "songfile/ReplaceFile.h"
+#include "io/ReadFile.h"
+#include "io/ReplaceFile.h"
 
-#include <fstream>
+#include <vector>
 
 namespace stochord {
 
@@ -54,12 +55,39 @@ void putTrack(std::string& out, const Track& track)
     putEntries(out, track.rhythmTable);
 }
 
-// Single unformatted byte reads. At the end of the stream (or after a stream
-// failure) a read delivers nothing and leaves its target as it was; from then
-// on every read delivers nothing.
-class ByteReader {
+// Where the bytes come from: a stream, read byte by byte unformatted, or
+// bytes already in memory.
+class StreamBytes {
 public:
-    explicit ByteReader(std::istream& in) : in_(in) {}
+    explicit StreamBytes(std::istream& in) : in_(in) {}
+    bool next(char& ch) { return static_cast<bool>(in_.get(ch)); }
+
+private:
+    std::istream& in_;
+};
+
+class MemoryBytes {
+public:
+    explicit MemoryBytes(std::string_view bytes) : bytes_(bytes) {}
+    bool next(char& ch)
+    {
+        if (position_ == bytes_.size())
+            return false;
+        ch = bytes_[position_++];
+        return true;
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t position_ = 0;
+};
+
+// Single byte reads. At the end of the source (or after a stream failure) a
+// read delivers nothing and leaves its target as it was; from then on every
+// read delivers nothing.
+template <typename Source> class ByteReader {
+public:
+    explicit ByteReader(Source& source) : source_(source) {}
 
     bool atEnd() const { return atEnd_; }
 
@@ -92,55 +120,48 @@ private:
     {
         if (atEnd_)
             return false;
-        if (!in_.get(ch)) {
+        if (!source_.next(ch)) {
             atEnd_ = true;
             return false;
         }
         return true;
     }
 
-    std::istream& in_;
+    Source& source_;
     bool atEnd_ = false;
 };
 
-// Reads entries until `end` or the end of the stream. `entry` is the load's one
+// Reads entries until `end` or the end of the source. `entry` is the load's one
 // shared entry: bytes missing at the end keep the values of the entry before.
-void readEntries(ByteReader& reader, std::uint8_t& c, std::uint8_t end, WeightEntry& entry,
+// The entries are added all at once, which places them as adding them one by
+// one would, in O(n log n) whatever their order in the file.
+template <typename Source>
+void readEntries(ByteReader<Source>& reader, std::uint8_t& c, std::uint8_t end, WeightEntry& entry,
                  WeightTable& table)
 {
+    std::vector<WeightEntry> entries;
     reader.read(c);
     while (!reader.atEnd() && c != end) {
         entry.from = c;
         reader.read(entry.to);
         reader.read(entry.weight);
         reader.read(c);
-        table.add(entry);
+        entries.push_back(entry);
     }
+    table.addAll(std::move(entries));
 }
 
-} // namespace
-
-std::string encodeSong(const SongState& song)
+// The tracks are inserted all at once at the end, in the places one insert
+// after another would give them (twins after the earlier ones).
+template <typename Source> void decodeFrom(Source& source, SongState& song)
 {
-    std::size_t size = 1;
-    for (const Track& track : song.tracks.tracks())
-        size += recordSize(track);
-    std::string out;
-    out.reserve(size);
-    putByte(out, song.mode == SongMode::ModeConditional ? kMarkConditional : kMarkRandom);
-    for (const Track& track : song.tracks.tracks())
-        putTrack(out, track);
-    return out;
-}
-
-SongReadResult decodeSong(std::istream& in, SongState& song)
-{
-    ByteReader reader(in);
+    ByteReader<Source> reader(source);
 
     std::uint8_t modeByte = 0;
     reader.read(modeByte);
     song.mode = modeByte == kMarkConditional ? SongMode::ModeConditional : SongMode::ModeRandom;
 
+    std::vector<Track> read;
     WeightEntry entry{};
     std::uint8_t c = 0;
     reader.read(c);
@@ -166,17 +187,56 @@ SongReadResult decodeSong(std::istream& in, SongState& song)
             readEntries(reader, c, kMarkRhythms, entry, track.noteTable);
             readEntries(reader, c, kMarkTrack, entry, track.rhythmTable);
         }
-        song.tracks.insert(track);
+        read.push_back(track);
     }
+    song.tracks.insertAll(std::move(read));
+}
+
+} // namespace
+
+std::string encodeSong(const SongState& song)
+{
+    std::size_t size = 1;
+    for (const Track& track : song.tracks.tracks())
+        size += recordSize(track);
+    std::string out;
+    out.reserve(size);
+    putByte(out, song.mode == SongMode::ModeConditional ? kMarkConditional : kMarkRandom);
+    for (const Track& track : song.tracks.tracks())
+        putTrack(out, track);
+    return out;
+}
+
+SongReadResult decodeSong(std::istream& in, SongState& song)
+{
+    StreamBytes source(in);
+    decodeFrom(source, song);
     return in.bad() ? SongReadResult::ReadError : SongReadResult::Ok;
+}
+
+SongReadResult decodeSong(std::string_view bytes, SongState& song)
+{
+    MemoryBytes source(bytes);
+    decodeFrom(source, song);
+    return SongReadResult::Ok;
 }
 
 SongReadResult readSongFile(const std::filesystem::path& path, SongState& song)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open())
-        return SongReadResult::CannotOpen;
-    return decodeSong(in, song);
+    const BoundedRead read = readBoundedFile(path, {.regularFilesOnly = true, .maxBytes = kMaxSongFileBytes});
+    switch (read.result) {
+    case FileReadResult::Ok:
+        return decodeSong(read.bytes, song);
+    case FileReadResult::ReadError:
+        // What was read before the failure is kept, as a failing stream would keep it.
+        decodeSong(read.bytes, song);
+        return SongReadResult::ReadError;
+    case FileReadResult::CannotOpen:
+    case FileReadResult::NotRegularFile:
+    case FileReadResult::TooLarge:
+        break;
+    }
+    return read.result;
 }
 
 SongWriteResult writeSongFile(const std::filesystem::path& path, const SongState& song)

@@ -1,25 +1,25 @@
 #pragma once
 
+#include "io/FileResult.h"
 #include "model/SongState.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <string>
+#include <string_view>
 
 namespace stochord {
 
-enum class SongReadResult {
-    Ok,
-    CannotOpen, // "File cannot be opened"
-    ReadError,  // "Problem encountered while reading file"
-};
+// Reading and writing a song file are reading and writing a file; the words
+// the user sees are in SongFileMessages.h.
+using SongReadResult = FileReadResult;
+using SongWriteResult = FileWriteResult;
 
-enum class SongWriteResult {
-    Ok,
-    CannotCreate, // "Cannot write to file"
-    WriteFailed,  // the bytes could not all be written; the previous file is kept
-};
+// Far beyond any song: 1,000 tracks that each hold every pitch and length
+// transition (49 x 49 + 6 x 6 entries) make 7.4 MB. A larger file is refused
+// before a byte of it is read, so a huge or endless file cannot exhaust memory.
+inline constexpr std::uint64_t kMaxSongFileBytes = 64ull * 1024 * 1024;
 
 // The marker bytes of the format. Only the mode byte and the bytes at marker
 // positions are compared with them; every other byte is read by position.
@@ -40,7 +40,13 @@ std::string encodeSong(const SongState& song);
 // for a failure of the stream itself; the tracks read until then stay.
 SongReadResult decodeSong(std::istream& in, SongState& song);
 
-// CannotOpen leaves `song` untouched.
+// The bytes of a song file, as decodeSong(std::istream&) reads them.
+SongReadResult decodeSong(std::string_view bytes, SongState& song);
+
+// Only a regular file of at most kMaxSongFileBytes is read; anything else is
+// refused without waiting (a FIFO with no writer included). CannotOpen,
+// NotRegularFile and TooLarge leave `song` untouched; after a ReadError the
+// tracks before the failure are in the song.
 SongReadResult readSongFile(const std::filesystem::path& path, SongState& song);
 
 // Writes beside the target and replaces it only when every byte is on disk,

@@ -11,6 +11,9 @@ namespace stochord {
 inline constexpr std::string_view kCannotWriteMessage = "Cannot write to file";
 inline constexpr std::string_view kCannotOpenMessage = "File cannot be opened";
 inline constexpr std::string_view kReadProblemMessage = "Problem encountered while reading file";
+inline constexpr std::string_view kNotAFileMessage = "File cannot be opened: it is not a regular file";
+inline constexpr std::string_view kTooLargeMessage =
+    "File cannot be opened: it is larger than any song file (64 MiB)";
 inline constexpr std::string_view kWriteFailedMessage =
     "Problem encountered while writing file; the previous file is unchanged";
 
@@ -22,6 +25,10 @@ constexpr std::string_view songReadMessage(SongReadResult result)
         return {};
     case SongReadResult::CannotOpen:
         return kCannotOpenMessage;
+    case SongReadResult::NotRegularFile:
+        return kNotAFileMessage;
+    case SongReadResult::TooLarge:
+        return kTooLargeMessage;
     case SongReadResult::ReadError:
         return kReadProblemMessage;
     }

@@ -1,6 +1,6 @@
 #include "songfile/SongFileName.h"
 
-#include "songfile/ReplaceExtension.h"
+#include "io/ReplaceExtension.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace stochord {
 
@@ -169,6 +170,8 @@ void readTable(const json& track, const std::string& where, const char* name, co
     const json& entries = member(track, where, name);
     if (!entries.is_array())
         fail(path, "is not a list of entries");
+    std::vector<WeightEntry> read;
+    read.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string at = path + "[" + std::to_string(i) + "]";
         const json& e = entries[i];
@@ -179,8 +182,9 @@ void readTable(const json& track, const std::string& where, const char* name, co
                                 number<std::uint8_t>(e, at, "weight")};
         if (entry.from == endMarker)
             fail(at + ".from", std::to_string(endMarker) + " cannot be kept in a song file's " + tableName);
-        table.add(entry);
+        read.push_back(entry);
     }
+    table.addAll(std::move(read));
 }
 
 void readDescription(const json& track, const std::string& where, Track& out)
@@ -277,12 +281,12 @@ SongJsonResult songFromJson(std::string_view text, SongState& song)
         const json& tracks = member(root, "", "tracks");
         if (!tracks.is_array())
             fail("tracks", "is not a list of tracks");
-        TrackTable table;
+        std::vector<Track> read;
+        read.reserve(tracks.size());
         for (std::size_t i = 0; i < tracks.size(); ++i)
-            table.insert(readTrack(tracks[i], "tracks[" + std::to_string(i) + "]", song.DefaultTrack));
+            read.push_back(readTrack(tracks[i], "tracks[" + std::to_string(i) + "]", song.DefaultTrack));
         song.mode = mode;
-        for (const Track& track : table.tracks())
-            song.tracks.insert(track);
+        song.tracks.insertAll(std::move(read));
     } catch (const Invalid& invalid) {
         return {invalid.what()};
     }

@@ -2,7 +2,6 @@
 
 #include "app/TStochordApp.h"
 #include "app/TStochordWindow.h"
-#include "app/TrackViewOpener.h"
 #include "model/SongState.h"
 #include "tests/support/GuiTest.h"
 
@@ -15,11 +14,7 @@ namespace stochord::test {
 class MainWindowTest : public GuiTest {
 protected:
     MainWindowTest() { songState() = SongState{}; }
-    ~MainWindowTest() override
-    {
-        setTrackViewOpener({});
-        songState() = SongState{};
-    }
+    ~MainWindowTest() override { songState() = SongState{}; }
 
     // Starts the program; without help the start-up says so, as it should.
     TStochordWindow& start(bool helpAvailable = false)

@@ -173,7 +173,7 @@ TEST_F(MainWindowTest, EditCommands_SetTheModeBeforeTheTrackViewOpens)
     // given
     TStochordWindow& window = start(true);
     std::vector<std::pair<SongMode, TWindow*>> opened;
-    setTrackViewOpener([&](TWindow& parent) { opened.emplace_back(songState().mode, &parent); });
+    application.Services().openTrackView = [&](TWindow& parent) { opened.emplace_back(songState().mode, &parent); };
 
     // when: the menu, then the keys
     window.ChooseMenuItem(CM_RANDOM);
@@ -195,7 +195,7 @@ TEST_F(MainWindowTest, EditCommand_GrayedMode_CannotBeChosenByMenuOrKey)
 {
     TStochordWindow& window = start(true);
     int opened = 0;
-    setTrackViewOpener([&](TWindow&) { ++opened; });
+    application.Services().openTrackView = [&](TWindow&) { ++opened; };
     songState().mode = SongMode::ModeConditional;
     window.EnableMenuItem(CM_RANDOM, false);
 

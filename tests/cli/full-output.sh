@@ -10,6 +10,8 @@ failed=0
 
 cases=(
     "--help"
+    "--version"
+    "generate --help"
     "preset uniform 10 20"
     "show $song"
     "export $song"

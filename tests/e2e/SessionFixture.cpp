@@ -1,10 +1,7 @@
 #include "tests/e2e/SessionFixture.h"
 
-#include "dialogs/GenerateHook.h"
 #include "platform/TListBox.h"
-#include "playback/HandleGenerate.h"
 #include "playback/OfferMidiExport.h"
-#include "playback/SequencerChoice.h"
 #include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
@@ -51,16 +48,12 @@ SessionTest::SessionTest()
     }
     ::setenv("XDG_RUNTIME_DIR", (scratch_ / "run").c_str(), 1);
 
-    setSequencerFactory([this] { return sequencer; });
-    installGenerateHandler();
     driver.SetHelpAvailable(true);
 }
 
 SessionTest::~SessionTest()
 {
     application_.reset();
-    setGenerateHandler({});
-    setSequencerFactory(nullptr);
     if (savedRuntimeDir_) {
         ::setenv("XDG_RUNTIME_DIR", savedRuntimeDir_->c_str(), 1);
     } else {
@@ -74,7 +67,11 @@ SessionTest::~SessionTest()
 TStochordWindow& SessionTest::start(const std::string& songOnCommandLine)
 {
     application_.reset(); // one application object at a time
-    application_ = std::make_unique<TStochordApp>(argc_, argv_, songOnCommandLine);
+    // The program's own services but for the sequencer: through `this`, so a
+    // test may put a fresh fake in `sequencer`.
+    AppServices services;
+    services.sequencers = [this] { return sequencer; };
+    application_ = std::make_unique<TStochordApp>(argc_, argv_, songOnCommandLine, std::move(services));
     application_->InitInstance();
     return window();
 }

@@ -3,7 +3,7 @@
 #include "app/TStochordApp.h"
 #include "app/TStochordWindow.h"
 #include "model/SongState.h"
-#include "playback/FakeSequencer.h"
+#include "tests/support/FakeSequencer.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/SongMenu.h"
 

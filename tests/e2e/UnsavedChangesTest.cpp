@@ -4,7 +4,7 @@
 #include "tests/e2e/SessionFixture.h"
 
 #include "resources/CommandIds.h"
-#include "songfile/FileCommandMessages.h"
+#include "app/FileCommandMessages.h"
 #include "songfile/SongFile.h"
 
 #include <gtest/gtest.h>

@@ -101,10 +101,9 @@ TEST_F(OpenAndMenuTest, Open_OfAFileThatCannotBeRead_ReportsItAndLeavesAnEmptySo
     const Case cases[] = {
         // Nothing was read: the mode stays none, so both Edit items are grayed.
         {pathOf("missing.skd"), "File cannot be opened", SongMode::ModeNone, {true, true, false, false}},
-        {pathOf("folder.skd"),
-         "Problem encountered while reading file",
-         SongMode::ModeRandom,
-         {true, true, true, false}},
+        // Refused before reading: not a song file at all.
+        {pathOf("folder.skd"), "File cannot be opened: it is not a regular file", SongMode::ModeNone,
+         {true, true, false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);

@@ -1,7 +1,7 @@
 // The modified-song question as New, Open, Exit and the window's close meet it.
 #include "tests/files/FileCommandsFixture.h"
 
-#include "songfile/FileCommandMessages.h"
+#include "app/FileCommandMessages.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "songfile/ReplaceExtension.h"
+#include "io/ReplaceExtension.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // that it is never dropped without a question.
 #include "tests/files/FileCommandsFixture.h"
 
-#include "songfile/FileCommandMessages.h"
+#include "app/FileCommandMessages.h"
 
 #include <QGuiApplication>
 

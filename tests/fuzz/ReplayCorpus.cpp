@@ -1,6 +1,7 @@
 // Runs every file of the given directories (or the given files) through the
-// fuzz check, so the corpus is replayed on every build, g++ included.
-#include "SongFileFuzzCheck.h"
+// fuzz check linked with it, so each corpus is replayed on every build, g++
+// included.
+#include "FuzzInputCheck.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fputs("usage: songfile_corpus_replay DIR_OR_FILE...\n", stderr);
+        std::fprintf(stderr, "usage: %s DIR_OR_FILE...\n", argv[0]);
         return 2;
     }
     std::vector<fs::path> files;
@@ -31,7 +32,7 @@ int main(int argc, char** argv)
     }
     std::sort(files.begin(), files.end());
     if (files.empty()) {
-        std::fputs("songfile_corpus_replay: no input files\n", stderr);
+        std::fprintf(stderr, "%s: no input files\n", argv[0]);
         return 2;
     }
 
@@ -44,8 +45,8 @@ int main(int argc, char** argv)
             ++failures;
             continue;
         }
-        const std::string problem = stochord::fuzz::checkSongFileBytes(
-            reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        const std::string problem =
+            stochord::fuzz::checkFuzzInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         if (!problem.empty()) {
             std::fprintf(stderr, "%s: %s\n", file.c_str(), problem.c_str());
             ++failures;

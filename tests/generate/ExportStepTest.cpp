@@ -67,7 +67,7 @@ TEST_F(ExportStepTest, Yes_WritesTheTemporaryFileUnderTheChosenNameWithMid)
         expectPlayAndSaveAs((exportDirectory() / c.chosen).string());
 
         // when
-        HandleGenerate(&trackView, song);
+        HandleGenerate(&trackView, song, sequencers);
 
         // then
         ASSERT_FALSE(generated.empty());
@@ -93,7 +93,7 @@ TEST_F(ExportStepTest, CancelledFileDialog_WritesNothing)
     expectPlayAndSaveAs(std::nullopt);
 
     // when
-    HandleGenerate(&trackView, song);
+    HandleGenerate(&trackView, song, sequencers);
 
     // then
     EXPECT_TRUE(exportedNames().empty());
@@ -108,7 +108,7 @@ TEST_F(ExportStepTest, NameInAMissingFolder_CannotCreateMidiFile)
     driver.ExpectMessageBox(kCannotCreateMidi, MbResult::Ok);
 
     // when
-    HandleGenerate(&trackView, song);
+    HandleGenerate(&trackView, song, sequencers);
 
     // then
     const auto boxes = driver.Recorded(InteractionKind::MessageBox);
@@ -158,7 +158,7 @@ TEST_F(ExportStepTest, WriteCutShort_IsReportedAndTheExistingFileStaysAsItWas)
     driver.ExpectMessageBox(cannotWriteMidiMessage(target.string()), MbResult::Ok);
 
     // when
-    HandleGenerate(&trackView, song);
+    HandleGenerate(&trackView, song, sequencers);
     limit.reset();
 
     // then

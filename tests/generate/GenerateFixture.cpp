@@ -1,7 +1,5 @@
 #include "tests/generate/GenerateFixture.h"
 
-#include "playback/SequencerChoice.h"
-
 #include <QtGlobal>
 
 #include <algorithm>
@@ -33,14 +31,10 @@ GenerateTest::GenerateTest()
     if (const char* saved = std::getenv("XDG_RUNTIME_DIR"))
         savedRuntimeDir_ = saved;
     ::setenv("XDG_RUNTIME_DIR", (scratch_ / "run").c_str(), 1);
-
-    // Through `this`, so a test may put a fresh fake in `sequencer`.
-    setSequencerFactory([this] { return sequencer; });
 }
 
 GenerateTest::~GenerateTest()
 {
-    setSequencerFactory(nullptr);
     if (savedRuntimeDir_)
         ::setenv("XDG_RUNTIME_DIR", savedRuntimeDir_->c_str(), 1);
     else

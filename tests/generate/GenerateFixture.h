@@ -2,7 +2,7 @@
 
 #include "model/SongState.h"
 #include "platform/TWindow.h"
-#include "playback/FakeSequencer.h"
+#include "tests/support/FakeSequencer.h"
 #include "tests/support/GuiTest.h"
 
 #include <filesystem>
@@ -34,6 +34,8 @@ protected:
     std::vector<std::string> exportedNames() const;
 
     std::shared_ptr<FakeSequencer> sequencer = std::make_shared<FakeSequencer>();
+    // Through `this`, so a test may put a fresh fake in `sequencer`.
+    SequencerFactory sequencers = [this] { return sequencer; };
     TWindow trackView{nullptr, "Track View"};
 
 private:

@@ -2,12 +2,12 @@
 // sequencer it drives, with a fake sequencer.
 #include "tests/generate/GenerateFixture.h"
 
-#include "dialogs/GenerateHook.h"
 #include "dialogs/TTrackViewDialog.h"
 #include "generator/SongGenerator.h"
 #include "platform/TEdit.h"
 #include "playback/HandleGenerate.h"
 #include "playback/OfferMidiExport.h"
+#include "playback/SilentSequencer.h"
 #include "playback/TPlayDialog.h"
 #include "resources/CommandIds.h"
 
@@ -44,7 +44,7 @@ TEST_F(PlayStepTest, Generate_WithoutTracks_SaysSoAndMakesNoFile)
     driver.ExpectMessageBox(kNoTracksToPlay, MbResult::Ok);
 
     // when
-    HandleGenerate(&trackView, song);
+    HandleGenerate(&trackView, song, sequencers);
 
     // then
     const auto boxes = driver.Recorded(InteractionKind::MessageBox);
@@ -80,7 +80,7 @@ TEST_F(PlayStepTest, EndOfPiece_ClosesTheDialogAndTheExportQuestionFollows)
     driver.ExpectMessageBox(kSaveMidiQuestion, MbResult::No);
 
     // when
-    HandleGenerate(&trackView, song);
+    HandleGenerate(&trackView, song, sequencers);
 
     // then
     ASSERT_FALSE(played.empty());
@@ -133,7 +133,7 @@ TEST_F(PlayStepTest, StopButtonOrEscape_StopsAtOnceAndTheQuestionFollows)
         });
         driver.ExpectMessageBox(kSaveMidiQuestion, MbResult::No);
 
-        HandleGenerate(&trackView, song);
+        HandleGenerate(&trackView, song, sequencers);
 
         EXPECT_EQ(sequencer->calls(), (Calls{"open " + played.string(), "play", "stop", "close"}));
         EXPECT_FALSE(sequencer->finishPiece()) << "the notice was not cancelled";
@@ -161,7 +161,7 @@ TEST_F(PlayStepTest, FailedOpen_WaitsSilentlyForTheButtonAndSaysWhy)
     driver.ExpectMessageBox(kSaveMidiQuestion, MbResult::No);
 
     // when
-    HandleGenerate(&trackView, song);
+    HandleGenerate(&trackView, song, sequencers);
 
     // then: no message box about the sound; stop and close as on every way out
     const Calls calls = sequencer->calls();
@@ -194,7 +194,7 @@ TEST_F(PlayStepTest, FailedOpen_ALongReasonStaysOneLineInTheDialog)
     driver.ExpectMessageBox(kSaveMidiQuestion, MbResult::No);
 
     // when
-    HandleGenerate(&trackView, song);
+    HandleGenerate(&trackView, song, sequencers);
 }
 
 TEST_F(PlayStepTest, FailedPlay_ClosesAtOnceAndTheQuestionFollows)
@@ -206,7 +206,7 @@ TEST_F(PlayStepTest, FailedPlay_ClosesAtOnceAndTheQuestionFollows)
     driver.ExpectMessageBox(kSaveMidiQuestion, MbResult::No);
 
     // when
-    HandleGenerate(&trackView, song);
+    HandleGenerate(&trackView, song, sequencers);
 
     // then
     const Calls calls = sequencer->calls();
@@ -228,7 +228,7 @@ TEST_F(PlayStepTest, NoticeAfterTheButton_IsDropped)
     driver.ExpectMessageBox(kSaveMidiQuestion, MbResult::No);
 
     // when
-    HandleGenerate(&trackView, song);
+    HandleGenerate(&trackView, song, sequencers);
 
     // then: stopped and closed once
     EXPECT_EQ(sequencer->calls().size(), 4u);
@@ -242,7 +242,7 @@ TEST_F(PlayStepTest, TemporaryFileThatCannotBeCreated_IsReportedAndNothingPlays)
     driver.AnswerMessageBox(MbResult::Ok);
 
     // when
-    HandleGenerate(&trackView, song);
+    HandleGenerate(&trackView, song, sequencers);
 
     // then
     const auto boxes = driver.Recorded(InteractionKind::MessageBox);
@@ -262,11 +262,7 @@ TEST_F(PlayStepTest, TemporaryFileThatCannotBeCreated_IsReportedAndNothingPlays)
 class ProgramSong {
 public:
     explicit ProgramSong(SongState song) : saved_(std::exchange(songState(), std::move(song))) {}
-    ~ProgramSong()
-    {
-        songState() = std::move(saved_);
-        setGenerateHandler(nullptr);
-    }
+    ~ProgramSong() { songState() = std::move(saved_); }
     ProgramSong(const ProgramSong&) = delete;
     ProgramSong& operator=(const ProgramSong&) = delete;
 
@@ -276,9 +272,8 @@ private:
 
 TEST_F(PlayStepTest, GenerateButtonOfTheTrackView_PlaysTheProgramsSongOverIt)
 {
-    // given: the program's song has one track and the handler is installed
+    // given: the program's song has one track; Generate is wired as the program wires it
     ProgramSong program(songOfMeasures(2));
-    installGenerateHandler();
     TTrackViewDialog* view = nullptr;
     driver.ExpectDialog(DLG_TRACK_VIEW, [&](DialogProbe& probe) {
         view = static_cast<TTrackViewDialog*>(&probe.Dialog());
@@ -293,7 +288,8 @@ TEST_F(PlayStepTest, GenerateButtonOfTheTrackView_PlaysTheProgramsSongOverIt)
     driver.ExpectDialog(DLG_PLAY, ScriptedDriver::pressEscape());
     driver.ExpectMessageBox(kSaveMidiQuestion, MbResult::No);
 
-    TTrackViewDialog trackViewDialog(nullptr, DLG_TRACK_VIEW);
+    TTrackViewDialog trackViewDialog(
+        nullptr, DLG_TRACK_VIEW, [this](TWindow& owner) { HandleGenerate(&owner, songState(), sequencers); });
     trackViewDialog.Execute();
 
     const auto dialogs = driver.Recorded(InteractionKind::Dialog);
@@ -305,20 +301,25 @@ TEST_F(PlayStepTest, GenerateButtonOfTheTrackView_PlaysTheProgramsSongOverIt)
     EXPECT_TRUE(tempFiles().empty());
 }
 
-TEST_F(PlayStepTest, InstalledHandler_WithAnEmptyProgramSong_SaysNoTracks)
+TEST_F(PlayStepTest, NoSequencer_PlaysSilentlySaysWhyAndStillOffersTheExport)
 {
-    // given
-    ProgramSong program{SongState{}};
-    installGenerateHandler();
-    driver.ExpectMessageBox(kNoTracksToPlay, MbResult::Ok);
+    // given: a program built without sound gives no sequencer
+    loadPictures();
+    SongState song = songOfMeasures(2);
+    driver.ExpectDialog(DLG_PLAY, [&](DialogProbe& probe) {
+        probe.ProcessEvents();
+        EXPECT_TRUE(probe.IsOpen());
+        EXPECT_EQ(static_cast<TPlayDialog&>(probe.Dialog()).NoSoundReason(), kNoSoundInThisBuild);
+        probe.Click(TPlayDialog::kStopButton);
+    });
+    driver.ExpectMessageBox(kSaveMidiQuestion, MbResult::No);
 
     // when
-    runGenerate(trackView);
+    HandleGenerate(&trackView, song, SequencerFactory{});
 
-    // then
-    const auto boxes = driver.Recorded(InteractionKind::MessageBox);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].owner, &trackView);
+    // then: the piece was written, "played" and offered; nothing is left behind
+    EXPECT_EQ(driver.Recorded(InteractionKind::MessageBox).size(), 1u);
+    EXPECT_TRUE(tempFiles().empty());
 }
 
 } // namespace

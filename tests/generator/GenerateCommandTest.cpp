@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,10 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace test;
+using namespace std::string_literals;
 
 struct Outcome {
     int status = -1;
     std::string err;
+    long peakKilobytes = 0; // the largest resident set of the run
 };
 
 class GenerateCommandTest : public ::testing::Test {
@@ -52,8 +55,10 @@ protected:
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(spawned, 0) << program;
         int status = 0;
-        if (spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        struct rusage usage {};
+        if (spawned == 0 && ::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status))
             outcome.status = WEXITSTATUS(status);
+        outcome.peakKilobytes = usage.ru_maxrss;
         outcome.err = readBytes(errPath);
         fs::remove(errPath);
         return outcome;
@@ -72,6 +77,51 @@ TEST_F(GenerateCommandTest, WritesTheFirstGenerateFileOfTheSong)
 
     EXPECT_EQ(cli({in, "--draws", "5", "-o", dir_ / "five.mid"}).status, 0);
     EXPECT_EQ(readBytes(dir_ / "five.mid"), firstGenerateMidi(state, 5));
+}
+
+// Tracks of 127/1 in thirty-seconds over 999 measures: a song file of a few
+// hundred bytes whose MIDI file takes 24 MB a track.
+SongState longestSong(int tracks)
+{
+    std::vector<TrackSpec> specs;
+    for (int t = 0; t < tracks; ++t) {
+        TrackSpec spec;
+        spec.end = 999;
+        spec.numerator = 127;
+        spec.denominator = 1;
+        spec.channel = static_cast<std::uint8_t>(t + 1);
+        spec.notes = weights({{t, 1}});
+        spec.rhythms = weights({{5, 1}});
+        specs.push_back(spec);
+    }
+    return makeSong(SongMode::ModeRandom, specs);
+}
+
+TEST_F(GenerateCommandTest, ALargeFile_IsWrittenWithoutHoldingItInMemory)
+{
+    const fs::path small = dir_ / "small.skd";
+    const fs::path large = dir_ / "large.skd";
+    ASSERT_EQ(writeSongFile(small, songOneTrackTwoMeasures()), SongWriteResult::Ok);
+    ASSERT_EQ(writeSongFile(large, longestSong(2)), SongWriteResult::Ok);
+
+    const Outcome few = cli({small, "-o", dir_ / "small.mid"});
+    const Outcome many = cli({large, "-o", dir_ / "large.mid"});
+
+    ASSERT_EQ(few.status, 0) << few.err;
+    ASSERT_EQ(many.status, 0) << many.err;
+    constexpr std::uintmax_t kMegabyte = 1024 * 1024;
+    const std::uintmax_t size = fs::file_size(dir_ / "large.mid");
+    EXPECT_GT(size, 45 * kMegabyte);
+    // Held in memory, the file alone would take 46 MB more than the small
+    // song's run (and twice that while its buffer grew).
+    EXPECT_LT(many.peakKilobytes - few.peakKilobytes, 8 * 1024)
+        << "small song: " << few.peakKilobytes << " KB, large: " << many.peakKilobytes << " KB";
+    EXPECT_LT(many.peakKilobytes, 64 * 1024);
+    std::ifstream file(dir_ / "large.mid", std::ios::binary);
+    file.seekg(-3, std::ios::end);
+    std::string end(3, '\0');
+    file.read(end.data(), 3);
+    EXPECT_EQ(end, "\xFF\x2F\x00"s) << "the last track ends with its end-of-track event";
 }
 
 TEST_F(GenerateCommandTest, Failures_GiveOneLineAndLeaveNothingUnderTheOutputName)
@@ -94,16 +144,20 @@ TEST_F(GenerateCommandTest, Failures_GiveOneLineAndLeaveNothingUnderTheOutputNam
         {"a song without tracks",
          {empty, "-o", dir_ / "out.mid"},
          1,
-         "stochord-cli generate: No Tracks to Play!\n"},
+         "stochord-cli generate: " + empty.string() + " holds no song tracks: is it a .skd song file?\n"},
         {"an output in a missing directory",
          {good, "-o", dir_ / "no" / "out.mid"},
          1,
          "stochord-cli generate: cannot create '" + (dir_ / "no" / "out.mid").string() + "'\n"},
-        {"no output", {good}, 2, "stochord-cli generate: usage: generate SONG.skd -o OUT.mid [--draws N]\n"},
+        {"no output",
+         {good},
+         2,
+         "stochord-cli generate: --output is required (try 'stochord-cli generate --help')\n"},
         {"a bad count",
          {good, "-o", dir_ / "out.mid", "--draws", "-1"},
          2,
-         "stochord-cli generate: --draws needs a count 0..1000000000, not '-1'\n"},
+         "stochord-cli generate: --draws: needs a count 0..1000000000, not '-1' (try 'stochord-cli generate "
+         "--help')\n"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = cli(c.words);

@@ -197,6 +197,35 @@ TEST(MidiWriter, RefusedBytes_AreStillCountedAndLeaveTheStreamBad)
     EXPECT_EQ(hex(buffer.taken), hex(text("MTrk") + bytes({0x00, 0x00, 0x00, 0x00, 0x00, 0xFF})));
 }
 
+TEST(MidiWriter, WriteBytes_GoInOrderAndAreCountedAlsoWhenRefused)
+{
+    const std::uint8_t notes[] = {0x3C, 0x40, 0x1E, 0x3C, 0x00, 0x00};
+    struct BatchCase {
+        const char* name;
+        std::size_t room;
+        std::string taken;
+        bool bad;
+    };
+    const BatchCase cases[] = {
+        {"room for all", 100, bytes({0x42, 0x3C, 0x40, 0x1E, 0x3C, 0x00, 0x00, 0x43}), false},
+        {"refused in the batch", 4, bytes({0x42, 0x3C, 0x40, 0x1E}), true},
+        {"refused at the byte before", 0, "", true},
+    };
+    for (const auto& c : cases) {
+        RefusingBuffer buffer(c.room);
+        std::ostream out(&buffer);
+        MidiWriter writer(out);
+
+        writer.writeByte(0x42);
+        writer.writeBytes(notes, sizeof notes);
+        writer.writeByte(0x43);
+
+        EXPECT_EQ(writer.byteCount(), 8u) << c.name;
+        EXPECT_EQ(writer.bad(), c.bad) << c.name;
+        EXPECT_EQ(hex(buffer.taken), hex(c.taken)) << c.name;
+    }
+}
+
 class UnseekableBuffer : public std::stringbuf {
 protected:
     pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <random>
+#include <vector>
 
 namespace stochord {
 namespace {
@@ -67,19 +68,62 @@ TEST(WeightIndex, Draw_ChoosesWhatTheWalkFromTheTableStartChooses)
         {"random mode, total past 65535", 2401, 0, 255, false},
         {"conditional, runs past 65535", 3000, 3, 255, true},
     };
+    // Every run looked up, none (every run searched), and a budget that
+    // leaves some runs to each.
+    const std::size_t budgets[] = {WeightIndex::kUnlimited, 0, 3000};
     std::mt19937 gen(12345);
     for (const auto& c : cases) {
         const WeightTable table = randomTable(gen, c.entries, c.maxFrom, c.maxWeight);
-        const WeightIndex index(table, c.conditional);
-        RandomSource viaIndex;
-        RandomSource viaWalk;
-        std::uniform_int_distribution<int> current(0, 260);
-        for (int draw = 0; draw < 2000; ++draw) {
-            const auto value = static_cast<std::uint16_t>(current(gen));
-            ASSERT_EQ(index.draw(value, viaIndex), walkDraw(table, c.conditional, value, viaWalk))
-                << c.name << ", draw " << draw << " from " << value;
-            ASSERT_EQ(viaIndex.state(), viaWalk.state()) << c.name;
+        for (const std::size_t budget : budgets) {
+            const WeightIndex index(table, c.conditional, budget);
+            EXPECT_LE(index.lookupBytes(), budget) << c.name;
+            RandomSource viaIndex;
+            RandomSource viaWalk;
+            std::uniform_int_distribution<int> current(0, 260);
+            for (int draw = 0; draw < 2000; ++draw) {
+                const auto value = static_cast<std::uint16_t>(current(gen));
+                ASSERT_EQ(index.draw(value, viaIndex), walkDraw(table, c.conditional, value, viaWalk))
+                    << c.name << ", budget " << budget << ", draw " << draw << " from " << value;
+                ASSERT_EQ(viaIndex.state(), viaWalk.state()) << c.name;
+            }
         }
+    }
+}
+
+// A lookup holds one byte per threshold the random source can reach: the
+// run's 16-bit total, at most 32768.
+TEST(WeightIndex, Lookups_TakeOneBytePerReachableThreshold)
+{
+    struct Case {
+        const char* name;
+        std::vector<WeightEntry> entries;
+        bool conditional;
+        std::size_t budget;
+        std::size_t bytes;
+    };
+    const std::uint8_t none = WeightEntry::kFromNone;
+    // `count` entries of weight 255, then one of weight `last` (if not 0).
+    const auto heavy = [none](std::size_t count, std::uint8_t last) {
+        std::vector<WeightEntry> entries(count, WeightEntry{none, 1, 255});
+        if (last != 0)
+            entries.push_back({none, 2, last});
+        return entries;
+    };
+    const Case cases[] = {
+        {"random mode, total 7", {{none, 1, 3}, {none, 2, 4}}, false, WeightIndex::kUnlimited, 7},
+        {"two runs", {{0, 1, 3}, {0, 2, 4}, {5, 3, 10}}, true, WeightIndex::kUnlimited, 17},
+        {"a run past the budget is searched", {{0, 1, 3}, {5, 3, 10}}, true, 5, 3},
+        {"nothing fits", {{none, 1, 3}}, false, 2, 0},
+        {"a zero total needs none", {{none, 1, 0}}, false, WeightIndex::kUnlimited, 0},
+        {"a total past 32767 stops at 32768", heavy(200, 0), false, WeightIndex::kUnlimited, 32768},
+        {"a total of 65536 is 0 in 16 bits", heavy(257, 1), false, WeightIndex::kUnlimited, 0},
+        {"a total of 65537 is 1", heavy(257, 2), false, WeightIndex::kUnlimited, 1},
+    };
+    for (const auto& c : cases) {
+        WeightTable table;
+        for (const auto& entry : c.entries)
+            table.add(entry);
+        EXPECT_EQ(WeightIndex(table, c.conditional, c.budget).lookupBytes(), c.bytes) << c.name;
     }
 }
 

@@ -160,6 +160,50 @@ TEST(TrackTableInsert, EqualTracksLandAfterTheirEqualsInInsertionOrder)
     EXPECT_EQ(table.at(3).startMeasure, 9);
 }
 
+// Inserting many at once must give exactly the order one insert after another
+// gives, twins included, onto a table that already holds tracks.
+TEST(TrackTableInsertAll, PlacesTracksAsOneInsertAfterAnotherWould)
+{
+    // Tempo numbers the tracks so twins can be told apart.
+    auto numbered = [](std::uint16_t start, std::uint16_t end, std::uint16_t number, std::string_view text = "a") {
+        Track track = keyedTrack(start, end, 1, 0, text);
+        track.tempo = number;
+        return track;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Track> already;
+        std::vector<Track> added;
+    };
+    std::vector<Track> descending;
+    for (std::uint16_t i = 0; i < 300; ++i)
+        descending.push_back(numbered(static_cast<std::uint16_t>(300 - i / 3), 5, i));
+    const Case cases[] = {
+        {"descending with twins, onto nothing", {}, descending},
+        {"twins of tracks already there land after them",
+         {numbered(2, 2, 1000), numbered(4, 4, 1001)},
+         {numbered(4, 4, 1), numbered(2, 2, 2), numbered(4, 4, 3), numbered(1, 1, 4)}},
+        {"descriptions decide last, as unsigned bytes",
+         {numbered(1, 1, 1000, "b")},
+         {numbered(1, 1, 1, "\xE9"), numbered(1, 1, 2, "a"), numbered(1, 1, 3, "b"), numbered(1, 1, 4, "")}},
+        {"nothing added", {numbered(3, 3, 1000)}, {}},
+    };
+    for (const auto& c : cases) {
+        TrackTable oneByOne;
+        TrackTable atOnce;
+        for (const Track& track : c.already) {
+            oneByOne.insert(track);
+            atOnce.insert(track);
+        }
+        for (const Track& track : c.added)
+            oneByOne.insert(track);
+
+        atOnce.insertAll(c.added);
+
+        EXPECT_EQ(atOnce, oneByOne) << c.name;
+    }
+}
+
 TEST(TrackTableInsert, IndexOfANewTrackIsTheNumberOfTracksPrecedingIt)
 {
     TrackTable table;

@@ -34,6 +34,42 @@ TEST(WeightTableAdd, EqualFromsStayInInsertionOrderWithinAscendingRuns)
     EXPECT_EQ(tosOf(table), (std::vector<std::uint8_t>{1, 3, 0, 2}));
 }
 
+TEST(WeightTableAddAll, PlacesEntriesAsOneAddAfterAnotherWould)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> already;
+        std::vector<std::uint8_t> added;
+    };
+    std::vector<std::uint8_t> descending;
+    for (int i = 0; i < 3000; ++i)
+        descending.push_back(static_cast<std::uint8_t>(255 - i / 12));
+    const Case cases[] = {
+        {"descending with equal froms, onto nothing", {}, descending},
+        {"equal froms land after those already there", {5, 2, 200}, {2, 5, 255, 0, 200, 5}},
+        {"nothing added", {7, 3}, {}},
+    };
+    for (const auto& c : cases) {
+        // `to` numbers the entries so the order within a run shows.
+        WeightTable oneByOne;
+        WeightTable atOnce;
+        std::uint8_t number = 0;
+        for (const std::uint8_t from : c.already) {
+            oneByOne.add({from, number, 1});
+            atOnce.add({from, number++, 1});
+        }
+        std::vector<WeightEntry> added;
+        for (const std::uint8_t from : c.added) {
+            oneByOne.add({from, number, 2});
+            added.push_back({from, number++, 2});
+        }
+
+        atOnce.addAll(added);
+
+        EXPECT_EQ(atOnce, oneByOne) << c.name;
+    }
+}
+
 TEST(WeightTableAdd, ComparesFromAsUnsignedByte)
 {
     const WeightTable table = givenTableWithFroms({255, 128, 0, 127});

@@ -2,6 +2,7 @@
 // disabled picture button looks, and pictures of every dialog at the scale
 // the test runs at (QT_SCALE_FACTOR) in <build>/screenshots/.
 #include "platform/Look.h"
+#include "platform/Pictures.h"
 #include "platform/TButton.h"
 #include "platform/TDialog.h"
 #include "platform/TEdit.h"
@@ -233,4 +234,36 @@ TEST(DialogLook, TheConditionalDialogsToggleLooksDisabled)
     EXPECT_LT(darkestInsideFace(*working), 64);
     EXPECT_GE(darkestInsideFace(*disabled), qGray(Look::shadow().rgb()));
     EXPECT_NE(working->grab().toImage(), disabled->grab().toImage());
+}
+
+// Sharp at any scale: a picture for a device pixel ratio is the SVG drawn at
+// that many pixels, not the ordinary one enlarged; and the dialogs show them
+// so (a picture static's pixels are those of its SVG drawn at its size on
+// this screen).
+TEST(DialogLook, PicturesAreDrawnAtTheDevicePixelRatio)
+{
+    const QSize size(40, 24);
+    int differ = 0;
+    for (int number = 1000; number < 4000; ++number) {
+        if (!Pictures::hasBitmap(number)) {
+            continue;
+        }
+        SCOPED_TRACE(number);
+        const QPixmap sharp = Pictures::bitmap(number, size, 2);
+        EXPECT_EQ(sharp.devicePixelRatio(), 2);
+        EXPECT_EQ(sharp.size(), size * 2);
+        EXPECT_EQ(sharp.toImage(), Pictures::bitmap(number, size * 2).toImage());
+        const QImage enlarged = Pictures::bitmap(number, size).toImage().scaled(size * 2);
+        differ += sharp.toImage().convertToFormat(enlarged.format()) != enlarged ? 1 : 0;
+    }
+    EXPECT_GT(differ, 0);
+
+    const qreal scale = qApp->devicePixelRatio();
+    TDialog dialog(nullptr, *res::findDialogTemplate(DLG_CONDITIONAL_TRACK));
+    QWidget* picture = dialog.FindControl(278)->Widget();
+    const QImage shown = picture->grab().toImage();
+    EXPECT_EQ(shown.size(), picture->size() * scale);
+    EXPECT_EQ(
+        shown.convertToFormat(QImage::Format_ARGB32),
+        Pictures::bitmap(1278, picture->size() * scale).toImage().convertToFormat(QImage::Format_ARGB32));
 }

@@ -1,4 +1,4 @@
-#include "playback/FakeSequencer.h"
+#include "tests/support/FakeSequencer.h"
 
 #include <gtest/gtest.h>
 

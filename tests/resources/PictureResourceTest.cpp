@@ -113,6 +113,8 @@ TEST(PictureResources, KeyboardDrawingHasABlackKeyExactlyWhereABlackKeyFieldSits
 
 int main(int argc, char** argv)
 {
+    // The pictures come from a static library whose initialiser the linker drops.
+    Q_INIT_RESOURCE(resources);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -14,11 +14,17 @@ using test::makeTrack;
 using test::makeTracks;
 using test::TrackSpec;
 
+// Decodes from a stream and from memory (as readSongFile does); both must agree.
 SongState decoded(const std::string& fileBytes, SongReadResult* result = nullptr)
 {
     SongState song;
     std::istringstream in(fileBytes);
     const SongReadResult r = decodeSong(in, song);
+    SongState fromMemory;
+    EXPECT_EQ(decodeSong(fileBytes, fromMemory), r);
+    EXPECT_EQ(fromMemory.mode, song.mode);
+    EXPECT_EQ(fromMemory.tracks, song.tracks);
+    EXPECT_EQ(fromMemory.ScratchTrack, song.ScratchTrack);
     if (result)
         *result = r;
     return song;
@@ -249,6 +255,36 @@ TEST(SongFileDecode, LoadsAnyNumberOfTracksAndEntries)
     for (const Track& track : song.tracks.tracks())
         entries += track.noteTable.count();
     EXPECT_EQ(entries, 5000u + 999u);
+}
+
+// The reader places tracks and entries all at once; the result must be what
+// one insert and one add after another give, whatever order the file holds.
+TEST(SongFileDecode, TracksAndEntriesInDescendingOrderWithTwinsReadAsInsertedOneByOne)
+{
+    std::string file = bytes({0xFB});
+    SongState expected;
+    for (int t = 0; t < 600; ++t) {
+        // Start measures 200 down to 1, three twins each told apart by tempo.
+        const int start = 200 - t / 3;
+        std::string record = head("T");
+        record[52] = static_cast<char>(start);
+        record[56] = static_cast<char>(t % 3);
+        file += record + bytes({0xFD});
+        Track track = makeTrack(headTrack("T"));
+        track.startMeasure = static_cast<std::uint16_t>(start);
+        track.tempo = static_cast<std::uint16_t>((300 & 0xFF00) | (t % 3));
+        for (int e = 0; e < 60; ++e) {
+            const WeightEntry entry{static_cast<std::uint8_t>(48 - e / 4), static_cast<std::uint8_t>(e), 1};
+            file += bytes({entry.from, entry.to, entry.weight});
+            track.noteTable.add(entry);
+        }
+        file += bytes({0xFE});
+        expected.tracks.insert(track);
+    }
+
+    const SongState song = decoded(file);
+
+    EXPECT_EQ(song.tracks, expected.tracks);
 }
 
 TEST(SongFileRoundTrip, EncodedSongDecodesToTheSameSong)

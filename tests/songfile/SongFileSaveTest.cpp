@@ -1,6 +1,5 @@
 #include "SongTestSupport.h"
 
-#include "songfile/ReadFile.h"
 #include "songfile/SongFile.h"
 
 #include <gtest/gtest.h>
@@ -151,36 +150,68 @@ TEST(SongFileRead, MissingFileIsCannotOpenAndLeavesTheSongAsItWas)
 
 TEST(SongFileRead, StreamFailureIsReadErrorWithTheModeAlreadySet)
 {
-    ScratchDirectory dir;
     SongState song;
 
-    // A directory opens for reading on Linux, and the first read fails.
-    EXPECT_EQ(readSongFile(dir.path(), song), SongReadResult::ReadError);
+    // A regular file by its kind and size (0), whose first read fails.
+    EXPECT_EQ(readSongFile("/proc/self/mem", song), SongReadResult::ReadError);
 
     EXPECT_EQ(song.mode, SongMode::ModeRandom);
     EXPECT_TRUE(song.tracks.empty());
 }
 
-TEST(ReadFileContents, FileDirectoryAndMissingPathEachGiveTheirResultWithoutThrowing)
+// The read runs in a child that an alarm ends should it block; the child
+// reports the result and whether the song it was given stayed as it was.
+struct GuardedRead {
+    int result = -1;
+    bool songUntouched = false;
+};
+
+GuardedRead readSongGuarded(const fs::path& path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(60);
+        SongState song = test::sampleSong(SongMode::ModeConditional);
+        const TrackTable before = song.tracks;
+        const SongReadResult result = readSongFile(path, song);
+        const bool untouched = song.mode == SongMode::ModeConditional && song.tracks == before;
+        ::_exit(static_cast<int>(result) * 2 + (untouched ? 1 : 0));
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return {};
+    return {WEXITSTATUS(status) / 2, WEXITSTATUS(status) % 2 == 1};
+}
+
+TEST(SongFileRead, WhatCannotBeASongIsRefusedBeforeReadingAndWithoutWaiting)
 {
     ScratchDirectory dir;
-    test::writeBytes(dir / "bytes.bin", std::string("\x00\xff\x1a\r\n", 5));
+    ASSERT_EQ(::mkfifo((dir / "fifo.skd").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.skd");
+    // Sparse: the sizes cost no disk.
+    for (const auto& [name, size] : {std::pair{"over.skd", kMaxSongFileBytes + 1}, {"limit.skd", kMaxSongFileBytes}}) {
+        test::writeBytes(dir / name, "");
+        fs::resize_file(dir / name, size);
+    }
     struct Case {
         const char* name;
-        std::filesystem::path path;
-        FileReadResult result;
-        std::string content;
+        fs::path path;
+        SongReadResult result;
+        bool songUntouched;
     };
     const Case cases[] = {
-        {"a file, every byte as it is", dir / "bytes.bin", FileReadResult::Ok, std::string("\x00\xff\x1a\r\n", 5)},
-        {"a directory: opens, then the read fails", dir.path(), FileReadResult::ReadError, "unchanged"},
-        {"a missing file", dir / "absent", FileReadResult::CannotOpen, "unchanged"},
+        {"a FIFO with no writer", dir / "fifo.skd", SongReadResult::NotRegularFile, true},
+        {"a directory", dir / "folder.skd", SongReadResult::NotRegularFile, true},
+        {"an endless device", "/dev/zero", SongReadResult::NotRegularFile, true},
+        {"one byte over 64 MiB", dir / "over.skd", SongReadResult::TooLarge, true},
+        // 64 MiB of zero bytes: a random song with no tracks, added to what is there.
+        {"exactly 64 MiB", dir / "limit.skd", SongReadResult::Ok, false},
     };
     for (const auto& c : cases) {
-        std::string content = "unchanged";
+        const GuardedRead read = readSongGuarded(c.path);
 
-        EXPECT_EQ(readFileContents(c.path, content), c.result) << c.name;
-        EXPECT_EQ(content, c.content) << c.name;
+        EXPECT_EQ(read.result, static_cast<int>(c.result)) << c.name;
+        EXPECT_EQ(read.songUntouched, c.songUntouched) << c.name;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PlatformServices.h"
 #include "tests/support/ScriptedDriver.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,12 @@ namespace stochord::test {
 // Script with `driver`; the steps left over fail the test at its end.
 class GuiTest : public ::testing::Test {
 protected:
-    GuiTest() { setInteractionDriver(&driver); }
-    ~GuiTest() override { setInteractionDriver(nullptr); }
     void TearDown() override { driver.Verify(); }
 
     ScriptedDriver driver;
+
+private:
+    ScopedPlatformServices services_{PlatformServices{&driver, nullptr}};
 };
 
 } // namespace stochord::test

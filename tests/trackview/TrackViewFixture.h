@@ -23,8 +23,8 @@ class ScriptedTrackView : public TTrackViewDialog {
 public:
     using Settings = std::function<int(Track& scratch)>;
 
-    ScriptedTrackView(TWindow* parent, Settings settings)
-        : TTrackViewDialog(parent, DLG_TRACK_VIEW), settings_(std::move(settings))
+    ScriptedTrackView(TWindow* parent, Settings settings, GenerateHandler generate = {})
+        : TTrackViewDialog(parent, DLG_TRACK_VIEW, std::move(generate)), settings_(std::move(settings))
     {
     }
 
@@ -81,7 +81,7 @@ protected:
         for (const Box& box : answers) {
             driver.ExpectMessageBox(box.text, box.answer);
         }
-        ScriptedTrackView dialog(&mainWindow, settings);
+        ScriptedTrackView dialog(&mainWindow, settings, generate);
         const int result = dialog.Execute();
         settingsRuns = dialog.SettingsRuns;
         return result;
@@ -113,6 +113,8 @@ protected:
 
     // What the settings dialog does; by default it accepts the track as loaded.
     ScriptedTrackView::Settings settings = [](Track&) { return 1; };
+    // What Generate does; by default nothing.
+    TTrackViewDialog::GenerateHandler generate;
     std::vector<Track> settingsRuns;
     TWindow mainWindow{nullptr, "Stochord"};
 };

@@ -1,6 +1,5 @@
 #include "tests/trackview/TrackViewFixture.h"
 
-#include "dialogs/GenerateHook.h"
 
 #include <gtest/gtest.h>
 
@@ -138,18 +137,18 @@ TEST_F(TrackViewMenuTest, HelpShowsTheTopicOfTheModeAndSaysWhenThereIsNoHelpFile
     }
 }
 
-TEST_F(TrackViewMenuTest, GenerateHandsTheTrackViewToTheInstalledHandler)
+TEST_F(TrackViewMenuTest, GenerateHandsTheTrackViewToTheGivenHandler)
 {
     givenSong({keyedTrack(1, 4)});
     const TrackTable before = songState().tracks;
     std::vector<std::string> owners;
-    setGenerateHandler([&owners](TWindow& trackView) { owners.push_back(trackView.GetCaption()); });
+    generate = [&owners](TWindow& trackView) { owners.push_back(trackView.GetCaption()); };
 
     run([](DialogProbe& probe) {
         probe.Click(kGenerate);
         probe.Click(kOk);
     });
-    setGenerateHandler({});
+    generate = {};
     run([](DialogProbe& probe) {
         probe.Click(kGenerate); // the default does nothing and shows nothing
         probe.Click(kOk);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+
+namespace stochord {
+
+// The modified-song question of New, Open, Exit and the window's close.
+inline constexpr std::string_view kQuerySaveText = "You have modified tracks.\n\nDo you want to save?";
+inline constexpr std::string_view kQuerySaveCaption = "File Save";
+
+// A save whose file was created but could not be written completely. The
+// new bytes are discarded, so the song stays unsaved and an older file stays.
+inline constexpr std::string_view kSaveFailedText =
+    "Problem encountered while writing file\n\n"
+    "The song was not saved. A file that was already there is unchanged.";
+
+// The window's caption: untitled, or with the song file's name.
+inline constexpr std::string_view kUntitledCaption = "Stochord";
+inline constexpr std::string_view kCaptionPrefix = "Stochord - [";
+inline constexpr std::string_view kCaptionSuffix = "]";
+
+// What the File Open and File Save As dialogs start with in their name field.
+inline constexpr std::string_view kSongFilePattern = "*.SKD";
+
+} // namespace stochord

@@ -1,0 +1,12 @@
+#include "app/SoundOutput.h"
+
+#include "playback/SilentSequencer.h"
+
+namespace stochord {
+
+SequencerFactory programSequencers()
+{
+    return [] { return std::make_shared<SilentSequencer>(); };
+}
+
+} // namespace stochord

@@ -1,0 +1,65 @@
+#include "cli/CommandOptions.h"
+
+#include "cli/CommandSupport.h"
+
+namespace stochord::cli {
+
+namespace {
+
+constexpr const char* kTakeFooter = R"(Takes:
+  The desktop program's random source starts the same way on every start-up
+  and each Generate goes on from where the last one stopped, so the K-th
+  Generate after start-up always gives the same music: --take K stands for it
+  (--take 1, the default, is the first Generate). --draws N stands for N
+  values drawn before it by something else, such as presses of a preset
+  button. Both together: N values drawn, then the K-th Generate.
+  The same words always give the same file. For a new take on each run, let
+  the shell choose the count, e.g. --draws $RANDOM or --take $((RANDOM % 100 + 1)).)";
+
+} // namespace
+
+CLI::Validator countValidator(unsigned long min, unsigned long max)
+{
+    const std::string range = std::to_string(min) + ".." + std::to_string(max);
+    return CLI::Validator(
+        [min, max, range](std::string& text) -> std::string {
+            const auto value = parseNumber(text, max);
+            if (value && *value >= min)
+                return {};
+            return "needs a count " + range + ", not '" + text + "'";
+        },
+        range);
+}
+
+CLI::Option* addSongArgument(CLI::App& command, std::string& path)
+{
+    return command.add_option("SONG", path, "the song file (.skd); - reads standard input")
+        ->required()
+        ->type_name("");
+}
+
+CLI::Option* addOutputOption(CLI::App& command, std::string& path, const std::string& what)
+{
+    return command.add_option("-o,--output", path, what + " to write; - writes standard output")
+        ->required()
+        ->type_name("OUT");
+}
+
+CLI::Option* addDrawsOption(CLI::App& command, unsigned long& draws)
+{
+    return command.add_option("--draws", draws, "advance the random source by N values first (default 0)")
+        ->check(countValidator(0, kMaxDraws))
+        ->type_name("N");
+}
+
+void addTakeOptions(CLI::App& command, TakeChoice& choice)
+{
+    command
+        .add_option("--take", choice.take, "the K-th Generate after start-up (default 1); see Takes below")
+        ->check(countValidator(1, kMaxTake))
+        ->type_name("K");
+    addDrawsOption(command, choice.draws);
+    command.footer(kTakeFooter);
+}
+
+} // namespace stochord::cli

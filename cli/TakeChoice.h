@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/RandomSource.h"
+#include "model/SongState.h"
+
+#include <string>
+
+namespace stochord::cli {
+
+// Each take costs one whole generation of the song to skip; a million takes of
+// a short song is a few seconds.
+inline constexpr unsigned long kMaxTake = 1'000'000UL;
+
+// Which Generate of a song the command line stands for. The desktop program's
+// random source starts in the same state on every start-up and Generate
+// continues it, so the K-th Generate after start-up always gives the same
+// file: the take K. `draws` stands for whatever else drew from the source
+// before (each press of a preset button draws), counted in values.
+struct TakeChoice {
+    unsigned long draws = 0;
+    unsigned long take = 1;
+};
+
+// The random source as the take's Generate finds it after naming its
+// temporary file: ready for writeSongMidi. The takes before it are generated
+// into nothing, since how many values a take draws depends on what it drew.
+RandomSource randomForTake(const SongState& song, const TakeChoice& choice);
+
+// The Standard MIDI File of the take.
+std::string takeMidi(const SongState& song, const TakeChoice& choice);
+
+} // namespace stochord::cli

@@ -1,0 +1,85 @@
+#include "io/ReadFile.h"
+
+#include "io/UniqueFd.h"
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace stochord {
+
+std::optional<std::string> readAllFrom(std::istream& in)
+{
+    std::string content;
+    std::array<char, 64 * 1024> chunk{};
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)
+        content.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    if (in.bad())
+        return std::nullopt;
+    return content;
+}
+
+BoundedRead readBoundedFile(const std::filesystem::path& path, const ReadBounds& bounds)
+{
+    BoundedRead read;
+    // O_NONBLOCK only for the open: a FIFO would otherwise wait for a writer.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.valid())
+        return read;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        read.result = FileReadResult::ReadError;
+        return read;
+    }
+    const bool regular = S_ISREG(info.st_mode);
+    if (bounds.regularFilesOnly && !regular) {
+        read.result = FileReadResult::NotRegularFile;
+        return read;
+    }
+    if (regular && static_cast<std::uint64_t>(info.st_size) > bounds.maxBytes) {
+        read.result = FileReadResult::TooLarge;
+        return read;
+    }
+    // Anything else the caller accepts is read as a plain open would read it.
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        read.result = FileReadResult::ReadError;
+        return read;
+    }
+
+    if (regular)
+        read.bytes.reserve(static_cast<std::size_t>(info.st_size));
+    std::array<char, 64 * 1024> chunk{};
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            read.result = FileReadResult::ReadError;
+            return read;
+        }
+        if (n == 0)
+            break;
+        if (read.bytes.size() + static_cast<std::uint64_t>(n) > bounds.maxBytes) {
+            read.bytes.clear();
+            read.result = FileReadResult::TooLarge;
+            return read;
+        }
+        read.bytes.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    read.result = FileReadResult::Ok;
+    return read;
+}
+
+FileReadResult readFileContents(const std::filesystem::path& path, std::string& content,
+                                const ReadBounds& bounds)
+{
+    BoundedRead read = readBoundedFile(path, bounds);
+    if (read.result == FileReadResult::Ok)
+        content = std::move(read.bytes);
+    return read.result;
+}
+
+} // namespace stochord

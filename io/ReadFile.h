@@ -1,0 +1,42 @@
+#pragma once
+
+#include "io/FileResult.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <istream>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace stochord {
+
+// The rest of `in`; std::nullopt when reading failed. Reads through
+// istream::read, which turns a failing file buffer (a directory, an I/O error)
+// into badbit instead of letting the buffer's exception escape.
+std::optional<std::string> readAllFrom(std::istream& in);
+
+// How much and what kind of file a caller is willing to read.
+struct ReadBounds {
+    // Refuse directories, FIFOs, devices and sockets before reading a byte.
+    bool regularFilesOnly = false;
+    // Refuse a file with more bytes than this; one that grows past it while
+    // being read is refused too.
+    std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max();
+};
+
+struct BoundedRead {
+    FileReadResult result = FileReadResult::CannotOpen;
+    // Everything read; after a ReadError, the bytes read before it.
+    std::string bytes;
+};
+
+// Opening never waits: a FIFO with no writer is opened (and, with
+// regularFilesOnly, refused) at once.
+BoundedRead readBoundedFile(const std::filesystem::path& path, const ReadBounds& bounds = {});
+
+// The whole content of a file; `content` is changed only on Ok.
+FileReadResult readFileContents(const std::filesystem::path& path, std::string& content,
+                                const ReadBounds& bounds = {});
+
+} // namespace stochord

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "midi/TableLearner.h"
+
+#include <filesystem>
+#include <istream>
+
+namespace stochord {
+
+// What the desktop program's Learn from MIDI File command shows.
+inline constexpr std::string_view kMidiFilePattern = "*.MID";
+inline constexpr std::string_view kLearnReportCaption = "Learn from MIDI File";
+inline constexpr std::size_t kLearnReportLines = 12;
+
+// Learns from a MIDI file on disk or from a stream. Reading stops one byte
+// past the largest file the reader takes, so no input, however long, is held
+// whole; a file that cannot be opened or read gives the program's usual reasons.
+LearnedSong learnSongFromFile(const std::filesystem::path& path);
+LearnedSong learnSongFromStream(std::istream& in);
+
+// What was left out, one line each, for a message box: the first lines, and
+// how many more when there are more than kLearnReportLines.
+std::string learnReport(const std::vector<std::string>& dropped);
+
+} // namespace stochord

@@ -1,0 +1,88 @@
+#include "tests/support/FakeSequencer.h"
+
+#include <utility>
+
+namespace stochord {
+
+SequencerResult FakeSequencer::Open(const std::filesystem::path& midiFile)
+{
+    std::lock_guard lock(mutex_);
+    calls_.push_back("open " + midiFile.string());
+    if (!openFailure_.empty())
+        return SequencerResult::failure(openFailure_);
+    open_ = true;
+    return SequencerResult::success();
+}
+
+SequencerResult FakeSequencer::Play(Completion onDone)
+{
+    std::lock_guard lock(mutex_);
+    calls_.emplace_back("play");
+    if (!open_)
+        return SequencerResult::failure("Nothing is open to play.");
+    if (playFails_)
+        return SequencerResult::failure("The piece could not be played.");
+    pending_ = std::move(onDone);
+    return SequencerResult::success();
+}
+
+void FakeSequencer::Stop()
+{
+    std::lock_guard lock(mutex_);
+    calls_.emplace_back("stop");
+    pending_ = nullptr;
+}
+
+void FakeSequencer::Close()
+{
+    std::lock_guard lock(mutex_);
+    calls_.emplace_back("close");
+    pending_ = nullptr;
+    open_ = false;
+}
+
+void FakeSequencer::failOpen(std::string reason)
+{
+    std::lock_guard lock(mutex_);
+    openFailure_ = std::move(reason);
+}
+
+void FakeSequencer::failPlay(bool fail)
+{
+    std::lock_guard lock(mutex_);
+    playFails_ = fail;
+}
+
+bool FakeSequencer::finishPiece()
+{
+    Completion notice;
+    {
+        std::lock_guard lock(mutex_);
+        notice = std::exchange(pending_, nullptr);
+    }
+    // Called unlocked, so the notice may call Stop as a real one could.
+    if (!notice)
+        return false;
+    notice();
+    return true;
+}
+
+std::vector<std::string> FakeSequencer::calls() const
+{
+    std::lock_guard lock(mutex_);
+    return calls_;
+}
+
+bool FakeSequencer::isOpen() const
+{
+    std::lock_guard lock(mutex_);
+    return open_;
+}
+
+bool FakeSequencer::isPlaying() const
+{
+    std::lock_guard lock(mutex_);
+    return pending_ != nullptr;
+}
+
+} // namespace stochord
