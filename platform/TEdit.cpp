@@ -1,6 +1,5 @@
 #include "platform/TEdit.h"
 
-#include "platform/DialogUnits.h"
 #include "platform/EditWidget.h"
 #include "platform/TDialog.h"
 
