@@ -8,10 +8,9 @@ namespace stochord {
 inline constexpr std::string_view kQuerySaveText = "You have modified tracks.\n\nDo you want to save?";
 inline constexpr std::string_view kQuerySaveCaption = "File Save";
 
-// A save whose file was created but could not be written completely. The
-// new bytes are discarded, so the song stays unsaved and an older file stays.
-inline constexpr std::string_view kSaveFailedText =
-    "Problem encountered while writing file\n\n"
+// What follows a save failure's first lines: the new bytes are discarded, so
+// the song stays unsaved and an older file stays.
+inline constexpr std::string_view kSaveFailedNext =
     "The song was not saved. A file that was already there is unchanged.";
 
 // The window's caption: untitled, or with the song file's name.

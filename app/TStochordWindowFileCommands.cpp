@@ -10,9 +10,11 @@
 #include "platform/MessageBox.h"
 #include "resources/CommandIds.h"
 #include "app/FileCommandMessages.h"
+#include "io/SystemReason.h"
 #include "songfile/SongFileMessages.h"
 #include "songfile/SongFileName.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -119,7 +121,7 @@ void TStochordWindow::CmLearnMidi()
         learned = learnSongFromFile(path);
     }
     if (!learned.ok) {
-        ReportError(this, learned.reason);
+        ReportError(this, failureText(kLearnFailedHeadline, path, learned.reason));
         return;
     }
     SongState& song = songState();
@@ -178,19 +180,17 @@ bool TStochordWindow::QuerySave()
 SongWriteResult TStochordWindow::WriteSongFile()
 {
     SongWriteResult result;
+    int error = 0;
     {
         BusyCursor busy;
         result = writeSongFile(std::filesystem::path(songState().fileName), songState());
+        error = errno; // before the cursor is put back
     }
-    switch (result) {
-    case SongWriteResult::Ok:
-        break;
-    case SongWriteResult::CannotCreate:
-        ReportError(this, kCannotWriteMessage);
-        break;
-    case SongWriteResult::WriteFailed:
-        ReportError(this, kSaveFailedText);
-        break;
+    if (result != SongWriteResult::Ok) {
+        std::string text = failureText(songWriteHeadline(result), songState().fileName, systemReason(error));
+        if (result == SongWriteResult::WriteFailed)
+            text += "\n\n" + std::string(kSaveFailedNext);
+        ReportError(this, text);
     }
     applySongMenu(this, songMenuFor(songState(), SongMenuMoment::Written));
     return result;
@@ -199,12 +199,14 @@ SongWriteResult TStochordWindow::WriteSongFile()
 SongReadResult TStochordWindow::ReadSongFile()
 {
     SongReadResult result;
+    int error = 0;
     {
         BusyCursor busy;
         result = readSongFile(std::filesystem::path(songState().fileName), songState());
+        error = errno; // before the cursor is put back
     }
     if (result != SongReadResult::Ok) {
-        ReportError(this, songReadMessage(result));
+        ReportError(this, failureText(songReadHeadline(result), songState().fileName, songReadReason(result, error)));
     }
     return result;
 }

@@ -50,7 +50,8 @@ void decode(benchmark::State& state, int tracks, int entries)
         decodeSong(file, song);
         benchmark::DoNotOptimize(song.tracks.count());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(file.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(file.size()));
 }
 
 void BM_EightyThousandTracksInDescendingOrder(benchmark::State& state)

@@ -58,9 +58,6 @@ void setUpProgram(CLI::App& program)
     program.description("Stochord's command-line companion: songs, takes and presets for scripts.");
     program.set_version_flag("--version", "stochord-cli " STOCHORD_VERSION);
     program.require_subcommand(1);
-    program.footer("'stochord-cli COMMAND --help' tells a command's words. Wherever a file is read or\n"
-                   "written, - stands for standard input or output. Exit status: 0 done, 1 the work\n"
-                   "failed, 2 unusable words. What --take and --draws mean: stochord-cli generate --help.");
     program.get_formatter()->column_width(24);
 }
 
@@ -75,6 +72,11 @@ void setCommandRun(CLI::App& command, CommandRun run)
 
 int runProgram(CLI::App& program, int argc, const char* const* argv)
 {
+    // Set last: a subcommand takes its parent's footer when it is added.
+    program.footer("'stochord-cli COMMAND --help' tells a command's words. Wherever a file is read or\n"
+                   "written, - stands for standard input or output. Exit status: 0 done, 1 the work\n"
+                   "failed, 2 unusable words. What --take and --draws mean: stochord-cli generate --help;\n"
+                   "everything: man stochord-cli.");
     try {
         program.parse(argc, argv);
     } catch (const CommandFinished& finished) {

@@ -4,12 +4,15 @@
 #include "io/FdStreamBuf.h"
 #include "io/ReadFile.h"
 #include "io/ReplaceFile.h"
+#include "io/SystemReason.h"
 #include "songfile/SongFileMessages.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <unistd.h>
 
 namespace stochord::cli {
 
@@ -40,41 +43,44 @@ std::string outputName(const std::string& path)
     return path == kStandardStream ? "standard output" : "'" + path + "'";
 }
 
-std::variant<std::string, SongReadResult> readInput(const std::string& path)
+std::variant<std::string, SongReadResult> readInput(const std::string& path, const ReadBounds& bounds)
 {
     if (path == kStandardStream) {
-        std::optional<std::string> text = readAllFrom(std::cin);
-        // std::cin sits on stdio, which reports a read error only through ferror.
-        if (!text || std::ferror(stdin) != 0)
-            return SongReadResult::ReadError;
-        return std::move(*text);
+        BoundedRead read = readBoundedFrom(STDIN_FILENO, {.maxBytes = bounds.maxBytes});
+        if (read.result != FileReadResult::Ok)
+            return read.result;
+        return std::move(read.bytes);
     }
     std::string content;
-    const FileReadResult result = readFileContents(path, content);
+    const FileReadResult result = readFileContents(path, content, bounds);
     if (result != FileReadResult::Ok)
         return result;
     return content;
 }
 
-int failRead(std::string_view command, const std::string& path, SongReadResult result)
+int failRead(std::string_view command, const std::string& path, SongReadResult result, int error)
 {
     const char* verb = result == SongReadResult::ReadError ? "cannot read " : "cannot open ";
-    return fail(command, 1, verb + inputName(path) + ": " + std::string(songReadMessage(result)));
+    return fail(command, 1, verb + inputName(path) + ": " + songReadMessage(result, error));
 }
 
 bool readSongFor(std::string_view command, const std::string& path, SongState& song)
 {
-    auto bytes = readInput(path);
+    // The bounds the window reads song files within, so both refuse alike;
+    // standard input may be a pipe, but no longer than any song file.
+    int error = 0;
     SongReadResult result = SongReadResult::Ok;
-    if (const auto* problem = std::get_if<SongReadResult>(&bytes)) {
-        result = *problem;
+    if (path == kStandardStream) {
+        const BoundedRead read = readBoundedFrom(STDIN_FILENO, {.maxBytes = kMaxSongFileBytes});
+        error = errno;
+        result = read.result == FileReadResult::Ok ? decodeSong(read.bytes, song) : read.result;
     } else {
-        std::istringstream in(std::move(std::get<std::string>(bytes)));
-        result = decodeSong(in, song);
+        result = readSongFile(path, song);
+        error = errno;
     }
     if (result == SongReadResult::Ok)
         return true;
-    failRead(command, path, result);
+    failRead(command, path, result, error);
     return false;
 }
 
@@ -99,29 +105,62 @@ bool writeStandardOutput(std::string_view text)
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
 }
 
+namespace {
+
+// A buffer over a descriptor that refuses to be positioned.
+class StreamOnlyBuffer : public FdStreamBuf {
+public:
+    using FdStreamBuf::FdStreamBuf;
+
+protected:
+    pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override
+    {
+        return pos_type(off_type(-1));
+    }
+    pos_type seekpos(pos_type, std::ios_base::openmode) override { return pos_type(off_type(-1)); }
+};
+
+// 0, or the one line saying why the file could not be written (errno holds
+// the system's reason) and 1.
+int reportWrite(std::string_view command, const std::string& path, SongWriteResult result)
+{
+    const std::string reason = systemReason(errno);
+    const std::string because = reason.empty() ? std::string() : ": " + reason;
+    switch (result) {
+    case SongWriteResult::Ok:
+        return 0;
+    case SongWriteResult::CannotCreate:
+        return fail(command, 1, "cannot create '" + path + "'" + because);
+    case SongWriteResult::WriteFailed:
+        break;
+    }
+    return fail(command, 1, "could not write '" + path + "'" + because + "; nothing was written there");
+}
+
+} // namespace
+
 int writeTakeOutput(std::string_view command, const std::string& path, const SongState& song,
                     const TakeChoice& choice)
 {
-    // Standard output may be a pipe, which the writer cannot seek back in to
-    // fill in chunk lengths: that take is made in memory.
-    if (path == kStandardStream)
-        return writeOutput(command, path, takeMidi(song, choice));
     RandomSource random = randomForTake(song, choice);
+    if (path == kStandardStream) {
+        // Never positioned, also when it is a file (opened for appending, a
+        // seek back would not be obeyed): the writer holds each track chunk
+        // until its length is known, never the whole take.
+        StreamOnlyBuffer buffer(STDOUT_FILENO);
+        std::ostream out(&buffer);
+        const bool written = std::fflush(stdout) == 0 && writeSongMidi(song, random, out);
+        if (buffer.pubsync() == 0 && written)
+            return 0;
+        return fail(command, 1, "cannot write to standard output");
+    }
     const auto write = [&song, &random](int fd) {
         FdStreamBuf buffer(fd);
         std::ostream out(&buffer);
         const bool written = writeSongMidi(song, random, out);
         return buffer.pubsync() == 0 && written;
     };
-    switch (replaceFileContents(path, write)) {
-    case SongWriteResult::Ok:
-        return 0;
-    case SongWriteResult::CannotCreate:
-        return fail(command, 1, "cannot create '" + path + "'");
-    case SongWriteResult::WriteFailed:
-        break;
-    }
-    return fail(command, 1, "could not write '" + path + "'; nothing was written there");
+    return reportWrite(command, path, replaceFileContents(path, write));
 }
 
 int writeOutput(std::string_view command, const std::string& path, std::string_view bytes)
@@ -132,15 +171,7 @@ int writeOutput(std::string_view command, const std::string& path, std::string_v
         return fail(command, 1, "cannot write to standard output");
     }
     // All or nothing: a failed write leaves no partial file under the output name.
-    switch (replaceFileContents(path, bytes)) {
-    case SongWriteResult::Ok:
-        return 0;
-    case SongWriteResult::CannotCreate:
-        return fail(command, 1, "cannot create '" + path + "'");
-    case SongWriteResult::WriteFailed:
-        break;
-    }
-    return fail(command, 1, "could not write '" + path + "'; nothing was written there");
+    return reportWrite(command, path, replaceFileContents(path, bytes));
 }
 
 } // namespace stochord::cli

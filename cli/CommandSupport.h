@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/TakeChoice.h"
+#include "io/ReadFile.h"
 #include "model/SongState.h"
 #include "songfile/SongFile.h"
 
@@ -29,11 +30,12 @@ int fail(std::string_view command, int status, std::string_view message);
 std::string inputName(const std::string& path);
 std::string outputName(const std::string& path);
 
-// Every byte of the file at `path`, or of standard input for "-".
-std::variant<std::string, SongReadResult> readInput(const std::string& path);
+// Every byte of the file at `path` within `bounds`, or of standard input for
+// "-" (within the size bound; it may be a pipe).
+std::variant<std::string, SongReadResult> readInput(const std::string& path, const ReadBounds& bounds = {});
 
 // Prints why `path` could not be opened or read and returns 1.
-int failRead(std::string_view command, const std::string& path, SongReadResult result);
+int failRead(std::string_view command, const std::string& path, SongReadResult result, int error);
 
 // Reads a song file ("-": standard input); on failure prints the one-line
 // reason and returns false.
@@ -52,12 +54,12 @@ bool writeStandardOutput(std::string_view text);
 
 // Gives `path` ("-": standard output) exactly `bytes`; a file is replaced all
 // or nothing. Returns 0, or 1 after printing why it could not.
+int writeOutput(std::string_view command, const std::string& path, std::string_view bytes);
+
 // Writes the Standard MIDI File of `choice`'s take of `song` to `path` ("-":
 // standard output), streamed into a file so that memory stays flat whatever
 // the song; all or nothing as writeOutput.
 int writeTakeOutput(std::string_view command, const std::string& path, const SongState& song,
                     const TakeChoice& choice);
-
-int writeOutput(std::string_view command, const std::string& path, std::string_view bytes);
 
 } // namespace stochord::cli

@@ -33,7 +33,8 @@ int runExport(const std::string& name, const ExportWords& words)
 void addExportCommand(CLI::App& program)
 {
     auto words = std::make_shared<ExportWords>();
-    CLI::App& command = *program.add_subcommand("export", "Write the song as JSON (docs/song-json.md)");
+    CLI::App& command =
+        *program.add_subcommand("export", "Write the song as JSON (the layout: man stochord-cli)");
     addSongArgument(command, words->song);
     command.add_option("-o,--output", words->out, "the JSON file to write (default -, standard output)")
         ->type_name("OUT");

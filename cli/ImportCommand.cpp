@@ -6,6 +6,7 @@
 #include "songfile/SongFile.h"
 #include "songfile/SongJson.h"
 
+#include <cerrno>
 #include <memory>
 
 namespace stochord::cli {
@@ -19,9 +20,11 @@ struct ImportWords {
 
 int runImport(const std::string& name, const ImportWords& words)
 {
-    const auto text = readInput(words.json);
+    // A JSON song is bounded as song files are: nothing real comes near it.
+    const auto text = readInput(words.json, {.maxBytes = kMaxSongFileBytes});
+    const int error = errno;
     if (const auto* problem = std::get_if<SongReadResult>(&text))
-        return failRead(name, words.json, *problem);
+        return failRead(name, words.json, *problem, error);
     SongState song;
     const SongJsonResult parsed = songFromJson(std::get<std::string>(text), song);
     if (!parsed.ok())

@@ -27,12 +27,12 @@ int runLearn(const std::string& name, const LearnWords& words)
         learned = learnSongFromStream(std::cin);
         // std::cin sits on stdio, which reports a read error only through ferror.
         if (std::ferror(stdin) != 0)
-            return fail(name, 1, "standard input: " + std::string(kReadProblemMessage));
+            return fail(name, 1, inputName(words.midi) + ": " + std::string(kReadProblemMessage));
     } else {
         learned = learnSongFromFile(words.midi);
     }
     if (!learned.ok)
-        return fail(name, 1, (words.midi == kStandardStream ? "standard input" : words.midi) + ": " + learned.reason);
+        return fail(name, 1, inputName(words.midi) + ": " + learned.reason);
     for (const std::string& line : learned.dropped)
         std::fprintf(stderr, "stochord-cli %s: %s\n", name.c_str(), line.c_str());
 

@@ -77,11 +77,16 @@ RandomSource randomForTake(const SongState& song, const TakeChoice& choice)
     return random;
 }
 
-std::string takeMidi(const SongState& song, const TakeChoice& choice)
+bool writeTakeMidi(const SongState& song, const TakeChoice& choice, std::ostream& out)
 {
     RandomSource random = randomForTake(song, choice);
+    return writeSongMidi(song, random, out);
+}
+
+std::string takeMidi(const SongState& song, const TakeChoice& choice)
+{
     std::ostringstream out;
-    writeSongMidi(song, random, out);
+    writeTakeMidi(song, choice, out);
     return std::move(out).str();
 }
 

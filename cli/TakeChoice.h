@@ -3,6 +3,7 @@
 #include "model/RandomSource.h"
 #include "model/SongState.h"
 
+#include <ostream>
 #include <string>
 
 namespace stochord::cli {
@@ -26,7 +27,11 @@ struct TakeChoice {
 // into nothing, since how many values a take draws depends on what it drew.
 RandomSource randomForTake(const SongState& song, const TakeChoice& choice);
 
-// The Standard MIDI File of the take.
+// Writes the take's Standard MIDI File into `out` (seekable, as for
+// writeSongMidi); false when the stream refused a byte.
+bool writeTakeMidi(const SongState& song, const TakeChoice& choice, std::ostream& out);
+
+// The take's Standard MIDI File in memory.
 std::string takeMidi(const SongState& song, const TakeChoice& choice);
 
 } // namespace stochord::cli

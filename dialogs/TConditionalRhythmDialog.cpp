@@ -3,6 +3,7 @@
 #include "dialogs/DialogHelp.h"
 #include "dialogs/WeightField.h"
 #include "model/SongState.h"
+#include "model/TrackLimits.h"
 #include "platform/MessageBox.h"
 #include "platform/TEdit.h"
 #include "resources/DialogTemplate.h"
@@ -12,7 +13,7 @@ namespace stochord {
 namespace {
 
 constexpr int kFirstField = 1000;
-constexpr unsigned kMaxWeight = 99;
+constexpr unsigned kMaxWeight = track_limits::kWeight.max;
 constexpr int kHelpTopic = 855;
 
 int fieldId(std::size_t from, std::size_t to)

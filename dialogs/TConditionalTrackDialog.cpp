@@ -3,7 +3,10 @@
 #include "dialogs/DialogHelp.h"
 #include "dialogs/TConditionalRhythmDialog.h"
 #include "dialogs/TNoteEditDialog.h"
+#include "dialogs/TTransitionGridDialog.h"
+#include "dialogs/TransitionGridOffer.h"
 #include "model/SongState.h"
+#include "model/TrackLimits.h"
 #include "platform/MessageBox.h"
 #include "platform/TCheckBox.h"
 #include "platform/TRadioButton.h"
@@ -14,7 +17,7 @@
 namespace stochord {
 
 namespace {
-constexpr unsigned kMaxWeight = 99;
+constexpr unsigned kMaxWeight = track_limits::kWeight.max;
 } // namespace
 
 TConditionalTrackDialog::TConditionalTrackDialog(TWindow* parent)
@@ -29,6 +32,16 @@ TConditionalTrackDialog::TConditionalTrackDialog(TWindow* parent)
     }
     BindClick(kRhythmId, [this] { RunRhythmDialog(); });
     BindClick(res::kIdHelp, [this] { HandleHelp(); });
+
+    const TControl* keyboard = FindControl(kKeyGroupId);
+    offerTransitionGridMenu(
+        *DialogWidget(),
+        [keyboard](QPoint point, bool) {
+            return keyboard != nullptr && keyboard->Widget()->geometry().contains(point) ? GridOffer::Enabled
+                                                                                         : GridOffer::None;
+        },
+        [this] { OpenTransitionGrid(); });
+    offerTransitionGridShortcut(*DialogWidget(), [this] { OpenTransitionGrid(); });
 }
 
 TConditionalTrackDialog::~TConditionalTrackDialog()
@@ -133,6 +146,26 @@ void TConditionalTrackDialog::KeyClicked(int id)
         box.SetCheck(kUnchecked);
     }
     KeyGroup.Suppress = 0;
+}
+
+void TConditionalTrackDialog::OpenTransitionGrid()
+{
+    const std::uint16_t suppressed = KeyGroup.Suppress;
+    KeyGroup.Suppress = 1;
+    int result = 0;
+    {
+        TTransitionGridDialog grid(this, checkedOctave(), false);
+        result = grid.Execute();
+    }
+    if (result == res::kIdOk) {
+        const auto used = keysInUse(songState().ScratchTrack.noteTable);
+        for (std::size_t k = 0; k < kKeyCount; ++k) {
+            if (KeyBoxes[k] != nullptr) {
+                KeyBoxes[k]->SetCheck(used[k] ? kChecked : kUnchecked);
+            }
+        }
+    }
+    KeyGroup.Suppress = suppressed;
 }
 
 std::string TConditionalTrackDialog::NoteErrors() const

@@ -41,6 +41,11 @@ public:
     // unchecks the key (its row goes at OK of this dialog).
     virtual void KeyClicked(int id);
 
+    // The whole note and length tables in the Transition Grid (also from the
+    // keyboard's context menu and Ctrl+G). After OK the boxes show the table:
+    // every key that has a row or that a row leads to is checked.
+    void OpenTransitionGrid();
+
     // Removes the non-zero entries of every key whose box is unchecked.
     void RemoveUncheckedRows();
 

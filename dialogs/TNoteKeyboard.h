@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MusicVocabulary.h"
+#include "model/TrackLimits.h"
 
 #include <array>
 #include <cstdint>
@@ -18,7 +19,7 @@ class TEdit;
 class TNoteKeyboard {
 public:
     static constexpr int kFirstKeyId = 840;
-    static constexpr int kMaxWeight = 99;
+    static constexpr int kMaxWeight = track_limits::kWeight.max;
 
     // fromKey: the key whose transition row the fields show (Note Edit); 0 in
     // the random dialog, which does not use it.

@@ -2,9 +2,10 @@
 
 #include "dialogs/DialogHelp.h"
 #include "model/SongState.h"
-#include "presets/PresetShapes.h"
+#include "model/TrackLimits.h"
 #include "platform/TScrollBar.h"
 #include "platform/TStatic.h"
+#include "presets/PresetShapes.h"
 #include "resources/DialogTemplate.h"
 
 #include <cstdio>
@@ -15,7 +16,7 @@ namespace {
 
 constexpr int kFirstBar = 802;
 constexpr int kFirstDisplay = 305;
-constexpr int kMaxWeight = 99;
+constexpr int kMaxWeight = track_limits::kWeight.max;
 constexpr int kLineStep = 1;
 constexpr int kPageStep = 10;
 constexpr int kHelpTopic = 854;

@@ -182,14 +182,16 @@ std::string TTrackSettingsControls::SettingsErrors() const
     const long start = fieldValue(kStartId, kMeasureChars);
     const long end = fieldValue(kEndId, kMeasureChars);
     const long numerator = fieldValue(kNumeratorId, kListChars);
-    if (start < 1 || start > 999) {
-        errors += "* Start Measure Is Invalid.\n  Must be between 1 and 999.\n";
+    using track_limits::kMeasure;
+    using track_limits::kNumerator;
+    if (!kMeasure.contains(start)) {
+        errors += "* Start Measure Is Invalid.\n  " + kMeasure.mustBeBetween() + "\n";
     }
-    if (end < 1 || end > 999) {
-        errors += "* End Measure Is Invalid.\n  Must be between 1 and 999.\n";
+    if (!kMeasure.contains(end)) {
+        errors += "* End Measure Is Invalid.\n  " + kMeasure.mustBeBetween() + "\n";
     }
-    if (numerator < 1 || numerator > 99) {
-        errors += "* Time Sig Num Is Invalid.\n  Must be between 1 and 99.\n";
+    if (!kNumerator.contains(numerator)) {
+        errors += "* Time Sig Num Is Invalid.\n  " + kNumerator.mustBeBetween() + "\n";
     }
     if (end < start) {
         errors += "* End Measure < Start Measure.\n";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/TrackLimits.h"
+
 #include <optional>
 #include <string>
 
@@ -32,9 +34,9 @@ public:
     static constexpr int kNumeratorId = 603;
     static constexpr int kDenominatorId = 604;
 
-    static constexpr int kMinTempo = 10;
-    static constexpr int kMaxTempo = 400;
-    static constexpr int kMaxVolume = 127;
+    static constexpr int kMinTempo = track_limits::kTempo.min;
+    static constexpr int kMaxTempo = track_limits::kTempo.max;
+    static constexpr int kMaxVolume = track_limits::kVolume.max;
     // The description field takes 50 characters, of which 49 are kept.
     static constexpr int kDescriptionLimit = 50;
     static constexpr std::size_t kStoredDescriptionLength = 49;

@@ -4,6 +4,8 @@
 #include "dialogs/SongMenuItems.h"
 #include "dialogs/TConditionalTrackDialog.h"
 #include "dialogs/TRandomTrackDialog.h"
+#include "dialogs/TTransitionGridDialog.h"
+#include "dialogs/TransitionGridOffer.h"
 #include "model/PatchNames.h"
 #include "model/SongState.h"
 #include "model/Windows1252.h"
@@ -12,6 +14,8 @@
 #include "resources/CommandIds.h"
 
 #include <QFrame>
+#include <QListWidget>
+#include <QWidget>
 
 #include <algorithm>
 #include <utility>
@@ -54,6 +58,21 @@ TTrackViewDialog::TTrackViewDialog(TWindow* parent, int resourceId, GenerateHand
     BindClick(kGenerateId, [this] { HandleGenerate(); });
     BindClick(res::kIdHelp, [this] { HandleHelp(); });
     BindNotify(kTrackListId, [this](int code) { HandleTrackList(code); });
+
+    if (songState().mode == SongMode::ModeConditional && TrackList != nullptr) {
+        offerTransitionGridMenu(
+            *TrackList->Widget(),
+            [this](QPoint point, bool byMouse) {
+                // The line under the mouse is the one the menu is for; the
+                // keyboard's menu is for the selected line.
+                const QModelIndex line = static_cast<QListWidget*>(TrackList->Widget())->indexAt(point);
+                if (byMouse && line.isValid()) {
+                    TrackList->SetSelIndex(line.row());
+                }
+                return TrackList->GetSelIndex() >= 0 ? GridOffer::Enabled : GridOffer::Disabled;
+            },
+            [this] { HandleTransitionGrid(); });
+    }
 }
 
 TTrackViewDialog::~TTrackViewDialog()
@@ -249,6 +268,22 @@ void TTrackViewDialog::HandleTrackList(int code)
 {
     if (code == kNotifyDoubleClick) {
         HandleEdit(code);
+    }
+}
+
+void TTrackViewDialog::HandleTransitionGrid()
+{
+    const int selected = TrackList != nullptr ? TrackList->GetSelIndex() : -1;
+    if (songState().mode != SongMode::ModeConditional || selected < 0) {
+        return;
+    }
+    CopyTrackToScratch(selected);
+    const auto octave =
+        static_cast<std::uint8_t>(std::min<unsigned>(songState().ScratchTrack.octave, kOctaveCount - 1));
+    TTransitionGridDialog grid(this, octave, true);
+    if (grid.Execute() == res::kIdOk) {
+        StoreScratchTrack(selected);
+        songState().modified = true;
     }
 }
 

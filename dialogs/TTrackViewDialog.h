@@ -58,6 +58,9 @@ public:
     void HandleGenerate();
     void HandleHelp();
     void HandleTrackList(int code);
+    // Conditional songs: the selected track's tables in the Transition Grid
+    // (the list's context menu); stored like an Edit when it ends with OK.
+    void HandleTransitionGrid();
 
     // With no tracks left the song returns to no mode and both mode items
     // are enabled; then the dialog closes.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/TrackLimits.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -12,8 +14,9 @@ namespace stochord {
 namespace midi_limits {
 
 inline constexpr std::uint32_t kMaxVarLen = 0x0FFFFFFF; // 28 bits
-inline constexpr std::uint16_t kFirstMeasure = 1;
-inline constexpr std::uint16_t kLastMeasure = 999;
+// The measures a track made in the dialogs may span.
+inline constexpr auto kFirstMeasure = static_cast<std::uint16_t>(track_limits::kMeasure.min);
+inline constexpr auto kLastMeasure = static_cast<std::uint16_t>(track_limits::kMeasure.max);
 // 60000000 / 4 still fits the 3 bytes of a tempo event; 3 would not.
 inline constexpr std::uint32_t kMinTempo = 4;
 inline constexpr unsigned kMaxNumerator = 127;

@@ -23,6 +23,10 @@ void MidiWriter::writeBytes(const std::uint8_t* bytes, std::size_t size)
     byteCount_ += static_cast<std::uint32_t>(size);
     if (bad_)
         return;
+    if (holding_) {
+        held_.append(reinterpret_cast<const char*>(bytes), size);
+        return;
+    }
     std::streambuf* buffer = out_.rdbuf();
     const auto wanted = static_cast<std::streamsize>(size);
     if (buffer == nullptr || buffer->sputn(reinterpret_cast<const char*>(bytes), wanted) != wanted)
@@ -90,15 +94,25 @@ void MidiWriter::beginTrackChunk()
 {
     writeText("MTrk");
     lengthField_ = bad_ ? std::ostream::pos_type(-1) : out_.tellp();
-    if (lengthField_ == std::ostream::pos_type(-1))
-        markBad();
-    writeBigEndian(0, 4);
+    if (!bad_ && lengthField_ == std::ostream::pos_type(-1)) {
+        holding_ = true;
+        held_.clear();
+    } else {
+        writeBigEndian(0, 4);
+    }
     byteCount_ = 0;
 }
 
 void MidiWriter::endTrackChunk()
 {
     const std::uint32_t length = byteCount_;
+    if (holding_) {
+        holding_ = false;
+        writeBigEndian(length, 4);
+        writeBytes(reinterpret_cast<const std::uint8_t*>(held_.data()), held_.size());
+        held_.clear();
+        return;
+    }
     auto end = std::ostream::pos_type(-1);
     if (!bad_) {
         end = out_.tellp();

@@ -3,14 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace stochord {
 
-// The byte layer of a Standard MIDI File over a seekable output stream. Every
-// writer adds the bytes it writes to byteCount(), also when the stream refuses
-// them; a refused byte leaves the writer (and the stream) bad and the writers
-// carry on, so chunk lengths stay consistent with what was attempted.
+// The byte layer of a Standard MIDI File over an output stream. On a stream
+// that can be positioned each chunk's length is filled in after its events;
+// on one that cannot (a pipe) each chunk is held in memory until its length
+// is known, so memory never holds more than one track. Every writer adds the
+// bytes it writes to byteCount(), also when the stream refuses them; a refused
+// byte leaves the writer (and the stream) bad and the writers carry on, so
+// chunk lengths stay consistent with what was attempted.
 class MidiWriter {
 public:
     explicit MidiWriter(std::ostream& out);
@@ -26,6 +30,10 @@ public:
         ++byteCount_;
         if (bad_)
             return;
+        if (holding_) {
+            held_.push_back(static_cast<char>(byte));
+            return;
+        }
         std::streambuf* buffer = out_.rdbuf();
         if (buffer == nullptr ||
             std::streambuf::traits_type::eq_int_type(buffer->sputc(static_cast<char>(byte)),
@@ -62,7 +70,7 @@ public:
     // Bytes written since the open chunk's length field.
     std::uint32_t byteCount() const { return byteCount_; }
 
-    // True once a byte was refused or the stream could not be positioned.
+    // True once a byte was refused or the stream could not be positioned back.
     bool bad() const { return bad_; }
 
 private:
@@ -72,6 +80,8 @@ private:
     std::uint32_t byteCount_ = 0;
     std::ostream::pos_type lengthField_ = -1;
     bool bad_ = false;
+    bool holding_ = false; // the open chunk's events go to held_
+    std::string held_;
 };
 
 } // namespace stochord

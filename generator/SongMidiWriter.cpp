@@ -90,8 +90,8 @@ struct NoteLoop {
     std::uint8_t velocity;
     unsigned octaveOffset;
     RandomSource random;
-    std::uint16_t note;
-    std::uint16_t rhythm;
+    std::uint8_t note;
+    std::uint8_t rhythm;
     std::uint64_t written = 0;
 };
 
@@ -102,12 +102,13 @@ template <bool conditional> void drawNotes(NoteLoop& loop, MidiWriter& writer)
     const WeightIndex& notes = loop.notes;
     const WeightIndex& rhythms = loop.rhythms;
     const NoteLength* const lengths = noteLengths().data();
-    const std::uint32_t length = loop.length;
-    const std::uint8_t velocity = loop.velocity;
-    const unsigned octaveOffset = loop.octaveOffset;
+    // Each `to` as the key byte and the velocity byte that follows it.
+    std::array<std::array<std::uint8_t, 2>, 256> keys;
+    for (unsigned to = 0; to < keys.size(); ++to)
+        keys[to] = {static_cast<std::uint8_t>(midi_limits::dataByte(to + loop.octaveOffset)), loop.velocity};
     RandomSource random = loop.random;
-    std::uint16_t note = loop.note;
-    std::uint16_t rhythm = loop.rhythm;
+    std::uint8_t note = loop.note;
+    std::uint8_t rhythm = loop.rhythm;
     std::uint64_t written = 0;
 
     std::array<std::uint8_t, kBatchBytes> batch;
@@ -116,15 +117,16 @@ template <bool conditional> void drawNotes(NoteLoop& loop, MidiWriter& writer)
     batch[0] = loop.status;
     std::uint8_t* next = batch.data() + 1;
     std::uint8_t* const full = batch.data() + batch.size() - kMaxNoteBytes;
-    std::uint32_t elapsed = 0;
-    while (elapsed < length) {
+    // Counted down: one register fewer than counting up to the length.
+    std::int64_t remaining = loop.length;
+    while (remaining > 0) {
         // Both draws are made before either result is looked at.
         const int key = notes.drawValue<conditional>(note, random);
         const int code = rhythms.drawValue<conditional>(rhythm, random);
         if (key != WeightIndex::kNoValue)
-            note = static_cast<std::uint16_t>(key);
+            note = static_cast<std::uint8_t>(key);
         if (code != WeightIndex::kNoValue)
-            rhythm = static_cast<std::uint16_t>(code);
+            rhythm = static_cast<std::uint8_t>(code);
         if (key == WeightIndex::kNoValue || code == WeightIndex::kNoValue)
             break;
 
@@ -132,18 +134,16 @@ template <bool conditional> void drawNotes(NoteLoop& loop, MidiWriter& writer)
             writer.writeBytes(batch.data(), static_cast<std::size_t>(next - batch.data()));
             next = batch.data();
         }
-        const auto midiKey =
-            static_cast<std::uint8_t>(midi_limits::dataByte(static_cast<unsigned>(key) + octaveOffset));
-        const NoteLength& noteLength = lengths[code];
-        next[0] = midiKey;
-        next[1] = velocity;
+        const std::array<std::uint8_t, 2>& keyAndVelocity = keys[note];
+        const NoteLength& noteLength = lengths[rhythm];
+        std::memcpy(next, keyAndVelocity.data(), keyAndVelocity.size());
         std::memcpy(next + 2, noteLength.bytes.data(), noteLength.bytes.size());
         next += 2 + noteLength.size;
-        next[0] = midiKey;
+        next[0] = keyAndVelocity[0];
         next[1] = 0; // a note-on of velocity 0 ends the note
         next[2] = 0; // the next note's delta
         next += 3;
-        elapsed += noteLength.ticks;
+        remaining -= noteLength.ticks;
         ++written;
     }
     if (written == 0)

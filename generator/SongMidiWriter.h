@@ -34,7 +34,7 @@ public:
 
     void setTrackObserver(TrackObserver observer) { observer_ = std::move(observer); }
 
-    // False when the stream refused a byte or could not be positioned.
+    // False when the stream refused a byte or could not be positioned back.
     bool write(std::ostream& out);
 
     std::uint64_t notesWritten() const { return notes_; }
@@ -51,8 +51,8 @@ private:
     TrackObserver observer_;
     TempoMap tempoMap_;
     // The chains' current values: a `from` the chain started from, then the last `to` drawn.
-    std::uint16_t currentNote_ = 65535;
-    std::uint16_t currentRhythm_ = 65535;
+    std::uint8_t currentNote_ = 0;
+    std::uint8_t currentRhythm_ = 0;
     std::uint64_t notes_ = 0;
 };
 

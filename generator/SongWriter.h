@@ -11,7 +11,8 @@ namespace stochord {
 // Writes the Standard MIDI File of the song into `out`, drawing every random
 // choice from `random` in the generator's order (the temporary file's name is
 // drawn by the caller before this). Returns false when the stream refused a byte.
-// `out` must be seekable: each chunk's length is filled in after its events.
+// On a stream that cannot be positioned (a pipe) each track chunk is held in
+// memory until its length is known (see MidiWriter).
 bool writeSongMidi(const SongState& song, RandomSource& random, std::ostream& out);
 
 // The same with the song's own random source, loading each track into

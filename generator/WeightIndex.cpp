@@ -59,8 +59,9 @@ void WeightIndex::buildLookups(std::size_t budget)
         consider(all_);
     }
 
-    lookups_.resize(bytes);
-    std::uint8_t* next = lookups_.data();
+    lookups_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+    lookupBytes_ = bytes;
+    std::uint8_t* next = lookups_.get();
     for (Candidates* c : chosen) {
         const std::uint32_t size = span(*c);
         std::uint32_t filled = 0;

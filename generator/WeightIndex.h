@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,7 +38,10 @@ public:
     // no value and no call of random.Next(); otherwise the chosen `to`.
     std::optional<std::uint8_t> draw(std::uint16_t current, RandomSource& random) const
     {
-        const int value = conditional_ ? drawValue<true>(current, random) : drawValue<false>(current, random);
+        if (conditional_ && current >= runs_.size())
+            return std::nullopt; // no `from` is that large
+        const auto from = static_cast<std::uint8_t>(current);
+        const int value = conditional_ ? drawValue<true>(from, random) : drawValue<false>(from, random);
         if (value == kNoValue)
             return std::nullopt;
         return static_cast<std::uint8_t>(value);
@@ -47,9 +51,9 @@ public:
     // loop (where an optional would go through memory), with the mode fixed
     // at compile time; `conditional` must be the index's own mode.
     static constexpr int kNoValue = -1;
-    template <bool conditional> int drawValue(std::uint16_t current, RandomSource& random) const
+    template <bool conditional> int drawValue(std::uint8_t current, RandomSource& random) const
     {
-        const Candidates& candidates = conditional ? runOf(current) : all_;
+        const Candidates& candidates = conditional ? runs_[current] : all_;
         if (candidates.reduce.divisor() == 0)
             return kNoValue;
         // The threshold less one: the first candidate whose running sum exceeds it.
@@ -62,7 +66,7 @@ public:
     bool conditional() const { return conditional_; }
 
     // Bytes taken by lookup tables.
-    std::size_t lookupBytes() const { return lookups_.size(); }
+    std::size_t lookupBytes() const { return lookupBytes_; }
 
 private:
     struct Candidates {
@@ -72,23 +76,19 @@ private:
         const std::uint8_t* lookup = nullptr; // `to` by threshold - 1
     };
 
-    const Candidates& runOf(std::uint16_t current) const
-    {
-        return current < runs_.size() ? runs_[current] : none_;
-    }
-
     std::uint8_t search(const Candidates& candidates, std::uint32_t below) const;
     void buildLookups(std::size_t budget);
 
     bool conditional_;
     Candidates all_;
-    Candidates none_;
     std::array<Candidates, 256> runs_{};
     // Running weight sums inside each run; wide, so a total past 65535 still
     // leaves every threshold below the last sum.
     std::vector<std::uint64_t> sums_;
     std::vector<std::uint8_t> to_;
-    std::vector<std::uint8_t> lookups_;
+    // Not zeroed first: every byte is filled before it is read.
+    std::unique_ptr<std::uint8_t[]> lookups_;
+    std::size_t lookupBytes_ = 0;
 };
 
 } // namespace stochord

@@ -23,13 +23,22 @@ std::optional<std::string> readAllFrom(std::istream& in)
 
 BoundedRead readBoundedFile(const std::filesystem::path& path, const ReadBounds& bounds)
 {
-    BoundedRead read;
     // O_NONBLOCK only for the open: a FIFO would otherwise wait for a writer.
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd.valid())
-        return read;
+        return {};
+    // Anything the caller accepts is then read as a plain open would read it.
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return {FileReadResult::ReadError, {}};
+    return readBoundedFrom(fd.get(), bounds);
+}
+
+BoundedRead readBoundedFrom(int fd, const ReadBounds& bounds)
+{
+    BoundedRead read;
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) {
+    if (::fstat(fd, &info) != 0) {
         read.result = FileReadResult::ReadError;
         return read;
     }
@@ -42,18 +51,12 @@ BoundedRead readBoundedFile(const std::filesystem::path& path, const ReadBounds&
         read.result = FileReadResult::TooLarge;
         return read;
     }
-    // Anything else the caller accepts is read as a plain open would read it.
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        read.result = FileReadResult::ReadError;
-        return read;
-    }
 
     if (regular)
         read.bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::array<char, 64 * 1024> chunk{};
     for (;;) {
-        const ssize_t n = ::read(fd.get(), chunk.data(), chunk.size());
+        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {

@@ -35,6 +35,12 @@ struct BoundedRead {
 // regularFilesOnly, refused) at once.
 BoundedRead readBoundedFile(const std::filesystem::path& path, const ReadBounds& bounds = {});
 
+// The same on a descriptor already open (standard input), read to its end;
+// CannotOpen does not occur. The descriptor is left open.
+BoundedRead readBoundedFrom(int fd, const ReadBounds& bounds = {});
+
+// On CannotOpen and ReadError errno holds the system's reason.
+//
 // The whole content of a file; `content` is changed only on Ok.
 FileReadResult readFileContents(const std::filesystem::path& path, std::string& content,
                                 const ReadBounds& bounds = {});

@@ -24,10 +24,13 @@ public:
         : path_(std::move(path)), operations_(operations), watch_(path_)
     {
     }
+    // Keeps errno, so the caller learns why the write failed, not how the cleanup went.
     ~TemporaryFile()
     {
+        const int error = errno;
         if (!path_.empty())
             operations_.unlink(path_.c_str());
+        errno = error;
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -122,8 +125,8 @@ FileWriteResult replaceFileContents(const std::filesystem::path& path, std::stri
         path, [&operations, bytes](int fd) { return writeAll(operations, fd, bytes); }, operations);
 }
 
-FileWriteResult replaceFileContents(const std::filesystem::path& path, const std::function<bool(int fd)>& write,
-                                    FileOperations& operations)
+FileWriteResult replaceFileContents(const std::filesystem::path& path,
+                                    const std::function<bool(int fd)>& write, FileOperations& operations)
 {
     const auto resolved = resolveTarget(path);
     if (!resolved)
@@ -133,8 +136,10 @@ FileWriteResult replaceFileContents(const std::filesystem::path& path, const std
 
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode))
+    if (exists && !S_ISREG(existing.st_mode)) {
+        errno = S_ISDIR(existing.st_mode) ? EISDIR : 0;
         return FileWriteResult::CannotCreate;
+    }
     // The rename would go past the file's own protection: a file we may not
     // open for writing is one we may not replace.
     if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
@@ -158,8 +163,7 @@ FileWriteResult replaceFileContents(const std::filesystem::path& path, const std
 
     if (exists && operations.fchmod(file.get(), existing.st_mode & 07777) != 0)
         return FileWriteResult::WriteFailed;
-    if (!write(file.get()) || !syncFile(operations, file.get()) ||
-        operations.close(file.release()) != 0)
+    if (!write(file.get()) || !syncFile(operations, file.get()) || operations.close(file.release()) != 0)
         return FileWriteResult::WriteFailed;
     if (operations.rename(temporary.path().c_str(), target.c_str()) != 0)
         return FileWriteResult::WriteFailed;

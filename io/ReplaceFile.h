@@ -27,13 +27,16 @@ namespace stochord {
 // permission, a loop of links), or the target is not a regular file, or it is
 // one we may not write to (a write-protected file is refused, not replaced).
 // WriteFailed: writing, flushing, closing or renaming failed.
+// On a failure errno holds the system's reason (0 when there is none, as for
+// a target that is not a regular file).
 FileWriteResult replaceFileContents(const std::filesystem::path& path, std::string_view bytes,
                                     FileOperations& operations = FileOperations::system());
 
 // The same with the content written by `write` into the new file's descriptor,
 // for content too large to hold in memory; `write` returns false when it
 // could not write everything (WriteFailed).
-FileWriteResult replaceFileContents(const std::filesystem::path& path, const std::function<bool(int fd)>& write,
+FileWriteResult replaceFileContents(const std::filesystem::path& path,
+                                    const std::function<bool(int fd)>& write,
                                     FileOperations& operations = FileOperations::system());
 
 } // namespace stochord

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <utility>
 
 namespace stochord {
@@ -40,10 +42,14 @@ public:
     // Hands the descriptor over; the caller closes it.
     int release() { return std::exchange(fd_, -1); }
 
+    // Keeps errno: a failure's reason survives the cleanup after it.
     void reset()
     {
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
+            const int error = errno;
             ::close(std::exchange(fd_, -1));
+            errno = error;
+        }
     }
 
 private:

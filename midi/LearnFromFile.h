@@ -10,11 +10,14 @@ namespace stochord {
 // What the desktop program's Learn from MIDI File command shows.
 inline constexpr std::string_view kMidiFilePattern = "*.MID";
 inline constexpr std::string_view kLearnReportCaption = "Learn from MIDI File";
+// The first line of the error box; the file and the reason follow.
+inline constexpr std::string_view kLearnFailedHeadline = "Cannot learn a song from this file";
 inline constexpr std::size_t kLearnReportLines = 12;
 
-// Learns from a MIDI file on disk or from a stream. Reading stops one byte
-// past the largest file the reader takes, so no input, however long, is held
-// whole; a file that cannot be opened or read gives the program's usual reasons.
+// Learns from a MIDI file on disk or from a stream. Reading stops as soon as
+// the input passes the largest file the reader takes, so no input, however
+// long, is held whole; only plain files are read, and one that cannot be opened or read
+// gives the program's usual reasons.
 LearnedSong learnSongFromFile(const std::filesystem::path& path);
 LearnedSong learnSongFromStream(std::istream& in);
 

@@ -2,6 +2,7 @@
 
 #include "midi/MeasureMap.h"
 #include "model/MusicVocabulary.h"
+#include "model/TrackLimits.h"
 
 #include <algorithm>
 #include <array>
@@ -16,11 +17,11 @@ constexpr unsigned kOctaves = 5;
 constexpr unsigned kDefaultOctave = 2;
 constexpr unsigned kDrumChannel = 9; // channel 10 on the wire
 constexpr std::uint8_t kDrumPatch = 128;
-constexpr std::uint8_t kMaxWeight = 99;
+constexpr auto kMaxWeight = static_cast<std::uint8_t>(track_limits::kWeight.max);
 constexpr std::uint32_t kDefaultMicrosPerQuarter = 500000;
-constexpr std::uint16_t kMinTempo = 10;
-constexpr std::uint16_t kMaxTempo = 400;
-constexpr unsigned kMaxNumerator = 99;
+constexpr auto kMinTempo = static_cast<std::uint16_t>(track_limits::kTempo.min);
+constexpr auto kMaxTempo = static_cast<std::uint16_t>(track_limits::kTempo.max);
+constexpr auto kMaxNumerator = static_cast<unsigned>(track_limits::kNumerator.max);
 constexpr unsigned kMaxDenominatorPower = 5; // 32
 constexpr std::uint32_t kTicksPerQuarter = 120;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi/SmfReader.h"
+#include "model/TrackLimits.h"
 #include "model/TrackTable.h"
 
 #include <string>
@@ -19,7 +20,7 @@ struct LearnedSong {
 };
 
 // The most measures a track may reach and the most tracks a learned song takes.
-inline constexpr std::uint64_t kLearnLastMeasure = 999;
+inline constexpr std::uint64_t kLearnLastMeasure = track_limits::kMeasure.max;
 inline constexpr std::size_t kLearnMaxTracks = 100;
 
 // Each track takes its settings from the file: the channel most of its notes

@@ -1,12 +1,16 @@
 #include "playback/OfferMidiExport.h"
 
+#include "io/ReadFile.h"
+#include "io/ReplaceExtension.h"
+#include "io/ReplaceFile.h"
+#include "io/SystemReason.h"
 #include "model/SongState.h"
 #include "platform/BusyCursor.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
-#include "io/ReadFile.h"
-#include "io/ReplaceExtension.h"
-#include "io/ReplaceFile.h"
+#include "songfile/SongFileMessages.h"
+
+#include <cerrno>
 
 #include <optional>
 
@@ -16,6 +20,7 @@ namespace {
 
 enum class CopyResult { Ok, CannotCreate, WriteFailed };
 
+// Leaves the system's reason for a failure in errno.
 CopyResult copyMidiFile(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     std::string bytes;
@@ -48,9 +53,13 @@ std::string& lastMidiExportFolder()
     return folder;
 }
 
-std::string cannotWriteMidiMessage(const std::string& path)
+std::string cannotWriteMidiMessage(const std::string& path, const std::string& reason)
 {
-    return "Cannot write the MIDI file " + path + ".\nAn existing file of that name was left as it was.";
+    // The first line names the file already; the reason follows on its own.
+    std::string text = "Cannot write the MIDI file " + path + ".";
+    if (!reason.empty())
+        text += "\n" + reason;
+    return text + "\nAn existing file of that name was left as it was.";
 }
 
 void OfferMidiExport(const std::filesystem::path& midiFile, TWindow* owner)
@@ -70,13 +79,14 @@ void OfferMidiExport(const std::filesystem::path& midiFile, TWindow* owner)
     busy.emplace();
     path = ReplaceExtension(path, ".mid");
     const CopyResult result = copyMidiFile(midiFile, path);
+    const std::string reason = result == CopyResult::Ok ? std::string() : systemReason(errno);
     // The box comes with the ordinary cursor.
     busy.reset();
 
     if (result == CopyResult::CannotCreate)
-        ReportError(nullptr, kCannotCreateMidi);
+        ReportError(nullptr, failureText(kCannotCreateMidi, path, reason));
     else if (result == CopyResult::WriteFailed)
-        ReportError(nullptr, cannotWriteMidiMessage(path));
+        ReportError(nullptr, cannotWriteMidiMessage(path, reason));
 }
 
 } // namespace stochord

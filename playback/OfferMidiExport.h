@@ -23,7 +23,7 @@ inline constexpr const char* kCannotCreateMidi = "Cannot create MIDI File.";
 // The folder the last export of this run went to; empty before the first.
 std::string& lastMidiExportFolder();
 
-// The message shown when the copy could not be completed.
-std::string cannotWriteMidiMessage(const std::string& path);
+// The message shown when the copy could not be completed, with the system's reason.
+std::string cannotWriteMidiMessage(const std::string& path, const std::string& reason);
 
 } // namespace stochord

@@ -5,9 +5,11 @@
 #include "resources/CommandIds.h"
 
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace stochord {
@@ -15,10 +17,10 @@ namespace stochord {
 namespace {
 
 // The caption line is 84 units wide, enough for its own text; a reason gets
-// the width of the picture, and is shortened in the middle if even that is
-// too little, so it stays one line.
+// the width of the picture, in lines as many as it needs.
 constexpr int kReasonX = 3;
 constexpr int kReasonWidth = 144;
+constexpr const char* kReasonLabelName = "noSoundReason";
 
 // The caption line is written on the page of staves that lies beneath it:
 // let the page show through the line.
@@ -34,7 +36,8 @@ void showPageThroughLine(TDialog& dialog)
 
 } // namespace
 
-TPlayDialog::TPlayDialog(TWindow* parent, std::filesystem::path fileName, std::shared_ptr<Sequencer> sequencer)
+TPlayDialog::TPlayDialog(TWindow* parent, std::filesystem::path fileName,
+                         std::shared_ptr<Sequencer> sequencer)
     : TDialog(parent, DLG_PLAY), fileName_(std::move(fileName)), sequencer_(std::move(sequencer))
 {
     showPageThroughLine(*this);
@@ -102,13 +105,34 @@ void TPlayDialog::ShowNoSoundReason(const std::string& reason)
     if (line == nullptr)
         return;
     QWidget* widget = line->Widget();
+    const QString full = QString::fromStdString(noSoundReason_);
+    line->SetText(noSoundReason_);
+    widget->setToolTip(full);
+
+    // A reason too long for the one line is wrapped over the page beneath,
+    // on the page's own white so the staves do not run through the words.
     const DialogUnits units(DialogWidget()->font());
     const QRect place = units.rect(kReasonX, 0, kReasonWidth, 0);
-    widget->setGeometry(place.x(), widget->y(), place.width(), widget->height());
-    const QString full = QString::fromStdString(noSoundReason_);
-    const QString shown = QFontMetrics(widget->font()).elidedText(full, Qt::ElideMiddle, place.width() - 4);
-    line->SetText(shown.toStdString());
-    widget->setToolTip(full);
+    auto* label = DialogWidget()->findChild<QLabel*>(kReasonLabelName);
+    if (label == nullptr) {
+        label = new QLabel(DialogWidget());
+        label->setObjectName(kReasonLabelName);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setAutoFillBackground(true);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        palette.setColor(QPalette::WindowText, widget->palette().color(QPalette::Disabled, QPalette::Text));
+        label->setPalette(palette);
+        label->setFont(widget->font());
+    }
+    label->setText(full);
+    label->setToolTip(full);
+    const int height = std::max(widget->height(), label->heightForWidth(place.width()));
+    label->setGeometry(place.x(), widget->y(), place.width(), height);
+    widget->hide();
+    label->show();
+    label->raise();
 }
 
 } // namespace stochord

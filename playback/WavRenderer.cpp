@@ -1,15 +1,18 @@
 #include "playback/WavRenderer.h"
 
+#include "io/ReadFile.h"
+#include "io/RemoveOnSignal.h"
+#include "io/UniqueFd.h"
 #include "playback/EndOfPiece.h"
 #include "playback/FluidEngine.h"
 #include "playback/SoundFont.h"
-#include "io/ReadFile.h"
 
 #include <fluidsynth.h>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <random>
 #include <system_error>
 #include <unistd.h>
@@ -45,15 +48,19 @@ public:
         for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
             const auto candidate =
                 folder / ("." + target.filename().string() + ".part" + std::to_string(entropy() % 1000000u));
-            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                if (::close(fd) == 0)
+            UniqueFd fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            if (fd.valid()) {
+                if (fd.close())
                     path_ = candidate;
                 else
                     std::filesystem::remove(candidate);
             } else if (errno != EEXIST) {
                 break;
             }
+        }
+        if (!path_.empty()) {
+            watchedPath_ = path_.string();
+            watch_.emplace(watchedPath_);
         }
     }
     ~PartFile()
@@ -71,22 +78,26 @@ public:
     // Flushes the bytes to disk and moves the file over the target.
     bool moveTo(const std::filesystem::path& target)
     {
-        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+        UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd.valid())
             return false;
-        const bool synced = ::fsync(fd) == 0;
-        if (::close(fd) != 0 || !synced)
+        const bool synced = ::fsync(fd.get()) == 0;
+        if (!fd.close() || !synced)
             return false;
         std::error_code error;
         std::filesystem::rename(path_, target, error);
         if (error)
             return false;
         path_.clear();
+        watch_.reset();
         return true;
     }
 
 private:
     std::filesystem::path path_;
+    // Removed should the command-line companion be interrupted while rendering.
+    std::string watchedPath_;
+    std::optional<RemoveOnSignal> watch_;
 };
 
 struct RendererDeleter {

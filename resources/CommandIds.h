@@ -27,6 +27,7 @@ inline constexpr int DLG_PLAY = 405;
 inline constexpr int DLG_CONDITIONAL_TRACK = 406;
 inline constexpr int DLG_CONDITIONAL_RHYTHM = 407;
 inline constexpr int DLG_NOTE_EDIT = 408;
+inline constexpr int DLG_TRANSITION_GRID = 409;
 inline constexpr int DLG_FILE_OPEN = 32512;
 inline constexpr int DLG_FILE_SAVE_AS = 32513;
 

@@ -81,7 +81,7 @@ struct DialogTemplate {
     int fontPoints = 0;
 };
 
-// The template of dialog resource `id` (400..408, 32512, 32513), or nullptr.
+// The template of dialog resource `id` (400..409, 32512, 32513), or nullptr.
 const DialogTemplate* findDialogTemplate(int id);
 
 // Every dialog template, in resource-number order.

@@ -43,6 +43,7 @@ DialogTemplate conditionalTrackDialog();
 DialogTemplate rhythmDialog();
 DialogTemplate conditionalRhythmDialog();
 DialogTemplate noteEditDialog();
+DialogTemplate transitionGridDialog();
 DialogTemplate fileOpenDialog();
 DialogTemplate fileSaveAsDialog();
 

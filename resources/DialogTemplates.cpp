@@ -12,7 +12,8 @@ const std::vector<DialogTemplate>& allDialogTemplates()
         detail::randomTrackDialog(),     detail::rhythmDialog(),
         detail::moreAboutDialog(),       detail::playDialog(),
         detail::conditionalTrackDialog(), detail::conditionalRhythmDialog(),
-        detail::noteEditDialog(),        detail::fileOpenDialog(),
+        detail::noteEditDialog(),        detail::transitionGridDialog(),
+        detail::fileOpenDialog(),
         detail::fileSaveAsDialog(),
     };
     return all;

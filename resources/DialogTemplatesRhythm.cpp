@@ -1,6 +1,7 @@
 #include "presets/PresetShapes.h"
 #include "resources/CommandIds.h"
 #include "resources/DialogTemplateParts.h"
+#include "resources/PresetLayout.h"
 
 namespace stochord::res::detail {
 
@@ -12,24 +13,6 @@ constexpr ControlKind Text = ControlKind::StaticText;
 // Note-length pictures 255..260 show bitmaps 1255..1260 (whole .. thirty-second).
 constexpr int kFirstNotePicture = 255;
 constexpr int kRhythmCodes = 6;
-
-// Where a preset shape's button and label stand along the bottom row.
-struct PresetCell {
-    int x;
-    int labelWidth;
-};
-
-// Six shapes stand where they always stood; another number of them shares the
-// row evenly.
-constexpr PresetCell presetCell(int shape)
-{
-    constexpr PresetCell kSixCells[] = {{4, 24}, {35, 24}, {65, 26}, {96, 32}, {133, 21}, {161, 27}};
-    if (kPresetShapeCount == 6)
-        return kSixCells[shape];
-    constexpr int kRowWidth = 187;
-    const int width = kRowWidth / kPresetShapeCount;
-    return {4 + shape * width, width - 2};
-}
 } // namespace
 
 DialogTemplate rhythmDialog()
@@ -55,8 +38,9 @@ DialogTemplate rhythmDialog()
 
     for (int i = 0; i < kPresetShapeCount; ++i) {
         const PresetShape& shape = kPresetShapes[i];
-        c.push_back(control(ControlKind::BitmapButton, shape.id, shape.caption, presetCell(i).x, 173, 18, 15,
-                            i == 0 ? kGroup | kTabStop : kTabStop));
+        const PresetCell cell = rhythmPresetCell(i, kPresetShapeCount);
+        c.push_back(control(ControlKind::BitmapButton, shape.id, shape.caption, cell.buttonX, cell.buttonY,
+                            kPresetButtonWidth, kPresetButtonHeight, i == 0 ? kGroup | kTabStop : kTabStop));
     }
     c.push_back(control(Button, kIdOk, "&OK", 153, 26, 32, 20, kDefault | kGroup | kTabStop));
     c.push_back(control(Button, kIdCancel, "&Cancel", 153, 78, 32, 20, kTabStop));
@@ -64,8 +48,11 @@ DialogTemplate rhythmDialog()
     c.push_back(label("Frequency", 3, 5, 35, 8, kCentered));
     c.push_back(label("Probability Weighting", 48, 5, 72, 8, kCentered));
     c.push_back(control(ControlKind::BlackFrame, -1, "", 3, 14, 145, 142));
-    for (int i = 0; i < kPresetShapeCount; ++i)
-        c.push_back(label(kPresetShapes[i].label, presetCell(i).x, 190, presetCell(i).labelWidth, 8));
+    for (int i = 0; i < kPresetShapeCount; ++i) {
+        const PresetCell cell = rhythmPresetCell(i, kPresetShapeCount);
+        c.push_back(
+            label(kPresetShapes[i].label, cell.labelX, cell.labelY, cell.labelWidth, kPresetLabelHeight));
+    }
     c.push_back(shade(204, "Probability Distributions      (Default: Use above prob's)", 3, 161, 187, 39, kShadeGroup));
     return d;
 }

@@ -2,6 +2,7 @@
 #include "resources/CommandIds.h"
 #include "resources/DialogTemplateParts.h"
 #include "resources/KeyboardLayout.h"
+#include "resources/PresetLayout.h"
 
 namespace stochord::res::detail {
 
@@ -90,16 +91,14 @@ DialogTemplate trackSettingsDialog(TrackDialogKind kind)
 
     if (random) {
         c.push_back(shade(204, "Probability Distributions", 174, 75, 120, 71, kShadeGroup));
-        // Two rows of cells in the shade: three to a row for six shapes, more for more.
-        constexpr int kColumns = kPresetShapeCount <= 6 ? 3 : (kPresetShapeCount + 1) / 2;
-        constexpr int kCellWidth = 120 / kColumns;
         for (int i = 0; i < kPresetShapeCount; ++i) {
             const PresetShape& shape = kPresetShapes[i];
-            const int cellX = 174 + kCellWidth * (i % kColumns);
-            const int cellY = 86 + 28 * (i / kColumns);
-            c.push_back(control(Bitmap, shape.id, shape.caption, cellX + (kCellWidth - 18) / 2, cellY, 18, 15,
+            const PresetCell cell = trackPresetCell(i, kPresetShapeCount);
+            c.push_back(control(Bitmap, shape.id, shape.caption, cell.buttonX, cell.buttonY,
+                                kPresetButtonWidth, kPresetButtonHeight,
                                 i == 0 ? kGroup | kTabStop : kTabStop));
-            c.push_back(label(shape.label, cellX + 4, cellY + 16, kCellWidth - 8, 8, kCentered));
+            c.push_back(
+                label(shape.label, cell.labelX, cell.labelY, cell.labelWidth, kPresetLabelHeight, kCentered));
         }
     } else {
         c.push_back(control(Picture, 278, "", 174, 76, 120, 70));

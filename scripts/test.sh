@@ -4,25 +4,31 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-cmake --preset debug >/dev/null
+bash scripts/install-deps.sh test
+cmake --preset debug -DSTOCHORD_TESTS=ON >/dev/null
 cmake --build --preset debug
 export QT_QPA_PLATFORM=offscreen
 ctest --preset debug -j "$(nproc)" --timeout 600
 
-# The core again with clang, as the fuzz build makes it, and a short fuzz run
-# of the song file reader and of the MIDI file reader, each from its checked-in
-# corpus (copied: the fuzzer adds its finds to the first directory it is given).
+# The core again with clang, as the fuzz build makes it, and a short run of
+# each fuzz target from its checked-in corpus (copied: the fuzzer adds its
+# finds to the first directory it is given). -max_len holds every state of the
+# song file reader (a mode byte and three tracks of 66 bytes plus 3 a table
+# entry, one entry in each table), a MIDI file of three short tracks and a JSON
+# song of two tracks; longer inputs only slow the run down.
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 ctest --test-dir build/fuzz -j "$(nproc)" --output-on-failure --timeout 600
-corpus=$(mktemp -d)
-smf_corpus=$(mktemp -d)
-trap 'rm -rf "$corpus" "$smf_corpus"' EXIT
-cp tests/fuzz/corpus/* "$corpus"/
-build/fuzz/tests/fuzz/songfile_fuzzer -max_total_time=20 -max_len=4096 -print_final_stats=1 \
-    -artifact_prefix=build/fuzz/ "$corpus" 2>&1 | tail -n 12
-cp tests/fuzz/smf-corpus/* "$smf_corpus"/
-build/fuzz/tests/fuzz/smf_fuzzer -max_total_time=20 -max_len=4096 -print_final_stats=1 \
-    -artifact_prefix=build/fuzz/ "$smf_corpus" 2>&1 | tail -n 12
-
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fuzz() { # NAME CORPUS MAX_LEN SECONDS
+    mkdir "$work/$1"
+    cp "tests/fuzz/$2"/* "$work/$1"/
+    echo "fuzzing $1 for $4 s"
+    build/fuzz/tests/fuzz/"$1"_fuzzer -max_total_time="$4" -max_len="$3" -print_final_stats=1 \
+        -artifact_prefix=build/fuzz/"$1"- "$work/$1" 2>&1 | tail -n 12
+}
+fuzz songfile corpus 256 20
+fuzz generator generator-corpus 256 10
+fuzz songjson songjson-corpus 2048 10
+fuzz smf smf-corpus 512 10

@@ -2,6 +2,7 @@
 
 #include "songfile/SongFile.h"
 
+#include <string>
 #include <string_view>
 
 namespace stochord {
@@ -11,42 +12,27 @@ namespace stochord {
 inline constexpr std::string_view kCannotWriteMessage = "Cannot write to file";
 inline constexpr std::string_view kCannotOpenMessage = "File cannot be opened";
 inline constexpr std::string_view kReadProblemMessage = "Problem encountered while reading file";
-inline constexpr std::string_view kNotAFileMessage = "File cannot be opened: it is not a regular file";
-inline constexpr std::string_view kTooLargeMessage =
-    "File cannot be opened: it is larger than any song file (64 MiB)";
-inline constexpr std::string_view kWriteFailedMessage =
-    "Problem encountered while writing file; the previous file is unchanged";
+inline constexpr std::string_view kWriteProblemMessage = "Problem encountered while writing file";
+
+// The first line of what a failed read says: the long-standing texts, word
+// for word ("File cannot be opened", "Problem encountered while reading
+// file"); empty for Ok.
+std::string_view songReadHeadline(SongReadResult result);
+
+// Why it failed, for after the first line: the system's reason (`error` is
+// the errno the read left) or, for a file refused before reading, ours.
+std::string songReadReason(SongReadResult result, int error);
+
+// The command line's one line for a failed read, as it has always read:
+// the headline, then the reason when there is one.
+std::string songReadMessage(SongReadResult result, int error = 0);
 
 // Empty for Ok.
-constexpr std::string_view songReadMessage(SongReadResult result)
-{
-    switch (result) {
-    case SongReadResult::Ok:
-        return {};
-    case SongReadResult::CannotOpen:
-        return kCannotOpenMessage;
-    case SongReadResult::NotRegularFile:
-        return kNotAFileMessage;
-    case SongReadResult::TooLarge:
-        return kTooLargeMessage;
-    case SongReadResult::ReadError:
-        return kReadProblemMessage;
-    }
-    return {};
-}
+std::string_view songWriteHeadline(SongWriteResult result);
 
-// Empty for Ok.
-constexpr std::string_view songWriteMessage(SongWriteResult result)
-{
-    switch (result) {
-    case SongWriteResult::Ok:
-        return {};
-    case SongWriteResult::CannotCreate:
-        return kCannotWriteMessage;
-    case SongWriteResult::WriteFailed:
-        return kWriteFailedMessage;
-    }
-    return {};
-}
+// What the window shows for a failure on `file`: the first line as it has
+// always been, then the file's name and the reason on the next ("File
+// cannot be opened\n/home/ann/song.skd: No such file or directory").
+std::string failureText(std::string_view headline, const std::string& file, const std::string& reason);
 
 } // namespace stochord

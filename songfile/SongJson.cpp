@@ -229,6 +229,20 @@ Track readTrack(const json& value, const std::string& where, const Track& defaul
     return track;
 }
 
+// Absent in files written before the key existed; those are format 1.
+void checkFormat(const json& root)
+{
+    const auto it = root.find("format");
+    if (it == root.end())
+        return;
+    const std::string reads = std::to_string(kSongJsonFormat);
+    if (!it->is_number_unsigned() || it->get<std::uint64_t>() == 0)
+        fail("format", describe(*it) + " is not a format number (this program reads format " + reads + ")");
+    if (it->get<std::uint64_t>() > kSongJsonFormat)
+        fail("format", describe(*it) + " is newer than this program understands: it reads format " + reads +
+                           "; a newer Stochord can read this file");
+}
+
 SongMode readMode(const json& root)
 {
     const json& value = member(root, "", "mode");
@@ -243,7 +257,7 @@ SongMode readMode(const json& root)
 }
 
 // nlohmann's messages begin with "[json.exception.parse_error.101] "; the rest says where and why.
-std::string parseMessage(const json::parse_error& error)
+std::string parseMessage(const json::exception& error)
 {
     std::string_view what = error.what();
     if (const auto close = what.find("] "); close != std::string_view::npos && what.front() == '[')
@@ -255,7 +269,8 @@ std::string parseMessage(const json::parse_error& error)
 
 std::string songToJson(const SongState& song)
 {
-    std::string out = "{\n  \"mode\": " + jsonString(songModeName(song.mode)) + ",\n  \"tracks\": [";
+    std::string out = "{\n  \"format\": " + std::to_string(kSongJsonFormat) +
+                      ",\n  \"mode\": " + jsonString(songModeName(song.mode)) + ",\n  \"tracks\": [";
     const auto& tracks = song.tracks.tracks();
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         out += i == 0 ? "\n" : ",\n";
@@ -270,13 +285,14 @@ SongJsonResult songFromJson(std::string_view text, SongState& song)
     json root;
     try {
         root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) { // a syntax error, or a number too large for a double
         return {"malformed JSON: " + parseMessage(error)};
     }
     try {
         if (!root.is_object())
             fail("song", "is not a JSON object");
-        refuseUnknown(root, "", {"mode", "tracks"});
+        refuseUnknown(root, "", {"format", "mode", "tracks"});
+        checkFormat(root);
         const SongMode mode = readMode(root);
         const json& tracks = member(root, "", "tracks");
         if (!tracks.is_array())

@@ -8,6 +8,7 @@ pixels at two pixels per dialog unit. Run it from anywhere; it rewrites the file
 
 import math
 import os
+import re
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -18,7 +19,11 @@ DARK = "#000000"
 FONT = "font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\""
 
 
+WRITTEN = []
+
+
 def write(rel, width, height, body):
+    WRITTEN.append(rel)
     path = os.path.join(ROOT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     text = (f'<svg xmlns="http://www.w3.org/2000/svg" version="1.2" baseProfile="tiny" '
@@ -109,6 +114,16 @@ def note_length_picture(code):
 
 # ----------------------------------------------------------------------------------------
 # Distribution curves
+
+def preset_shapes():
+    """(button number, function name) of every row of kPresetShapes, the program's one list."""
+    with open(os.path.join(os.path.dirname(ROOT), "presets", "PresetShapes.h"), encoding="ascii") as f:
+        text = f.read()
+    rows = re.findall(r'\{(\d+), "[^"]*", "[^"]*", "[^"]*", &DistributionPreset::(\w+)\}', text)
+    if not rows:
+        raise SystemExit("no preset shapes found in presets/PresetShapes.h")
+    return [(int(number), name) for number, name in rows]
+
 
 def shape_points(name, n=40):
     pts = []
@@ -417,11 +432,10 @@ def about_pictures():
 def main():
     for code in range(6):
         write(f"bitmaps/{1255 + code}.svg", 32, 32, note_length_picture(code))
-    presets = {1270: "Linear", 1271: "Gaussian", 1272: "Uniform", 1273: "Exponential", 1274: "Poisson",
-               1275: "Cauchy"}
-    for number, name in presets.items():
-        write(f"bitmaps/{number}.svg", 36, 30, preset_curve(name, False))
-        write(f"bitmaps/{number + 2000}.svg", 36, 30, preset_curve(name, True))
+    # A new shape needs its curve in shape_points (or a picture of its own in preset_curve).
+    for number, name in preset_shapes():
+        write(f"bitmaps/{1000 + number}.svg", 36, 30, preset_curve(name, False))
+        write(f"bitmaps/{3000 + number}.svg", 36, 30, preset_curve(name, True))
     write("bitmaps/1267.svg", 64, 40, toggle_face(False))
     write("bitmaps/3267.svg", 64, 40, toggle_face(True))
     write("bitmaps/1251.svg", 64, 40, rhythm_face(False))
@@ -435,6 +449,18 @@ def main():
         write(f"faces/{kind}.svg", 64, 40, standard_face(kind))
     write("icons/1000.svg", *icon())
     write("cursors/1234.svg", *busy_cursor())
+    write_resource_list()
+
+
+def write_resource_list():
+    """resources.qrc lists every picture written, so a new one is loaded without further edits."""
+    lines = ["<!DOCTYPE RCC>", '<RCC version="1.0">', '    <qresource prefix="/">']
+    bitmaps = sorted(rel for rel in WRITTEN if rel.startswith("bitmaps/"))
+    others = [rel for rel in WRITTEN if not rel.startswith("bitmaps/")]
+    lines += [f"        <file>{rel}</file>" for rel in bitmaps + others]
+    lines += ["    </qresource>", "</RCC>", ""]
+    with open(os.path.join(ROOT, "resources.qrc"), "w", encoding="ascii") as f:
+        f.write("\n".join(lines))
 
 
 if __name__ == "__main__":

@@ -27,8 +27,10 @@ for command in $commands; do
     done
 done
 
-# Takes are explained where they are used.
-for command in generate render; do
+# Takes are explained where they are used (render only in builds with sound).
+take_commands=generate
+"$cli" render --help | grep -q "not in this build" || take_commands+=" render"
+for command in $take_commands; do
     "$cli" "$command" --help | grep -q -- "--take K" || fail "$command --help does not explain --take"
     "$cli" "$command" --help | grep -q -- "--draws N" || fail "$command --help does not explain --draws"
 done
@@ -59,6 +61,10 @@ cases=(
     "render $song -o $work/x.wav --take 1000001|render"
     "import $song|import"
     "export|export"
+    "learn|learn"
+    "learn $song|learn"
+    "learn $song -o|learn"
+    "learn $song $song -o $work/x.skd|learn"
 )
 for c in "${cases[@]}"; do
     words=${c%|*}
@@ -71,5 +77,5 @@ for c in "${cases[@]}"; do
         fail "'$words': status $status, $lines lines: $(cat "$work/err")"
     fi
 done
-[[ ! -e $work/x.mid && ! -e $work/x.wav ]] || fail "a refused command wrote its output"
+[[ ! -e $work/x.mid && ! -e $work/x.wav && ! -e $work/x.skd ]] || fail "a refused command wrote its output"
 exit $failed

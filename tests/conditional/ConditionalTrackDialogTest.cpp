@@ -99,7 +99,8 @@ TEST_F(ConditionalDialogTest, Ok_ShowsOnlyTheLastNoteFailureThenTheSettingsBox)
 
 TEST_F(ConditionalDialogTest, Ok_StoresTheSettingsMarksTheSongModifiedAndCloses)
 {
-    givenNotes({{12, 14, 30}});
+    // 99 is the largest weight a row may hold: it passes without a message.
+    givenNotes({{12, 14, 30}, {12, 16, 99}});
     const int result = run([](DialogProbe& probe) {
         probe.Type(312, "Lead");
         probe.Type(301, "8");
@@ -111,7 +112,7 @@ TEST_F(ConditionalDialogTest, Ok_StoresTheSettingsMarksTheSongModifiedAndCloses)
     EXPECT_EQ(scratch().descriptionText(), "Lead");
     EXPECT_EQ(scratch().endMeasure, 8);
     EXPECT_EQ(scratch().octave, 4);
-    EXPECT_EQ(notes(), (Entries{{12, 14, 30}}));
+    EXPECT_EQ(notes(), (Entries{{12, 14, 30}, {12, 16, 99}}));
     EXPECT_TRUE(boxes().empty());
 }
 

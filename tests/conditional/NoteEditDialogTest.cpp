@@ -79,6 +79,19 @@ TEST_F(NoteEditDialogTest, ANegativeWeight_KeepsTheDialogOpenWithTheInputIntact)
     EXPECT_EQ(notes(), (Entries{{12, 14, 30}}));
 }
 
+TEST_F(NoteEditDialogTest, TheLargestWeight99_IsStoredWithoutAMessage)
+{
+    givenNotes({{12, 14, 30}});
+    const int result = runNoteEdit(12, [](DialogProbe& probe) {
+        probe.Type(key(14), "99");
+        probe.Click(kOk);
+    });
+
+    EXPECT_EQ(result, kOk);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(notes(), (Entries{{12, 14, 99}}));
+}
+
 TEST_F(NoteEditDialogTest, HelpAsksForTopic867OwnedByTheDialog)
 {
     givenNotes({});

@@ -112,7 +112,7 @@ TEST_F(LearnMidiTest, AFileThatCannotBeLearnedFromIsReportedAndChangesNothing)
         {pathOf("text.mid"), "Not a MIDI file"},
         {pathOf("cut.mid"), "A chunk of the MIDI file is longer than the rest of the file"},
         {pathOf("empty-track.mid"), "The MIDI file holds no notes"},
-        {pathOf("missing.mid"), "File cannot be opened"},
+        {pathOf("missing.mid"), "File cannot be opened: No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
@@ -123,7 +123,7 @@ TEST_F(LearnMidiTest, AFileThatCannotBeLearnedFromIsReportedAndChangesNothing)
         const SongMenu before = menu();
         driver.ExpectMessageBox(kQuestion, MbResult::No);
         driver.ExpectFileDialog(FileDialogKind::Open, c.chosen);
-        driver.ExpectMessageBox(c.message);
+        driver.ExpectMessageBox("Cannot learn a song from this file\n" + c.chosen + ": " + c.message);
 
         // when
         window().CmLearnMidi();

@@ -2,7 +2,11 @@
 // menu items that follow the song.
 #include "tests/files/FileCommandsFixture.h"
 
+#include <QProcess>
+#include <QStringList>
+
 #include <filesystem>
+#include <fstream>
 
 using namespace stochord;
 using stochord::test::FileCommandsTest;
@@ -94,16 +98,17 @@ TEST_F(OpenAndMenuTest, Open_OfAFileThatCannotBeRead_ReportsItAndLeavesAnEmptySo
     std::filesystem::create_directories(pathOf("folder.skd"));
     struct Case {
         std::string chosen;
-        const char* message;
+        std::string message;
         SongMode mode;
         SongMenu expected;
     };
     const Case cases[] = {
         // Nothing was read: the mode stays none, so both Edit items are grayed.
-        {pathOf("missing.skd"), "File cannot be opened", SongMode::ModeNone, {true, true, false, false}},
+        {pathOf("missing.skd"), "File cannot be opened\n" + pathOf("missing.skd") + ": No such file or directory",
+         SongMode::ModeNone, {true, true, false, false}},
         // Refused before reading: not a song file at all.
-        {pathOf("folder.skd"), "File cannot be opened: it is not a regular file", SongMode::ModeNone,
-         {true, true, false, false}},
+        {pathOf("folder.skd"), "File cannot be opened\n" + pathOf("folder.skd") + ": it is not a regular file",
+         SongMode::ModeNone, {true, true, false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
@@ -133,6 +138,40 @@ TEST_F(OpenAndMenuTest, Open_OfAFileThatCannotBeRead_ReportsItAndLeavesAnEmptySo
     // and New enables both Edit items again
     window().CmNew();
     EXPECT_EQ(menu(), kMenuAtStart);
+}
+
+// The window and stochord-cli word a failed read alike: the window's first
+// line and the command line's text before the reason are the same words, and
+// the reason after them is the same. They differ on purpose only in layout
+// (the window puts the file and the reason on a line of their own).
+TEST_F(OpenAndMenuTest, Open_FailsForTheSameReasonInTheWindowAsOnTheCommandLine)
+{
+    std::filesystem::create_directories(pathOf("folder.skd"));
+    {
+        // Larger than any song file, made sparse so the test writes nothing.
+        std::ofstream big(pathOf("big.skd"), std::ios::binary);
+        big.seekp(65 * 1024 * 1024);
+        big.put('\0');
+    }
+    for (const char* name : {"missing.skd", "folder.skd", "big.skd"}) {
+        SCOPED_TRACE(name);
+        const std::string chosen = pathOf(name);
+        QProcess cli;
+        cli.start(STOCHORD_BINARY_DIR "/cli/stochord-cli", QStringList{"show", QString::fromStdString(chosen)});
+        ASSERT_TRUE(cli.waitForFinished(60000));
+        const std::string line = cli.readAllStandardError().trimmed().toStdString();
+        const std::string headline = "File cannot be opened: ";
+        ASSERT_NE(line.find(headline), std::string::npos) << line;
+        const std::string reason = line.substr(line.find(headline) + headline.size());
+        EXPECT_FALSE(reason.empty());
+
+        window().CmNew();
+        driver.ExpectFileDialog(FileDialogKind::Open, chosen);
+        driver.ExpectMessageBox("File cannot be opened\n" + chosen + ": " + reason);
+        window().CmOpen();
+        driver.Verify();
+        driver.ForgetRecord();
+    }
 }
 
 TEST_F(OpenAndMenuTest, Open_CancelledInTheDialog_KeepsSongNameAndMenu)

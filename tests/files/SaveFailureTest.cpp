@@ -47,7 +47,11 @@ private:
 };
 
 const std::string kQuestion(kQuerySaveText);
-const std::string kSaveFailed(kSaveFailedText);
+// The first line as it has always been; then where and why; then what it means.
+std::string saveFailedText(const std::string& file)
+{
+    return "Problem encountered while writing file\n" + file + ": File too large\n\n" + std::string(kSaveFailedNext);
+}
 
 } // namespace
 
@@ -59,7 +63,7 @@ TEST_F(SaveFailureTest, SaveThatCannotCreateTheFile_SaysSo_AndKeepsTheSongChange
     std::filesystem::create_directories(pathOf("taken.skd"));
     givenNamed(pathOf("taken.skd"));
     givenSong(SongMode::ModeRandom, {"Bass"}, /*modified=*/true);
-    driver.ExpectMessageBox("Cannot write to file");
+    driver.ExpectMessageBox("Cannot write to file\n" + pathOf("taken.skd") + ": Is a directory");
 
     // when
     window().CmSave();
@@ -81,7 +85,7 @@ TEST_F(SaveFailureTest, SaveAsThatCannotCreateTheFile_StillNamesTheSongAndEnable
     std::filesystem::create_directories(pathOf("taken.skd"));
     givenSong(SongMode::ModeRandom, {"Bass"}, /*modified=*/true);
     driver.ExpectFileDialog(FileDialogKind::SaveAs, pathOf("taken.skd"));
-    driver.ExpectMessageBox("Cannot write to file");
+    driver.ExpectMessageBox("Cannot write to file\n" + pathOf("taken.skd") + ": Is a directory");
 
     window().CmSaveAs();
 
@@ -100,7 +104,7 @@ TEST_F(SaveFailureTest, SaveThatFailsWhileWriting_SaysSo_KeepsTheOldFileAndTheSo
     const auto oldSize = std::filesystem::file_size(name);
     givenNamed(name);
     givenSong(SongMode::ModeRandom, {"One", "Two", "Three"}, /*modified=*/true);
-    driver.ExpectMessageBox(kSaveFailed);
+    driver.ExpectMessageBox(saveFailedText(name));
 
     // when
     {
@@ -134,7 +138,7 @@ TEST_F(SaveFailureTest, ExitYesWithAFailingSave_KeepsTheProgramRunning)
     givenNamed(name);
     givenSong(SongMode::ModeRandom, {"One", "Two", "Three"}, /*modified=*/true);
     driver.ExpectMessageBox(kQuestion, MbResult::Yes);
-    driver.ExpectMessageBox(kSaveFailed);
+    driver.ExpectMessageBox(saveFailedText(name));
 
     // when
     {

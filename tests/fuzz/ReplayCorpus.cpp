@@ -1,7 +1,6 @@
-// Runs every file of the given directories (or the given files) through the
-// fuzz check linked with it, so each corpus is replayed on every build, g++
-// included.
-#include "FuzzInputCheck.h"
+// Runs every file of the given directories (or the given files) through a
+// fuzz target's check, so its corpus is replayed on every build, g++ included.
+#include "FuzzCheck.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,7 +45,7 @@ int main(int argc, char** argv)
             continue;
         }
         const std::string problem =
-            stochord::fuzz::checkFuzzInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+            stochord::fuzz::check(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         if (!problem.empty()) {
             std::fprintf(stderr, "%s: %s\n", file.c_str(), problem.c_str());
             ++failures;

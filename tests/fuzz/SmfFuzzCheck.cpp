@@ -1,11 +1,72 @@
 #include "SmfFuzzCheck.h"
 
-#include "midi/SmfReader.h"
+#include "FuzzCheck.h"
 
+#include "midi/SmfReader.h"
+#include "midi/TableLearner.h"
+
+#include <algorithm>
 #include <limits>
 #include <string_view>
 
 namespace stochord::fuzz {
+
+namespace {
+
+// Every learned table: rows in order, weights 1..99, each row's largest 99.
+std::string checkLearnedTable(const WeightTable& table, unsigned values)
+{
+    for (std::size_t i = 0; i < table.count(); ++i) {
+        const WeightEntry& e = table.at(i);
+        if (e.from >= values || e.to >= values || e.weight < 1 || e.weight > 99)
+            return "a learned entry outside its ranges";
+        if (i > 0 &&
+            (table.at(i - 1).from > e.from || (table.at(i - 1).from == e.from && table.at(i - 1).to >= e.to)))
+            return "learned entries out of order";
+        const bool rowEnds = i + 1 == table.count() || table.at(i + 1).from != e.from;
+        std::size_t first = i;
+        while (first > 0 && table.at(first - 1).from == e.from)
+            --first;
+        if (rowEnds) {
+            std::uint8_t most = 0;
+            for (std::size_t j = first; j <= i; ++j)
+                most = std::max(most, table.at(j).weight);
+            if (most != 99)
+                return "a learned row whose largest weight is not 99";
+        }
+    }
+    return {};
+}
+
+// A learned song holds only tracks the dialogs could have stored.
+std::string checkLearnedSong(const LearnedSong& song)
+{
+    if (!song.ok)
+        return song.reason.empty() || song.reason.find('\n') != std::string::npos
+                   ? "a learning refusal without a one-line reason"
+                   : std::string();
+    if (song.tracks.count() == 0 || song.tracks.count() > kLearnMaxTracks)
+        return "a learned song with no tracks or too many";
+    for (std::size_t i = 0; i < song.tracks.count(); ++i) {
+        const Track& t = song.tracks.at(i);
+        if (t.startMeasure < 1 || t.endMeasure < t.startMeasure || t.endMeasure > 999)
+            return "a learned track outside measures 1..999";
+        if (t.channel < 1 || t.channel > 16 || t.patch > 128 || t.tempo < 10 || t.tempo > 400 ||
+            t.octave > 4 || t.volume < 1 || t.volume > 127 || t.timeSigNumerator < 1 ||
+            t.timeSigNumerator > 99)
+            return "a learned track setting outside its range";
+        const unsigned d = t.timeSigDenominator;
+        if (d < 1 || d > 32 || (d & (d - 1)) != 0)
+            return "a learned denominator that is no power of two up to 32";
+        if (auto problem = checkLearnedTable(t.noteTable, 49); !problem.empty())
+            return problem;
+        if (auto problem = checkLearnedTable(t.rhythmTable, 6); !problem.empty())
+            return problem;
+    }
+    return {};
+}
+
+} // namespace
 
 std::string checkSmfBytes(const std::uint8_t* data, std::size_t size)
 {
@@ -49,7 +110,12 @@ std::string checkSmfBytes(const std::uint8_t* data, std::size_t size)
         if (file.metres[i - 1].tick > file.metres[i].tick)
             return "metre changes out of order";
     }
-    return {};
+    return checkLearnedSong(learnSong(file));
+}
+
+std::string check(const std::uint8_t* data, std::size_t size)
+{
+    return checkSmfBytes(data, size);
 }
 
 } // namespace stochord::fuzz

@@ -105,7 +105,9 @@ TEST_F(ExportStepTest, NameInAMissingFolder_CannotCreateMidiFile)
     // given
     SongState song = songOfMeasures(2);
     expectPlayAndSaveAs((exportDirectory() / "missing" / "tune").string());
-    driver.ExpectMessageBox(kCannotCreateMidi, MbResult::Ok);
+    driver.ExpectMessageBox("Cannot create MIDI File.\n" + (exportDirectory() / "missing" / "tune.mid").string() +
+                                ": No such file or directory",
+                            MbResult::Ok);
 
     // when
     HandleGenerate(&trackView, song, sequencers);
@@ -155,7 +157,9 @@ TEST_F(ExportStepTest, WriteCutShort_IsReportedAndTheExistingFileStaysAsItWas)
     std::optional<FileSizeLimit> limit;
     whilePlaying = [&] { limit.emplace(64); };
     expectPlayAndSaveAs(target.string());
-    driver.ExpectMessageBox(cannotWriteMidiMessage(target.string()), MbResult::Ok);
+    driver.ExpectMessageBox("Cannot write the MIDI file " + target.string() +
+                                ".\nFile too large\nAn existing file of that name was left as it was.",
+                            MbResult::Ok);
 
     // when
     HandleGenerate(&trackView, song, sequencers);

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QLabel>
+
 #include <functional>
 #include <string>
 #include <thread>
@@ -172,23 +175,28 @@ TEST_F(PlayStepTest, FailedOpen_WaitsSilentlyForTheButtonAndSaysWhy)
     EXPECT_TRUE(tempFiles().empty());
 }
 
-TEST_F(PlayStepTest, FailedOpen_ALongReasonStaysOneLineInTheDialog)
+TEST_F(PlayStepTest, FailedOpen_ALongReasonWrapsWholeInsideTheDialog)
 {
     // given
+    loadPictures();
     const std::string reason =
         "SoundFont /usr/share/sounds/sf2/a-very-long-name-for-a-general-midi-soundfont.sf2 could not be "
-        "loaded.";
+        "loaded. Tried pipewire: no server; pulseaudio: connection refused; alsa: no such device.";
     sequencer->failOpen(reason);
     SongState song = songOfMeasures(1);
     driver.ExpectDialog(DLG_PLAY, [&](DialogProbe& probe) {
-        // then: shortened in the middle to the line's width, whole in the tool tip
-        auto* line = probe.Control<TEdit>(kCaptionLine);
-        ASSERT_NE(line, nullptr);
-        const std::string shown = line->GetText();
-        EXPECT_LT(shown.size(), reason.size());
-        EXPECT_EQ(shown.rfind("SoundFont ", 0), 0u);
-        EXPECT_TRUE(shown.ends_with("loaded."));
-        EXPECT_EQ(line->Widget()->toolTip().toStdString(), reason);
+        probe.ProcessEvents();
+        // then: every word shown, over several lines, all inside the dialog
+        auto* label = probe.Dialog().DialogWidget()->findChild<QLabel*>("noSoundReason");
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text().toStdString(), reason);
+        EXPECT_TRUE(label->wordWrap());
+        const QFontMetrics metrics(label->font());
+        EXPECT_GE(label->height(), 2 * metrics.lineSpacing()) << "wrapped, not cut";
+        EXPECT_TRUE(probe.Dialog().DialogWidget()->rect().contains(label->geometry()));
+        EXPECT_EQ(probe.Text(kCaptionLine), reason);
+        probe.Screenshot("generate-song-405-long-reason");
         probe.Click(TPlayDialog::kStopButton);
     });
     driver.ExpectMessageBox(kSaveMidiQuestion, MbResult::No);

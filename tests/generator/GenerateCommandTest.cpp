@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -37,7 +38,8 @@ protected:
         return path;
     }
 
-    Outcome cli(std::vector<std::string> words)
+    // Standard output goes to `out` (when not -1) and is closed in the test.
+    Outcome cli(std::vector<std::string> words, int out = -1)
     {
         const std::string program = std::string(STOCHORD_BINARY_DIR) + "/cli/stochord-cli";
         words.insert(words.begin(), {program, "generate"});
@@ -49,11 +51,17 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out >= 0)
+            posix_spawn_file_actions_adddup2(&actions, out, 1);
         pid_t pid = 0;
         Outcome outcome;
         const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(spawned, 0) << program;
+        if (out >= 0)
+            ::close(out);
+        if (spawned == 0 && onRunning_)
+            onRunning_();
         int status = 0;
         struct rusage usage {};
         if (spawned == 0 && ::wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status))
@@ -65,6 +73,7 @@ protected:
     }
 
     const ScratchDirectory dir_;
+    std::function<void()> onRunning_; // while the program runs: e.g. read its pipe
 };
 
 TEST_F(GenerateCommandTest, WritesTheFirstGenerateFileOfTheSong)
@@ -81,12 +90,12 @@ TEST_F(GenerateCommandTest, WritesTheFirstGenerateFileOfTheSong)
 
 // Tracks of 127/1 in thirty-seconds over 999 measures: a song file of a few
 // hundred bytes whose MIDI file takes 24 MB a track.
-SongState longestSong(int tracks)
+SongState longestSong(int tracks, std::uint16_t measures = 999)
 {
     std::vector<TrackSpec> specs;
     for (int t = 0; t < tracks; ++t) {
         TrackSpec spec;
-        spec.end = 999;
+        spec.end = measures;
         spec.numerator = 127;
         spec.denominator = 1;
         spec.channel = static_cast<std::uint8_t>(t + 1);
@@ -124,6 +133,37 @@ TEST_F(GenerateCommandTest, ALargeFile_IsWrittenWithoutHoldingItInMemory)
     EXPECT_EQ(end, "\xFF\x2F\x00"s) << "the last track ends with its end-of-track event";
 }
 
+// Standard output cannot be positioned to fill in chunk lengths afterwards:
+// a pipe cannot, and a file opened for appending would not obey. Either way
+// the bytes are those of the file output.
+TEST_F(GenerateCommandTest, ToStandardOutput_GivesTheFileBytes_IntoAPipeAndAfterAnAppendedFile)
+{
+    const SongState state = longestSong(3, 8); // about 600 KB: many times the pipe's and the writer's buffers
+    const fs::path in = song(state);
+    const std::string expected = firstGenerateMidi(state, 0);
+
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe(ends), 0);
+    std::string piped;
+    onRunning_ = [&] {
+        char chunk[65536];
+        for (ssize_t n; (n = ::read(ends[0], chunk, sizeof chunk)) > 0;)
+            piped.append(chunk, static_cast<std::size_t>(n));
+        ::close(ends[0]);
+    };
+    EXPECT_EQ(cli({in, "-o", "-"}, ends[1]).status, 0);
+    onRunning_ = nullptr;
+    EXPECT_GT(expected.size(), 500'000u);
+    EXPECT_TRUE(piped == expected) << piped.size() << " bytes for " << expected.size();
+
+    const fs::path appended = dir_ / "appended.mid";
+    std::ofstream(appended, std::ios::binary) << "earlier";
+    const int file = ::open(appended.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    EXPECT_EQ(cli({in, "-o", "-"}, file).status, 0);
+    EXPECT_TRUE(readBytes(appended) == "earlier" + expected) << readBytes(appended).size() << " bytes";
+}
+
 TEST_F(GenerateCommandTest, Failures_GiveOneLineAndLeaveNothingUnderTheOutputName)
 {
     const fs::path good = song(songOneTrackTwoMeasures());
@@ -140,7 +180,7 @@ TEST_F(GenerateCommandTest, Failures_GiveOneLineAndLeaveNothingUnderTheOutputNam
          {dir_ / "missing.skd", "-o", dir_ / "out.mid"},
          1,
          "stochord-cli generate: cannot open '" + (dir_ / "missing.skd").string() +
-             "': File cannot be opened\n"},
+             "': File cannot be opened: No such file or directory\n"},
         {"a song without tracks",
          {empty, "-o", dir_ / "out.mid"},
          1,
@@ -148,7 +188,8 @@ TEST_F(GenerateCommandTest, Failures_GiveOneLineAndLeaveNothingUnderTheOutputNam
         {"an output in a missing directory",
          {good, "-o", dir_ / "no" / "out.mid"},
          1,
-         "stochord-cli generate: cannot create '" + (dir_ / "no" / "out.mid").string() + "'\n"},
+         "stochord-cli generate: cannot create '" + (dir_ / "no" / "out.mid").string() +
+             "': No such file or directory\n"},
         {"no output",
          {good},
          2,

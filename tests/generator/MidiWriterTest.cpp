@@ -78,6 +78,7 @@ TEST(MidiWriter, WriteTempoEvent_WritesMicrosecondsPerQuarter)
         {10, bytes({0x00, 0xFF, 0x51, 0x03, 0x5B, 0x8D, 0x80})},
         {400, bytes({0x00, 0xFF, 0x51, 0x03, 0x02, 0x49, 0xF0})},
         {333, bytes({0x00, 0xFF, 0x51, 0x03, 0x02, 0xBF, 0xD4})}, // 180180.18 truncated
+        {70, bytes({0x00, 0xFF, 0x51, 0x03, 0x0D, 0x14, 0x36})},  // 857142.86 truncated, not rounded up
         {4, bytes({0x00, 0xFF, 0x51, 0x03, 0xE4, 0xE1, 0xC0})},
         {0, bytes({0x00, 0xFF, 0x51, 0x03, 0xE4, 0xE1, 0xC0})}, // no division by zero: as 4
     };
@@ -234,17 +235,60 @@ protected:
     }
 };
 
-TEST(MidiWriter, TrackChunk_OnAnUnseekableStream_IsReportedBad)
+// A pipe cannot be positioned: each chunk is held until its length is known
+// and then written whole, giving the same bytes as on a seekable stream.
+TEST(MidiWriter, TrackChunks_OnAnUnseekableStream_AreHeldAndWrittenWhole)
 {
+    const auto write = [](MidiWriter& writer) {
+        writer.writeText("MThd");
+        writer.beginTrackChunk();
+        writer.writeTextEvent(3, "Bass");
+        const std::uint8_t note[] = {0x00, 0x90, 0x3C, 0x50, 0x1E, 0x3C, 0x00};
+        writer.writeBytes(note, sizeof note);
+        writer.writeBigEndian(0x00FF2F00, 4);
+        writer.endTrackChunk();
+        writer.beginTrackChunk();
+        writer.writeBigEndian(0x00FF2F00, 4);
+        writer.endTrackChunk();
+    };
     UnseekableBuffer buffer;
+    std::ostream out(&buffer);
+    MidiWriter writer(out);
+    write(writer);
+
+    EXPECT_FALSE(writer.bad());
+    EXPECT_EQ(hex(buffer.str()), hex(written(write)));
+    EXPECT_EQ(hex(buffer.str()),
+              hex(text("MThd") + "MTrk" + bytes({0, 0, 0, 19, 0x00, 0xFF, 0x03, 0x04}) + "Bass" +
+                  bytes({0x00, 0x90, 0x3C, 0x50, 0x1E, 0x3C, 0x00}) + bytes({0x00, 0xFF, 0x2F, 0x00}) +
+                  "MTrk" + bytes({0, 0, 0, 4, 0x00, 0xFF, 0x2F, 0x00})));
+}
+
+// Refused while a chunk is held: counted, and bad once the chunk goes out.
+TEST(MidiWriter, AHeldChunkThatIsRefused_LeavesTheWriterBad)
+{
+    class UnseekableRefusing : public RefusingBuffer {
+    public:
+        UnseekableRefusing() : RefusingBuffer(6) {}
+
+    protected:
+        pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override
+        {
+            return pos_type(off_type(-1));
+        }
+    };
+    UnseekableRefusing buffer;
     std::ostream out(&buffer);
     MidiWriter writer(out);
 
     writer.beginTrackChunk();
-    writer.writeBigEndian(0xFF2F00, 3);
+    writer.writeBigEndian(0x00FF2F00, 4);
+    EXPECT_EQ(writer.byteCount(), 4u);
+    EXPECT_FALSE(writer.bad()); // nothing has reached the stream yet
     writer.endTrackChunk();
 
     EXPECT_TRUE(writer.bad());
+    EXPECT_EQ(hex(buffer.taken), hex(text("MTrk") + bytes({0x00, 0x00})));
 }
 
 } // namespace

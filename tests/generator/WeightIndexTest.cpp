@@ -103,10 +103,10 @@ TEST(WeightIndex, Lookups_TakeOneBytePerReachableThreshold)
     };
     const std::uint8_t none = WeightEntry::kFromNone;
     // `count` entries of weight 255, then one of weight `last` (if not 0).
-    const auto heavy = [none](std::size_t count, std::uint8_t last) {
-        std::vector<WeightEntry> entries(count, WeightEntry{none, 1, 255});
+    const auto heavy = [](std::size_t count, std::uint8_t last) {
+        std::vector<WeightEntry> entries(count, WeightEntry{WeightEntry::kFromNone, 1, 255});
         if (last != 0)
-            entries.push_back({none, 2, last});
+            entries.push_back({WeightEntry::kFromNone, 2, last});
         return entries;
     };
     const Case cases[] = {

@@ -27,7 +27,8 @@ TEST(ReadFileContents, FileDirectoryAndMissingPathEachGiveTheirResultWithoutThro
         std::string content;
     };
     const Case cases[] = {
-        {"a file, every byte as it is", dir / "bytes.bin", FileReadResult::Ok, std::string("\x00\xff\x1a\r\n", 5)},
+        {"a file, every byte as it is", dir / "bytes.bin", FileReadResult::Ok,
+         std::string("\x00\xff\x1a\r\n", 5)},
         {"a directory: opens, then the read fails", dir.path(), FileReadResult::ReadError, "unchanged"},
         {"a missing file", dir / "absent", FileReadResult::CannotOpen, "unchanged"},
     };

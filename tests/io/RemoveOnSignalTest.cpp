@@ -44,7 +44,8 @@ TEST(RemoveOnSignal, AnInterruptedSaveLeavesTheOldFileAndNoTemporaryFileAndDiesO
             if (!RemoveOnSignal::install({SIGINT, SIGTERM}))
                 ::_exit(100);
             InterruptedWrite operations(signal);
-            ::_exit(static_cast<int>(replaceFileContents(dir / "out.mid", std::string(4096, 'x'), operations)));
+            ::_exit(
+                static_cast<int>(replaceFileContents(dir / "out.mid", std::string(4096, 'x'), operations)));
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

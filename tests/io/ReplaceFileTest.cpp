@@ -135,7 +135,8 @@ TEST(ReplaceFileContents, AFailingStepIsReportedWithTheOldFileIntactAndNothingBe
         {"fsync", {"open new", "fchmod new", "write new", "fsync new", "unlink new"}},
         {"close", {"open new", "fchmod new", "write new", "fsync new", "close new", "unlink new"}},
         {"rename",
-         {"open new", "fchmod new", "write new", "fsync new", "close new", "rename new song.skd", "unlink new"}},
+         {"open new", "fchmod new", "write new", "fsync new", "close new", "rename new song.skd",
+          "unlink new"}},
     };
     for (const auto& c : cases) {
         ScratchDirectory dir;
@@ -193,8 +194,10 @@ TEST(ReplaceFileContents, ALinkStaysALinkWhereverItPoints)
          FileWriteResult::CannotCreate,
          nullptr},
         {"to itself", {{"song.skd", "song.skd"}}, FileWriteResult::CannotCreate, nullptr},
-        {"round a loop of two", {{"song.skd", "other.skd"}, {"other.skd", "song.skd"}},
-         FileWriteResult::CannotCreate, nullptr},
+        {"round a loop of two",
+         {{"song.skd", "other.skd"}, {"other.skd", "song.skd"}},
+         FileWriteResult::CannotCreate,
+         nullptr},
     };
     for (const auto& c : cases) {
         ScratchDirectory dir;

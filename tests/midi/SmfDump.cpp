@@ -1,7 +1,7 @@
 // Prints what the MIDI file reader finds in a file, one fact a line, for the
 // comparison with files an independent writer made.
-#include "midi/SmfReader.h"
 #include "io/ReadFile.h"
+#include "midi/SmfReader.h"
 
 #include <cstdio>
 

@@ -109,6 +109,12 @@ TEST(TrackOrder, PrecedesComparesTheFiveKeysInTurn)
         {"measures compare unsigned", keyedTrack(1, 2), keyedTrack(40000, 40000)},
         {"a prefix sorts first", keyedTrack(1, 2, 1, 0, "Bass"), keyedTrack(1, 2, 1, 0, "Bass line")},
         {"bytes compare as unsigned", keyedTrack(1, 2, 1, 0, "Zither"), keyedTrack(1, 2, 1, 0, "\xC9tude")},
+        {"7F before 80, where signed bytes turn", keyedTrack(1, 2, 1, 0, "\x7F"),
+         keyedTrack(1, 2, 1, 0, "\x80")},
+        {"the end of a text before a byte above 127", keyedTrack(1, 2, 1, 0, "A"),
+         keyedTrack(1, 2, 1, 0, "A\xFF")},
+        {"unsigned later in the text too", keyedTrack(1, 2, 1, 0, "Ab\x01"),
+         keyedTrack(1, 2, 1, 0, "Ab\x9F")},
         {"upper case before lower case", keyedTrack(1, 2, 1, 0, "Z"), keyedTrack(1, 2, 1, 0, "a")},
         {"empty description first", keyedTrack(1, 2, 1, 0, ""), keyedTrack(1, 2, 1, 0, "A")},
     };

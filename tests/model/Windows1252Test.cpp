@@ -40,6 +40,40 @@ TEST(Windows1252, DecodesTheBytesThatDifferFromLatin1)
     }
 }
 
+// The whole range where Windows-1252 differs from Latin-1, against the
+// published code page; 0 marks the five bytes it leaves unassigned, which this
+// program shows as U+FFFD and never stores from text.
+TEST(Windows1252, EveryByteFrom80To9FIsThePublishedCharacter)
+{
+    constexpr char32_t kCodePage[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80..87
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,      // 88..8F
+        0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90..97
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178, // 98..9F
+    };
+    // UTF-8 of a code point below U+10000.
+    auto utf8 = [](char32_t cp) {
+        std::string out;
+        if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+        } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        }
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+        return out;
+    };
+    for (int i = 0; i < 32; ++i) {
+        const std::string byte(1, static_cast<char>(0x80 + i));
+        const char32_t cp = kCodePage[i];
+        const std::string shown = utf8(cp == 0 ? U'\uFFFD' : cp);
+
+        EXPECT_EQ(windows1252ToUtf8(byte), shown) << "byte 0x" << std::hex << 0x80 + i;
+        EXPECT_EQ(utf8ToWindows1252(shown), cp == 0 ? std::nullopt : std::optional<std::string>(byte))
+            << "byte 0x" << std::hex << 0x80 + i;
+    }
+}
+
 TEST(Windows1252, UnassignedBytesShowAsReplacementCharacter)
 {
     EXPECT_EQ(windows1252ToUtf8("a\x81\x8D\x8F\x90\x9Dz"), "a\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDz");

@@ -47,6 +47,7 @@ struct FieldKind {
     bool freeText = false;
     int digits = 0;
     std::string fixedText;
+    bool signed_ = false; // a minus sign before the digits is legal too
 };
 
 std::optional<FieldKind> fieldKind(const res::DialogTemplate& dialog, const res::ControlTemplate& control)
@@ -81,6 +82,14 @@ std::optional<FieldKind> fieldKind(const res::DialogTemplate& dialog, const res:
     case DLG_CONDITIONAL_RHYTHM:
         if (id >= 1000 && id < 1036) {
             return FieldKind{false, 2, {}};
+        }
+        break;
+    case DLG_TRANSITION_GRID:
+        if (id == 920) { // the weight to paint, 0..99
+            return FieldKind{false, 2, {}};
+        }
+        if (id == 921) { // semitones to shift by, -48..48
+            return FieldKind{false, 2, {}, true};
         }
         break;
     case DLG_PLAY:
@@ -128,8 +137,9 @@ TEST(DialogLook, EveryEditFieldShowsItsLongestLegalTextWhole)
                 EXPECT_GE(area.height(), metrics.ascent() + metrics.descent() - 3);
                 continue;
             }
-            const QString text =
-                kind->digits > 0 ? widestNumber(font, kind->digits) : QString::fromStdString(kind->fixedText);
+            const QString text = kind->digits > 0 ? (kind->signed_ ? QStringLiteral("-") : QString()) +
+                                                        widestNumber(font, kind->digits)
+                                                  : QString::fromStdString(kind->fixedText);
             // QLineEdit leaves the text unscrolled while the cursor at its end
             // stays on the line; the text then starts at the line's left (or
             // nearer the middle when centred) and must end inside the frame.
@@ -165,7 +175,9 @@ TEST(DialogLook, PicturesOfEveryDialogAtThisScale)
             const std::optional<FieldKind> kind = fieldKind(dialogTemplate, control);
             auto* edit = dialog.ControlAs<TEdit>(control.id);
             if (control.kind == res::ControlKind::Edit && kind && kind->digits > 0 && edit != nullptr) {
-                edit->SetText(widestNumber(edit->Widget()->font(), kind->digits).toStdString());
+                edit->SetText(((kind->signed_ ? QStringLiteral("-") : QString()) +
+                               widestNumber(edit->Widget()->font(), kind->digits))
+                                  .toStdString());
             }
         }
         const QPixmap picture = dialog.DialogWidget()->grab();

@@ -29,7 +29,8 @@ TEST(WavRenderer, ShortSong_GivesAWavThatSoundsAndLastsAsLongAsTheMusic)
     EXPECT_EQ(sound.sampleRate, 44100);
     EXPECT_EQ(sound.bitsPerSample, 16);
     const double music = test::musicSeconds(kTune);
-    EXPECT_GE(sound.seconds(), music);
+    // The tail is rendered after the notes have died out, so the sound runs past the music by at least that.
+    EXPECT_GE(sound.seconds(), music + WavRenderer::kTailSeconds);
     EXPECT_LE(sound.seconds(), music + WavRenderer::kTailLimitSeconds + WavRenderer::kTailSeconds + 0.05);
     EXPECT_NEAR(result.seconds, sound.seconds(), 0.001);
     EXPECT_GT(sound.rms(0.0, 1.0), 0.002) << "the line";

@@ -34,7 +34,8 @@ TEST(PresetShapes, EveryShapeHasItsOwnNumberWordAndBothPictures)
         for (const int picture : {1000 + shape.id, 3000 + shape.id}) {
             const std::string file = "bitmaps/" + std::to_string(picture) + ".svg";
             EXPECT_TRUE(std::filesystem::is_regular_file(resources / file)) << shape.name << ": " << file;
-            EXPECT_NE(qrc.find(file), std::string::npos) << shape.name << ": " << file << " not in resources.qrc";
+            EXPECT_NE(qrc.find(file), std::string::npos)
+                << shape.name << ": " << file << " not in resources.qrc";
         }
     }
 }

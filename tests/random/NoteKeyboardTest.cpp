@@ -113,6 +113,7 @@ TEST_F(NoteKeyboardTest, CanCloseShowsTheJoinedWeightMessagesCaptionedNoteEditWi
         {"weights before -5 count", {{0, "10"}, {5, "-5"}}, invalid},
         {"weights after -5 are not scanned", {{5, "-5"}, {9, "10"}}, invalid + none},
         {"one weight", {{30, "1"}}, ""},
+        {"the largest weight, 99", {{30, "99"}}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

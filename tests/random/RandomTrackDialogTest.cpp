@@ -134,13 +134,15 @@ TEST_F(RandomDialogTest, OkRebuildsTheNoteTableFromTheFieldsWhateverItHeld)
     scratch().noteTable.add({3, 4, 5});     // a conditional leftover
     scratch().noteTable.add({255, 60, 40}); // past the keyboard
     EXPECT_EQ(run([](DialogProbe& probe) {
-                  typeKeys(probe, {{0, "20"}, {4, "35"}, {7, "50"}});
+                  // 99 is the largest weight a key takes: accepted without a word.
+                  typeKeys(probe, {{0, "20"}, {4, "35"}, {7, "50"}, {48, "99"}});
                   probe.Click(kOk);
               }),
               kOk);
-    const std::vector<WeightEntry> expected = {{255, 0, 20}, {255, 4, 35}, {255, 7, 50}};
+    const std::vector<WeightEntry> expected = {{255, 0, 20}, {255, 4, 35}, {255, 7, 50}, {255, 48, 99}};
     EXPECT_EQ(scratch().noteTable.entries(), expected);
     EXPECT_TRUE(songState().modified);
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(RandomDialogTest, CancelWritesNothingAndLeavesTheSongUnmodified)

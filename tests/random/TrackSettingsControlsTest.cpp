@@ -48,6 +48,10 @@ TEST_F(TrackSettingsTest, SettingsChecksJoinTheirMessagesInOrderInOneOwnerlessBo
         {"numerator 0", "1", "4", "0", kNumeratorInvalid},
         {"end cut to three characters", "0", "1000", "0", kStartInvalid + kNumeratorInvalid},
         {"negative numerator, end before start", "999", "1", "-1", kNumeratorInvalid + kEndBeforeStart},
+        {"every check fails, messages in their fixed order", "0", "-1", "0",
+         kStartInvalid + kEndInvalid + kNumeratorInvalid + kEndBeforeStart},
+        {"the largest values pass: 999 to 999 in 99/4", "999", "999", "99", ""},
+        {"the smallest values pass: 1 to 1 in 1/4", "1", "1", "1", ""},
     };
     for (const SettingsCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,6 +20,7 @@ TEST(SongJson, OneTrackSongReadsAsWritten)
                                   .rhythms = {{255, 2, 99}}}));
 
     EXPECT_EQ(songToJson(song), R"({
+  "format": 1,
   "mode": "random",
   "tracks": [
     {
@@ -143,9 +144,18 @@ TEST(SongJson, RefusedInputNamesTrackAndFieldAndLeavesTheSongAlone)
         {songWith("\"tracks\": [", "\"trax\": ["), "trax: is not a field of a song"},
         {songWith("\"tracks\": [", "\"tracks\": 1, \"x\": ["), "x: is not a field of a song"},
         {"[]", "song: is not a JSON object"},
+        // Files say which layout they follow; files from before the key are format 1.
+        {songWith("{\"mode\"", "{\"format\": 1, \"mode\""), ""},
+        {songWith("\"tracks\": [", "\"format\": 1, \"tracks\": ["), ""},
+        {songWith("{\"mode\"", "{\"format\": 2, \"mode\""),
+         "format: 2 is newer than this program understands: it reads format 1"},
+        {songWith("{\"mode\"", "{\"format\": 0, \"mode\""), "format: 0 is not a format number"},
+        {songWith("{\"mode\"", "{\"format\": \"1\", \"mode\""), "format: \"1\" is not a format number"},
+        {songWith("{\"mode\"", "{\"format\": 1.5, \"mode\""), "format: 1.5 is not a format number"},
         {"{\"mode\": \"random\"}", "tracks: is missing"},
         {songWith("\"tempo\": 120,", "\"tempo\": 120"), "malformed JSON: parse error at line 3, column"},
         {"", "malformed JSON"},
+        {songWith("\"tempo\": 120", "\"tempo\": 1e7777"), "malformed JSON: number overflow parsing '1e7777'"},
     };
 
     for (const auto& c : cases) {

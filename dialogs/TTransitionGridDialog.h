@@ -1,0 +1,101 @@
+#pragma once
+
+#include "model/TransitionTables.h"
+#include "platform/TDialog.h"
+#include "presets/DistributionPreset.h"
+
+#include <QRect>
+#include <QSize>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace stochord {
+
+class TransitionGridWidget;
+
+// "Transition Grid" (dialog 409): the scratch track's whole note table
+// (49 x 49) and length table (6 x 6) as heat maps, painted, typed and
+// scrolled cell by cell, with row operations (clear, copy, paste, the six
+// preset shapes) on the row at the cursor and a shift of the whole note
+// table by semitones. OK writes back the rows that changed as the Note Edit
+// and Conditional Rhythm Assignments dialogs would; Cancel changes nothing.
+class TTransitionGridDialog : public TDialog {
+public:
+    static constexpr int kHelpTopic = 870;
+    static constexpr int kNoteGridFrame = 900;
+    static constexpr int kLengthGridFrame = 901;
+    static constexpr int kNoteLabel = 910;
+    static constexpr int kLengthLabel = 911;
+    static constexpr int kPaintWeight = 920;
+    static constexpr int kSemitones = 921;
+    static constexpr int kClearRow = 931;
+    static constexpr int kCopyRow = 932;
+    static constexpr int kPasteRow = 933;
+    static constexpr int kShift = 934;
+    static constexpr int kStatus = 940;
+    static constexpr int kButtonLine = 205;
+
+    // `octave` (0..4) names the keys. With `requireComplete` OK refuses a
+    // track left without any note or length weight: the Track View stores it
+    // straight into the song.
+    TTransitionGridDialog(TWindow* parent, std::uint8_t octave, bool requireComplete);
+    ~TTransitionGridDialog() override;
+
+    void SetupWindow() override;
+    bool CanClose() override;
+    void Ok() override;
+
+    TransitionGridWidget& NoteGrid() const { return *noteGrid_; }
+    TransitionGridWidget& LengthGrid() const { return *lengthGrid_; }
+    NoteRows noteRows() const;
+    LengthRows lengthRows() const;
+
+    // The grid the row operations act on: the one that had the focus last.
+    TransitionGridWidget& ActiveGrid() const { return *active_; }
+    void ClearRow();
+    void CopyRow();
+    void PasteRow();
+    void ApplyPreset(void (DistributionPreset::*shape)());
+    void Shift(int semitones);
+    // The weight a click paints: the field's number, at most 99.
+    std::uint8_t PaintWeight() const;
+
+    // Lays the dialog out for its window's size: the note grid takes what the
+    // window gains or loses, the controls on the right keep to the right
+    // edge, OK, Cancel, Help and the status line to the bottom.
+    void FitToSize();
+
+private:
+    class ResizeWatch;
+    struct Anchored {
+        QWidget* widget;
+        QRect designed;
+        bool right;
+        bool bottom;
+    };
+    void placeGrids();
+    void anchorControls();
+    void showRows(const NoteRows& notes, const LengthRows& lengths);
+    void showStatus(const std::string& text);
+    void showCell(const TransitionGridWidget& grid, int row, int column);
+    void HandleShift();
+    void HandleHelp();
+
+    TransitionGridWidget* noteGrid_;
+    TransitionGridWidget* lengthGrid_;
+    TransitionGridWidget* active_;
+    std::uint8_t octave_;
+    bool requireComplete_;
+    NoteRows loadedNotes_{};
+    LengthRows loadedLengths_{};
+    // A copied row of each grid; empty until Copy Row.
+    std::vector<std::uint8_t> copiedNoteRow_;
+    std::vector<std::uint8_t> copiedLengthRow_;
+    QSize designed_;
+    std::vector<Anchored> anchored_;
+    ResizeWatch* resizeWatch_ = nullptr;
+};
+
+} // namespace stochord
