@@ -19,6 +19,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -158,8 +159,9 @@ TEST(DialogLook, EveryEditFieldShowsItsLongestLegalTextWhole)
     }
 }
 
-// Pictures of every template, its number fields holding their widest values,
-// as <build>/screenshots/dialog-<id>@<scale>x.png (…@<scale>x-xcb.png under X).
+// Pictures of every template, its number fields holding values that were
+// hard to tell apart in fields that cut them (38 and 88, 18 and L8), as
+// <build>/screenshots/dialog-<id>@<scale>x.png (…@<scale>x-xcb.png under X).
 TEST(DialogLook, PicturesOfEveryDialogAtThisScale)
 {
     const qreal scale = qApp->devicePixelRatio();
@@ -171,13 +173,14 @@ TEST(DialogLook, PicturesOfEveryDialogAtThisScale)
     for (const res::DialogTemplate& dialogTemplate : res::allDialogTemplates()) {
         SCOPED_TRACE("dialog " + std::to_string(dialogTemplate.id));
         TDialog dialog(nullptr, dialogTemplate);
+        static const char* const values[] = {"38", "18", "99", "50", "88", "7"};
+        std::size_t next = 0;
         for (const res::ControlTemplate& control : dialogTemplate.controls) {
             const std::optional<FieldKind> kind = fieldKind(dialogTemplate, control);
             auto* edit = dialog.ControlAs<TEdit>(control.id);
             if (control.kind == res::ControlKind::Edit && kind && kind->digits > 0 && edit != nullptr) {
-                edit->SetText(((kind->signed_ ? QStringLiteral("-") : QString()) +
-                               widestNumber(edit->Widget()->font(), kind->digits))
-                                  .toStdString());
+                const std::string value = values[next++ % std::size(values)];
+                edit->SetText((kind->signed_ ? "-" : "") + (kind->digits == 3 ? "9" + value : value));
             }
         }
         const QPixmap picture = dialog.DialogWidget()->grab();
