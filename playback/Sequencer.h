@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace stochord {
@@ -43,6 +45,9 @@ public:
 
     // Releases the file and the sound output. Harmless when nothing is open.
     virtual void Close() = 0;
+
+    // The MIDI file tick played so far; nullopt when nothing plays.
+    virtual std::optional<std::uint32_t> CurrentTick() const = 0;
 };
 
 // Makes the sequencer each play dialog drives. Shared, so that a test can keep

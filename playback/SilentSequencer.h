@@ -12,6 +12,7 @@ public:
     SequencerResult Play(Completion onDone) override;
     void Stop() override {}
     void Close() override {}
+    std::optional<std::uint32_t> CurrentTick() const override { return std::nullopt; }
 };
 
 inline constexpr const char* kNoSoundInThisBuild = "This build of Stochord has no sound output.";

@@ -41,6 +41,18 @@ void FakeSequencer::Close()
     open_ = false;
 }
 
+std::optional<std::uint32_t> FakeSequencer::CurrentTick() const
+{
+    std::lock_guard lock(mutex_);
+    return currentTick_;
+}
+
+void FakeSequencer::setCurrentTick(std::optional<std::uint32_t> tick)
+{
+    std::lock_guard lock(mutex_);
+    currentTick_ = tick;
+}
+
 void FakeSequencer::failOpen(std::string reason)
 {
     std::lock_guard lock(mutex_);

@@ -11,12 +11,14 @@ namespace stochord {
 // A sequencer that makes no sound, for tests of what drives one. It records
 // every call in order ("open <path>", "play", "stop", "close"), fails Open or
 // Play when told to, and sends the completion notice when a test asks.
+// CurrentTick() is not recorded; it answers what the test set.
 class FakeSequencer : public Sequencer {
 public:
     SequencerResult Open(const std::filesystem::path& midiFile) override;
     SequencerResult Play(Completion onDone) override;
     void Stop() override;
     void Close() override;
+    std::optional<std::uint32_t> CurrentTick() const override;
 
     // The next Opens fail with this reason; an empty reason makes them succeed.
     void failOpen(std::string reason);
@@ -27,6 +29,9 @@ public:
     // would, on the calling thread. Returns false when none is due: nothing is
     // playing, it was stopped, or the notice was already sent.
     bool finishPiece();
+
+    // What CurrentTick() answers from now on.
+    void setCurrentTick(std::optional<std::uint32_t> tick);
 
     std::vector<std::string> calls() const;
     bool isOpen() const;
@@ -39,6 +44,7 @@ private:
     bool playFails_ = false;
     bool open_ = false;
     Completion pending_;
+    std::optional<std::uint32_t> currentTick_;
 };
 
 } // namespace stochord
