@@ -42,7 +42,7 @@ TPlayDialog::TPlayDialog(TWindow* parent, std::filesystem::path fileName,
 {
     showPageThroughLine(*this);
     BindClick(kStopButton, [this] { HandleStop(); });
-    BindMessage(kMciNotify, [this](std::intptr_t, std::intptr_t) { HandleMciNotify(); });
+    BindMessage(kPieceEndedMessage, [this](std::intptr_t, std::intptr_t) { HandlePieceEnded(); });
 }
 
 TPlayDialog::~TPlayDialog()
@@ -65,7 +65,8 @@ void TPlayDialog::StartPlayback()
     }
     // The notice may come on the sequencer's thread; it reaches the dialog as
     // a posted message, and not at all once the dialog is gone.
-    const SequencerResult played = sequencer_->Play([poster = Poster()] { poster->Post(kMciNotify); });
+    const SequencerResult played =
+        sequencer_->Play([poster = Poster()] { poster->Post(kPieceEndedMessage); });
     if (!played)
         CloseWindow();
 }
@@ -92,7 +93,7 @@ void TPlayDialog::HandleStop()
     CloseWindow();
 }
 
-void TPlayDialog::HandleMciNotify()
+void TPlayDialog::HandlePieceEnded()
 {
     CloseWindow();
 }
