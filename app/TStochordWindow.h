@@ -54,6 +54,9 @@ public:
     // Opens the song at `path` as File Open does once its dialog has given a
     // full path (used for the song named on the command line).
     void OpenSongFile(const std::string& path);
+    // Where Open and Save As start: the song file's folder, or while the song
+    // is untitled the folder last chosen in either (empty: the current one).
+    std::string SongFolder() const;
 
     // --- Edit and Help commands ----------------------------------------
     void CmRandom();
@@ -83,6 +86,7 @@ private:
     void SetupSongView();
 
     const AppServices& services_;
+    std::string lastSongFolder_;
     SongView* view_ = nullptr;
     WeightsPanel* panel_ = nullptr;
     // Each Generate's take and playing position, for the view.

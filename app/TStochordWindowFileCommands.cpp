@@ -59,9 +59,10 @@ void TStochordWindow::CmOpen()
     songState().modified = false;
 
     std::string path(kSongFilePattern);
-    if (!RunFileDialog(this, FileDialogKind::Open, path)) {
+    if (!RunFileDialog(this, FileDialogKind::Open, path, SongFolder())) {
         return;
     }
+    lastSongFolder_ = folderOf(path);
     OpenSongFile(path);
 }
 
@@ -93,9 +94,10 @@ void TStochordWindow::CmSave()
 void TStochordWindow::CmSaveAs()
 {
     std::string path(kSongFilePattern);
-    if (!RunFileDialog(this, FileDialogKind::SaveAs, path)) {
+    if (!RunFileDialog(this, FileDialogKind::SaveAs, path, SongFolder())) {
         return;
     }
+    lastSongFolder_ = folderOf(path);
     SongState& song = songState();
     song.fileName = SongFileNameFor(path);
     const SongWriteResult result = WriteSongFile();
@@ -149,6 +151,12 @@ void TStochordWindow::CmExit()
     // The question has been asked: close without the close check asking again.
     Destroy();
     song.fileName.clear();
+}
+
+std::string TStochordWindow::SongFolder() const
+{
+    const std::string& fileName = songState().fileName;
+    return fileName.empty() ? lastSongFolder_ : folderOf(fileName);
 }
 
 bool TStochordWindow::QuerySave()

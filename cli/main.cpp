@@ -19,6 +19,7 @@ int main(int argc, char** argv)
     addPresetCommand(program);
     addGenerateCommand(program);
     addRenderCommand(program);
+    addPlayCommand(program);
     addRollCommand(program);
     addStatsCommand(program);
     addShowCommand(program);

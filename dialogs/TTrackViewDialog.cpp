@@ -9,12 +9,11 @@
 #include "model/PatchNames.h"
 #include "model/SongState.h"
 #include "model/Windows1252.h"
-#include "platform/DialogUnits.h"
 #include "platform/MessageBox.h"
 #include "platform/TListBox.h"
 #include "resources/CommandIds.h"
 
-#include <QFontMetricsF>
+#include <QFrame>
 #include <QListWidget>
 #include <QWidget>
 
@@ -22,6 +21,7 @@
 #include <utility>
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 namespace stochord {
@@ -32,11 +32,10 @@ constexpr std::size_t kLineBufferSize = 100;
 constexpr std::size_t kPatchColumn = 20;       // padded width; at most 19 characters shown
 constexpr std::size_t kDescriptionColumn = 40; // likewise, 39
 
-// The Patch heading stands 59 dialog units right of the list's edge, over the
-// 21st character of a line: the list's characters must be that narrow for
-// every heading to sit over its column.
-constexpr int kPatchHeadingUnits = 59;
-constexpr int kCharsBeforePatch = 21;
+// Where each field of a line begins (see FormatTrackLine), in the order of
+// the headings over the list: Start, End, Ch, Patch, Description.
+constexpr int kFieldStarts[] = {1, 8, 15, 21, 41};
+constexpr int kHeadingId = 206;
 
 std::string cut(std::string_view text, std::size_t column)
 {
@@ -51,7 +50,7 @@ TTrackViewDialog::TTrackViewDialog(TWindow* parent, int resourceId, GenerateHand
     SetCaption(songState().mode == SongMode::ModeConditional ? "Track View for Conditional Probabilities"
                                                              : "Track View for Random Probabilities");
     TrackList = ControlAs<TListBox>(kTrackListId);
-    UseColumnFont();
+    UseColumns();
 
     BindNotify(kEditId, [this](int code) { HandleEdit(code); });
     BindClick(kAddId, [this] { HandleAdd(); });
@@ -81,22 +80,23 @@ TTrackViewDialog::~TTrackViewDialog()
     ReleaseHelpFile(*this);
 }
 
-void TTrackViewDialog::UseColumnFont()
+void TTrackViewDialog::UseColumns()
 {
     if (TrackList == nullptr) {
         return;
     }
-    TrackList->SetFixedPitch(true); // also puts the tab stops every 32 dialog units
-    const DialogUnits units(DialogWidget()->font());
-    const double widest = static_cast<double>(units.x(kPatchHeadingUnits)) / kCharsBeforePatch;
-    QFont font = DialogUnits::fixedPitchFont();
-    for (int pixels = 16; pixels > 5; --pixels) {
-        font.setPixelSize(pixels);
-        if (QFontMetricsF(font).horizontalAdvance(QLatin1Char('0')) <= widest) {
-            break;
-        }
+    // The dialog's own font, each field drawn under its heading: readable,
+    // and lined up whatever the font's widths.
+    auto* list = static_cast<QFrame*>(TrackList->Widget());
+    list->setFont(DialogWidget()->font());
+    const int inside = list->geometry().left() + list->frameWidth();
+    std::vector<ListColumn> columns;
+    const std::vector<TControl*> headings = FindControls(kHeadingId);
+    for (std::size_t i = 0; i < std::size(kFieldStarts); ++i) {
+        const int x = i < headings.size() ? headings[i]->Widget()->geometry().left() - inside : 0;
+        columns.push_back({kFieldStarts[i], std::max(x, 0)});
     }
-    TrackList->Widget()->setFont(font);
+    TrackList->SetColumns(std::move(columns));
 }
 
 void TTrackViewDialog::SetupWindow()

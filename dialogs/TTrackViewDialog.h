@@ -79,7 +79,7 @@ protected:
 private:
     void CopyTrackToScratch(int index);
     void ReleaseEmptySong();
-    void UseColumnFont();
+    void UseColumns();
 
     GenerateHandler generate_;
 };

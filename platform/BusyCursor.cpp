@@ -19,7 +19,7 @@ BusyCursor::~BusyCursor()
 
 QCursor BusyCursor::cursor()
 {
-    const QPixmap picture = Pictures::cursor(CURSOR_BUSY);
+    const QPixmap picture = Pictures::cursor(CURSOR_BUSY, {32, 32}, qGuiApp->devicePixelRatio());
     if (picture.isNull()) {
         return QCursor(Qt::WaitCursor);
     }

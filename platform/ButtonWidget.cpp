@@ -4,10 +4,35 @@
 #include "platform/Look.h"
 #include "platform/Pictures.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
+#include <algorithm>
+
 namespace stochord {
+
+namespace {
+
+// A disabled picture as a disabled caption is drawn: no colour, and nothing
+// darker than the shadow gray the caption takes.
+QPixmap grayed(const QPixmap& picture)
+{
+    QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    const int floor = qGray(Look::shadow().rgb());
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int gray = std::max(qGray(line[x]), floor);
+            line[x] = qRgba(gray, gray, gray, qAlpha(line[x]));
+        }
+    }
+    QPixmap result = QPixmap::fromImage(image);
+    result.setDevicePixelRatio(picture.devicePixelRatio());
+    return result;
+}
+
+} // namespace
 
 ButtonWidget::ButtonWidget(ButtonFace face, int id, const QString& text, QWidget* parent)
     : QPushButton(text, parent), face_(face), id_(id)
@@ -29,9 +54,10 @@ void ButtonWidget::showPictureAtItsSize(const DialogUnits& units)
     if (own.isEmpty()) {
         return;
     }
-    const QSize shown = units.picture(own);
-    normal_ = Pictures::bitmap(1000 + id_, shown);
-    resize(shown);
+    pictureSize_ = units.picture(own);
+    ratio_ = devicePixelRatioF();
+    normal_ = Pictures::bitmap(1000 + id_, pictureSize_, ratio_);
+    resize(pictureSize_);
 }
 
 void ButtonWidget::resizeEvent(QResizeEvent* event)
@@ -42,25 +68,46 @@ void ButtonWidget::resizeEvent(QResizeEvent* event)
 
 void ButtonWidget::loadPictures()
 {
+    ratio_ = devicePixelRatioF();
     switch (face_) {
     case ButtonFace::Text:
         break;
     case ButtonFace::Ok:
-        normal_ = Pictures::face("ok", size());
+        normal_ = Pictures::face("ok", size(), ratio_);
         break;
     case ButtonFace::Cancel:
-        normal_ = Pictures::face("cancel", size());
+        normal_ = Pictures::face("cancel", size(), ratio_);
         break;
     case ButtonFace::Help:
-        normal_ = Pictures::face("help", size());
+        normal_ = Pictures::face("help", size(), ratio_);
         break;
     case ButtonFace::Bitmap:
-        normal_ = Pictures::bitmap(1000 + id_, size());
-        pressed_ = Pictures::bitmap(3000 + id_, size());
+        normal_ = Pictures::bitmap(1000 + id_, size(), ratio_);
+        pressed_ = Pictures::bitmap(3000 + id_, size(), ratio_);
         break;
     case ButtonFace::Picture:
-        break; // drawn at its own size, not the widget's
+        // Drawn at its own size, not the widget's.
+        if (!pictureSize_.isEmpty()) {
+            normal_ = Pictures::bitmap(1000 + id_, pictureSize_, ratio_);
+        }
+        break;
     }
+    disabled_ = QPixmap();
+}
+
+const QPixmap& ButtonWidget::shownPicture(bool down)
+{
+    // A window moved to a screen of another scale draws its pictures anew.
+    if (devicePixelRatioF() != ratio_) {
+        loadPictures();
+    }
+    if (isEnabled()) {
+        return down && !pressed_.isNull() ? pressed_ : normal_;
+    }
+    if (disabled_.isNull() && !normal_.isNull()) {
+        disabled_ = grayed(normal_);
+    }
+    return disabled_;
 }
 
 void ButtonWidget::paintEvent(QPaintEvent*)
@@ -68,8 +115,8 @@ void ButtonWidget::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRect area = rect();
     if (face_ == ButtonFace::Picture) {
-        if (!normal_.isNull()) {
-            painter.drawPixmap(0, 0, normal_);
+        if (const QPixmap& picture = shownPicture(false); !picture.isNull()) {
+            painter.drawPixmap(0, 0, picture);
         } else {
             painter.setPen(Look::shadow());
             painter.drawRect(area.adjusted(0, 0, -1, -1));
@@ -86,7 +133,7 @@ void ButtonWidget::paintEvent(QPaintEvent*)
         painter.drawRect(inner.adjusted(0, 0, -1, -1));
         inner.adjust(1, 1, -1, -1);
     }
-    const QPixmap& picture = down && !pressed_.isNull() ? pressed_ : normal_;
+    const QPixmap& picture = shownPicture(down);
     if (!picture.isNull()) {
         painter.drawPixmap(inner, picture);
         if (down && pressed_.isNull()) {

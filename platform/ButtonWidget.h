@@ -11,7 +11,8 @@ class DialogUnits;
 
 // A push button of the custom-control look: a 3-D face with its caption, a
 // standard face or a bitmap (normal and pressed); or a picture that is not a
-// button at all.
+// button at all. Pictures are drawn from their sources at the screen's device
+// pixel ratio, and grayed while the button is disabled.
 class ButtonWidget : public QPushButton {
 public:
     ButtonWidget(ButtonFace face, int id, const QString& text, QWidget* parent);
@@ -28,10 +29,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The picture for the state the button is in, at the widget's device pixel ratio.
+    const QPixmap& shownPicture(bool down);
+
     ButtonFace face_;
     int id_;
     QPixmap normal_;
     QPixmap pressed_;
+    QPixmap disabled_;
+    QSize pictureSize_; // a picture face's size on screen
+    qreal ratio_ = 1;
 };
 
 } // namespace stochord

@@ -3,6 +3,8 @@
 #include "platform/InteractionDriver.h"
 
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 namespace stochord {
 
@@ -71,12 +73,26 @@ bool matchesFilePattern(std::string_view fileName, std::string_view pattern)
     return false;
 }
 
-bool RunFileDialog(TWindow* owner, FileDialogKind kind, std::string& path)
+std::string folderOf(const std::string& path)
+{
+    if (path.empty()) {
+        return {};
+    }
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) {
+        absolute = path;
+    }
+    return absolute.lexically_normal().parent_path().string();
+}
+
+bool RunFileDialog(TWindow* owner, FileDialogKind kind, std::string& path, const std::string& directory)
 {
     FileDialogRequest request;
     request.owner = owner;
     request.kind = kind;
     request.pattern = path;
+    request.directory = directory;
     std::string chosen;
     if (!interactionDriver().RunFileDialog(request, chosen)) {
         return false;

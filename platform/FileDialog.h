@@ -24,8 +24,12 @@ std::string_view fileDialogCaption(FileDialogKind kind);
 
 // Runs the file dialog through the interaction driver on the caller's path
 // buffer: on entry `path` holds the pattern ("*.SKD"), on OK the full chosen
-// path. Returns true for OK; on Cancel `path` is left as it was.
-bool RunFileDialog(TWindow* owner, FileDialogKind kind, std::string& path);
+// path. The dialog starts in `directory` (empty: the current directory).
+// Returns true for OK; on Cancel `path` is left as it was.
+bool RunFileDialog(TWindow* owner, FileDialogKind kind, std::string& path, const std::string& directory = {});
+
+// The folder that holds `path` (absolute), or empty when `path` is empty.
+std::string folderOf(const std::string& path);
 
 // Whether a file name matches a pattern of the file dialogs ("*.SKD", "*.*",
 // "SONG?.MID"), ignoring case so that song.skd and SONG.SKD both match.

@@ -19,8 +19,11 @@ static void registerPictureResources()
 
 namespace stochord {
 
-QPixmap Pictures::load(const QString& stem, QSize size)
+QPixmap Pictures::load(const QString& stem, QSize size, qreal ratio)
 {
+    if (ratio <= 0) {
+        ratio = 1;
+    }
     registerPictureResources();
     const QString svg = stem + QStringLiteral(".svg");
     if (QFile::exists(svg)) {
@@ -32,37 +35,45 @@ QPixmap Pictures::load(const QString& stem, QSize size)
         if (target.isEmpty()) {
             return {};
         }
-        QPixmap pixmap(target);
+        // Drawn from the SVG at the screen's own pixels, so a scaled desktop
+        // gets sharp pictures rather than enlarged ones.
+        QPixmap pixmap(target * ratio);
         pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
+        {
+            QPainter painter(&pixmap);
+            renderer.render(&painter);
+        }
+        pixmap.setDevicePixelRatio(ratio);
         return pixmap;
     }
     const QString png = stem + QStringLiteral(".png");
     if (QFile::exists(png)) {
         QPixmap pixmap(png);
-        if (!pixmap.isNull() && !size.isEmpty() && pixmap.size() != size) {
-            pixmap = pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QSize target = (size.isEmpty() ? pixmap.size() : size) * ratio;
+        if (!pixmap.isNull() && pixmap.size() != target) {
+            pixmap = pixmap.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
+        pixmap.setDevicePixelRatio(ratio);
         return pixmap;
     }
     return {};
 }
 
-QPixmap Pictures::bitmap(int number, QSize size)
+QPixmap Pictures::bitmap(int number, QSize size, qreal ratio)
 {
-    return load(QStringLiteral(":/bitmaps/%1").arg(number), size);
+    return load(QStringLiteral(":/bitmaps/%1").arg(number), size, ratio);
 }
 
-QPixmap Pictures::face(std::string_view name, QSize size)
+QPixmap Pictures::face(std::string_view name, QSize size, qreal ratio)
 {
-    return load(QStringLiteral(":/faces/") + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
-                size);
+    return load(QStringLiteral(":/faces/") +
+                    QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+                size, ratio);
 }
 
-QPixmap Pictures::cursor(int number, QSize size)
+QPixmap Pictures::cursor(int number, QSize size, qreal ratio)
 {
-    return load(QStringLiteral(":/cursors/%1").arg(number), size);
+    return load(QStringLiteral(":/cursors/%1").arg(number), size, ratio);
 }
 
 bool Pictures::hasBitmap(int number)

@@ -1,5 +1,6 @@
 #include "platform/TApplication.h"
 
+#include "platform/DisplayHold.h"
 #include "platform/Look.h"
 #include "platform/TWindow.h"
 
@@ -46,6 +47,9 @@ std::unique_ptr<QApplication> makeQApplicationUnlessThere(int& argc, char** argv
 {
     if (QApplication::instance() != nullptr)
         return nullptr;
+    // Held while Qt connects, so that Qt never meets an X server in the
+    // middle of a reset (see DisplayHold).
+    const DisplayHold hold(std::chrono::seconds(5));
     auto application = std::make_unique<QApplication>(argc, argv);
     Look::apply(*application);
     return application;

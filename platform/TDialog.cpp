@@ -96,6 +96,14 @@ QDialog* TDialog::DialogWidget() const
 void TDialog::build(const res::DialogTemplate& dialogTemplate)
 {
     hasTemplate_ = true;
+    placeWindow(dialogTemplate);
+    createControls(dialogTemplate);
+    giveMnemonicsToBuddies();
+    stackBackgrounds();
+}
+
+void TDialog::placeWindow(const res::DialogTemplate& dialogTemplate)
+{
     QDialog* widget = DialogWidget();
     const DialogUnits units(widget->font());
     const QRect client = units.rect(dialogTemplate.x, dialogTemplate.y, dialogTemplate.cx, dialogTemplate.cy);
@@ -109,7 +117,12 @@ void TDialog::build(const res::DialogTemplate& dialogTemplate)
     } else {
         widget->move(client.topLeft());
     }
+}
 
+// Radio buttons in an unbroken run of the template, up to the next group
+// start, move and check as one group.
+void TDialog::createControls(const res::DialogTemplate& dialogTemplate)
+{
     std::vector<TRadioButton*> run;
     auto endRun = [&run] {
         for (TRadioButton* radio : run) {
@@ -133,8 +146,11 @@ void TDialog::build(const res::DialogTemplate& dialogTemplate)
         controls_.push_back(std::move(control));
     }
     endRun();
+}
 
-    // A mnemonic in a text moves to the next control that takes focus.
+// A mnemonic in a text moves to the next control that takes focus.
+void TDialog::giveMnemonicsToBuddies()
+{
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         auto* label = qobject_cast<QLabel*>(controls_[i]->Widget());
         if (label == nullptr || !label->text().contains(QLatin1Char('&'))) {
@@ -156,9 +172,13 @@ void TDialog::build(const res::DialogTemplate& dialogTemplate)
             label->setText(shown);
         }
     }
-    // Pictures are backgrounds: they lie under every other control, and frames
-    // and group boxes under them. Lowering in reverse keeps the pictures'
-    // template order among themselves.
+}
+
+// Pictures are backgrounds: they lie under every other control, and frames
+// and group boxes under them. Lowering in reverse keeps the pictures'
+// template order among themselves.
+void TDialog::stackBackgrounds()
+{
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         if ((*it)->Kind() == res::ControlKind::PictureStatic) {
             (*it)->Widget()->lower();

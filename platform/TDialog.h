@@ -84,7 +84,12 @@ private:
     friend class TScrollBar;
     friend class DialogWidget;
     static int controlId(const TControl& control);
+    // Builds the template's window and controls in the steps below.
     void build(const res::DialogTemplate& dialogTemplate);
+    void placeWindow(const res::DialogTemplate& dialogTemplate);
+    void createControls(const res::DialogTemplate& dialogTemplate);
+    void giveMnemonicsToBuddies();
+    void stackBackgrounds();
     void dispatchScroll(int id, ScrollCode code);
 
     int resourceId_;

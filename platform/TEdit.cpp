@@ -1,5 +1,6 @@
 #include "platform/TEdit.h"
 
+#include "platform/EditWidget.h"
 #include "platform/TDialog.h"
 
 #include <QDialog>
@@ -31,22 +32,38 @@ private:
     const int& length_;
 };
 
-QLineEdit* makeEdit(TDialog& dialog, const res::ControlTemplate& control)
+// The advance of `digits` of the font's widest digit.
+int widestDigits(const EditWidget& edit, int digits)
 {
-    auto* edit = new QLineEdit(dialog.DialogWidget());
+    const QFontMetrics metrics(edit.font());
+    int widest = 0;
+    for (char c = '0'; c <= '9'; ++c) {
+        widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(c)));
+    }
+    return digits * widest;
+}
+
+// Whether they show whole where the style lays them out: QLineEdit leaves a
+// text unscrolled while the cursor at its end stays on the line.
+bool holdsDigits(const EditWidget& edit, int digits)
+{
+    return widestDigits(edit, digits) < edit.layoutLine().width();
+}
+
+EditWidget* makeEdit(TDialog& dialog, const res::ControlTemplate& control)
+{
+    auto* edit = new EditWidget((control.flags & res::kNoBorder) == 0, dialog.DialogWidget());
     edit->setText(QString::fromUtf8(control.text.data(), static_cast<qsizetype>(control.text.size())));
-    edit->setFrame((control.flags & res::kNoBorder) == 0);
     edit->setReadOnly((control.flags & res::kReadOnly) != 0);
     if ((control.flags & res::kCentered) != 0) {
         edit->setAlignment(Qt::AlignCenter);
     }
-    edit->setTextMargins(0, 0, 0, 0);
     return edit;
 }
 
-QLineEdit* lineEdit(QWidget* widget)
+EditWidget* lineEdit(QWidget* widget)
 {
-    return static_cast<QLineEdit*>(widget);
+    return static_cast<EditWidget*>(widget);
 }
 
 } // namespace
@@ -55,6 +72,13 @@ TEdit::TEdit(TDialog& dialog, const res::ControlTemplate& control)
     : TControl(dialog, control, makeEdit(dialog, control)), limit_(control.textLimit)
 {
     auto* edit = lineEdit(Widget());
+    // A short number field that the style's frame and margins would cut
+    // gives its whole box to the digits, which stand in the middle of any
+    // room left.
+    if (limit_ > 0 && limit_ <= kLongestNumber && !holdsDigits(*edit, limit_)) {
+        edit->setCompact(true);
+        edit->setCompact(true, std::max(0, (edit->textArea().width() - widestDigits(*edit, limit_)) / 2));
+    }
     length_ = static_cast<int>(edit->text().size());
     edit->setValidator(new LimitValidator(limit_, length_, edit));
     QObject::connect(edit, &QLineEdit::textChanged, edit,
@@ -95,6 +119,21 @@ void TEdit::SetSelection(int start, int end)
 std::string TEdit::GetSelectedText() const
 {
     return lineEdit(Widget())->selectedText().toStdString();
+}
+
+QRect TEdit::TextArea() const
+{
+    return lineEdit(Widget())->textArea();
+}
+
+QRect TEdit::LayoutLine() const
+{
+    return lineEdit(Widget())->layoutLine();
+}
+
+bool TEdit::IsCompact() const
+{
+    return lineEdit(Widget())->isCompact();
 }
 
 bool TEdit::IsReadOnly() const

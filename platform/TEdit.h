@@ -2,6 +2,8 @@
 
 #include "platform/TControl.h"
 
+#include <QRect>
+
 namespace stochord {
 
 // A one-line edit field. The text limit counts characters a person can type
@@ -19,6 +21,15 @@ public:
     void SelectAll() { SetSelection(0, -1); }
     std::string GetSelectedText() const;
     bool IsReadOnly() const;
+    // Where the text shows, in the field's own coordinates: inside the frame
+    // and the margins.
+    QRect TextArea() const;
+    // The line the text is laid out on (see EditWidget::layoutLine).
+    QRect LayoutLine() const;
+    // Whether the field gave up the style's frame and margins to fit its
+    // widest number (fields of at most kLongestNumber characters).
+    bool IsCompact() const;
+    static constexpr int kLongestNumber = 3;
 
 private:
     int limit_ = 0;

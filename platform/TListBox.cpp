@@ -170,4 +170,16 @@ int TListBox::TabStopWidth() const
     return static_cast<TabListDelegate*>(listOf(Widget())->itemDelegate())->tabStop();
 }
 
+void TListBox::SetColumns(std::vector<ListColumn> columns)
+{
+    auto* list = listOf(Widget());
+    static_cast<TabListDelegate*>(list->itemDelegate())->setColumns(std::move(columns));
+    list->viewport()->update();
+}
+
+std::vector<ListColumn> TListBox::Columns() const
+{
+    return static_cast<TabListDelegate*>(listOf(Widget())->itemDelegate())->columns();
+}
+
 } // namespace stochord

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/TControl.h"
+#include "platform/TabListDelegate.h"
+
+#include <vector>
 
 namespace stochord {
 
@@ -33,6 +36,10 @@ public:
     bool IsFixedPitch() const;
     // Pixels between tab stops in the current font.
     int TabStopWidth() const;
+    // Draws entries as fields in columns (see ListColumn), in the list's
+    // own font; none = the text as it is.
+    void SetColumns(std::vector<ListColumn> columns);
+    std::vector<ListColumn> Columns() const;
 };
 
 } // namespace stochord

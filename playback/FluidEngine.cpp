@@ -4,7 +4,11 @@
 #include "playback/SoundFont.h"
 
 #include <fluidsynth.h>
+#ifdef STOCHORD_HAVE_SDL2
+#include <SDL.h>
+#endif
 
+#include <algorithm>
 #include <charconv>
 
 namespace stochord {
@@ -44,6 +48,19 @@ bool apply(fluid_settings_t* settings, const FluidSetting& setting)
     }
 }
 
+// The last error FluidSynth (or ALSA under it) logged since `mark`, else its
+// last message of any kind.
+std::string lastComplaintSince(std::uint64_t mark)
+{
+    const auto messages = FluidLog::since(mark);
+    const auto error = std::find_if(messages.rbegin(), messages.rend(), [](const FluidLog::Message& m) {
+        return m.level == FluidLog::Level::Error || m.level == FluidLog::Level::Panic;
+    });
+    if (error != messages.rend())
+        return error->text;
+    return messages.empty() ? "it gave no reason" : messages.back().text;
+}
+
 } // namespace
 
 void FluidEngine::Deleter::operator()(fluid_settings_t* p) const
@@ -67,7 +84,7 @@ FluidEngine::FluidEngine() = default;
 
 FluidEngine::~FluidEngine()
 {
-    driver_.reset();
+    closeAudioDriver();
     player_.reset();
     synth_.reset();
     settings_.reset();
@@ -91,6 +108,7 @@ SequencerResult FluidEngine::start(const std::filesystem::path& soundFont,
     synth_.reset(new_fluid_synth(settings_.get()));
     if (!synth_)
         return SequencerResult::failure(kSynthFailed);
+    const FluidLog::GlibMessages quiet;
     if (fluid_synth_sfload(synth_.get(), soundFont.c_str(), 1) == FLUID_FAILED)
         return SequencerResult::failure("SoundFont " + soundFont.string() + " could not be loaded.");
     return SequencerResult::success();
@@ -98,8 +116,11 @@ SequencerResult FluidEngine::start(const std::filesystem::path& soundFont,
 
 SequencerResult FluidEngine::loadMidi(std::string_view midi)
 {
+    player_.reset();
     if (!looksLikeMidi(midi))
         return SequencerResult::failure("The MIDI file cannot be read.");
+    if (!synth_)
+        return SequencerResult::failure(kSynthFailed);
     player_.reset(new_fluid_player(synth_.get()));
     if (!player_)
         return SequencerResult::failure(kSynthFailed);
@@ -109,12 +130,73 @@ SequencerResult FluidEngine::loadMidi(std::string_view midi)
     return SequencerResult::success();
 }
 
-SequencerResult FluidEngine::startAudioDriver()
+void FluidEngine::closePlayer()
 {
-    driver_.reset(new_fluid_audio_driver(settings_.get(), synth_.get()));
-    if (!driver_)
-        return SequencerResult::failure("No sound device could be opened.");
-    return SequencerResult::success();
+    player_.reset();
+}
+
+void FluidEngine::reset()
+{
+    // A failed reset leaves only the state the last piece left behind.
+    if (synth_)
+        static_cast<void>(fluid_synth_system_reset(synth_.get()));
+}
+
+bool FluidEngine::openAudioDriver(const std::string& name, BlockObserver observer, std::string& why)
+{
+    closeAudioDriver();
+    if (!synth_ || fluid_settings_setstr(settings_.get(), "audio.driver", name.c_str()) != FLUID_OK) {
+        why = "FluidSynth has no such driver";
+        return false;
+    }
+#ifdef STOCHORD_HAVE_SDL2
+    // FluidSynth leaves starting SDL's audio to the program.
+    if (name == "sdl2") {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            why = std::string("SDL could not start its audio: ") + SDL_GetError();
+            return false;
+        }
+        sdlAudio_ = true;
+    }
+#endif
+    const std::uint64_t mark = FluidLog::mark();
+    observer_ = std::move(observer);
+    if (observer_)
+        driver_.reset(new_fluid_audio_driver2(settings_.get(), renderForDriver, this));
+    else
+        driver_.reset(new_fluid_audio_driver(settings_.get(), synth_.get()));
+    if (driver_)
+        return true;
+    why = lastComplaintSince(mark);
+    closeAudioDriver();
+    return false;
+}
+
+void FluidEngine::closeAudioDriver()
+{
+    driver_.reset();
+    observer_ = nullptr;
+#ifdef STOCHORD_HAVE_SDL2
+    if (sdlAudio_)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+#endif
+    sdlAudio_ = false;
+}
+
+int FluidEngine::renderForDriver(void* data, int frames, int, float*[], int outCount, float* out[])
+{
+    auto* engine = static_cast<FluidEngine*>(data);
+    if (outCount < 2)
+        return fluid_synth_process(engine->synth_.get(), frames, 0, nullptr, outCount, out);
+    // The driver's buffers come zeroed; the reverb and chorus are mixed into
+    // them, as with the driver's own rendering.
+    float* effects[] = {out[0], out[1], out[0], out[1]};
+    const int status = fluid_synth_process(engine->synth_.get(), frames, 4, effects, outCount, out);
+    if (status == FLUID_OK) {
+        const auto length = static_cast<std::size_t>(frames);
+        engine->observer_(std::span<const float>(out[0], length), std::span<const float>(out[1], length));
+    }
+    return status;
 }
 
 bool FluidEngine::play()

@@ -6,6 +6,7 @@
 #include <fluidsynth/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -20,12 +21,17 @@ struct FluidSetting {
     std::string value;
 };
 
-// Owns the FluidSynth objects of one piece: settings, a synth with its
-// SoundFont, a player holding the MIDI file and, when sound goes to a device,
-// the audio driver. The driver is made last and deleted first, as FluidSynth
-// requires, since its thread runs the synth.
+// Owns the FluidSynth objects: settings, a synth with its SoundFont, a player
+// holding the MIDI file of the piece and, when sound goes to a device, the
+// audio driver. The synth may outlive many pieces. The driver is made last
+// and deleted first, as FluidSynth requires, since its thread runs the synth
+// and the player's events.
 class FluidEngine {
 public:
+    // Sees each block of sound as it is handed to the audio driver, on the
+    // driver's thread.
+    using BlockObserver = std::function<void(std::span<const float> left, std::span<const float> right)>;
+
     FluidEngine();
     ~FluidEngine();
     FluidEngine(const FluidEngine&) = delete;
@@ -33,10 +39,18 @@ public:
 
     // Settings and synth with the SoundFont loaded.
     SequencerResult start(const std::filesystem::path& soundFont, std::span<const FluidSetting> settings);
-    // A player holding a copy of the MIDI file's bytes.
+    // A new player holding a copy of the MIDI file's bytes, in place of any
+    // earlier one; the audio driver must be closed.
     SequencerResult loadMidi(std::string_view midi);
-    // The audio driver: from here the synth plays on FluidSynth's audio thread.
-    SequencerResult startAudioDriver();
+    void closePlayer();
+    // Every channel back to its power-on state and every voice off, as a new
+    // piece expects; the audio driver must be closed.
+    void reset();
+
+    // The audio driver named: from here the synth plays on FluidSynth's audio
+    // thread. On failure `why` gets the last thing FluidSynth said about it.
+    bool openAudioDriver(const std::string& name, BlockObserver observer, std::string& why);
+    void closeAudioDriver();
 
     // Plays from the start.
     bool play();
@@ -62,7 +76,12 @@ private:
     std::unique_ptr<fluid_synth_t, Deleter> synth_;
     std::unique_ptr<fluid_player_t, Deleter> player_;
     std::unique_ptr<fluid_audio_driver_t, Deleter> driver_;
+    BlockObserver observer_; // read by the driver's thread while it runs
+    bool sdlAudio_ = false;  // SDL's audio started for its driver
     bool played_ = false;
+
+    static int renderForDriver(void* engine, int frames, int fxCount, float* fx[], int outCount,
+                               float* out[]);
 };
 
 // Checks that the bytes begin as a Standard MIDI File does.

@@ -4,11 +4,16 @@
 #ifdef STOCHORD_HAVE_ALSA
 #include <alsa/error.h>
 #endif
+#ifdef STOCHORD_HAVE_GLIB
+#include <glib.h>
+#endif
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 namespace stochord {
 
@@ -19,6 +24,7 @@ constexpr std::size_t kKept = 32;
 struct LogState {
     std::mutex mutex;
     std::deque<FluidLog::Message> recent;
+    std::uint64_t received = 0; // also those no longer kept
     FluidLog::Sink sink;
 };
 
@@ -51,6 +57,7 @@ void keep(FluidLog::Level ours, const std::string& text)
         auto& s = state();
         std::lock_guard lock(s.mutex);
         s.recent.push_back({ours, text});
+        ++s.received;
         if (s.recent.size() > kKept)
             s.recent.pop_front();
         sink = s.sink;
@@ -79,7 +86,70 @@ void receiveAlsa(const char*, int, const char*, int, const char* format, ...)
 }
 #endif
 
+#ifdef STOCHORD_HAVE_GLIB
+struct GlibCapture {
+    std::mutex mutex;
+    std::thread::id thread;
+    int depth = 0;
+    GLogFunc previous = nullptr;
+    gpointer previousData = nullptr;
+};
+
+GlibCapture& glibCapture()
+{
+    static GlibCapture instance;
+    return instance;
+}
+
+void receiveGlib(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
+{
+    auto& capture = glibCapture();
+    GLogFunc previous = nullptr;
+    gpointer previousData = nullptr;
+    {
+        std::lock_guard lock(capture.mutex);
+        if (capture.thread != std::this_thread::get_id()) {
+            previous = capture.previous;
+            previousData = capture.previousData;
+        }
+    }
+    if (previous) {
+        previous(domain, level, message, previousData);
+        return;
+    }
+    const bool error = (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL)) != 0;
+    keep(error ? FluidLog::Level::Error : FluidLog::Level::Warning,
+         std::string(domain ? domain : "GLib") + ": " + (message ? message : ""));
+}
+#endif
+
 } // namespace
+
+FluidLog::GlibMessages::GlibMessages()
+{
+#ifdef STOCHORD_HAVE_GLIB
+    auto& capture = glibCapture();
+    std::lock_guard lock(capture.mutex);
+    // One thread is captured at a time; another meanwhile is left as it was.
+    if (capture.depth++ == 0) {
+        capture.thread = std::this_thread::get_id();
+        capture.previous = g_log_set_default_handler(receiveGlib, nullptr);
+        capture.previousData = nullptr;
+    }
+#endif
+}
+
+FluidLog::GlibMessages::~GlibMessages()
+{
+#ifdef STOCHORD_HAVE_GLIB
+    auto& capture = glibCapture();
+    std::lock_guard lock(capture.mutex);
+    if (--capture.depth == 0) {
+        static_cast<void>(g_log_set_default_handler(capture.previous, capture.previousData));
+        capture.thread = {};
+    }
+#endif
+}
 
 void FluidLog::install()
 {
@@ -113,6 +183,22 @@ void FluidLog::clear()
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.recent.clear();
+}
+
+std::uint64_t FluidLog::mark()
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.received;
+}
+
+std::vector<FluidLog::Message> FluidLog::since(std::uint64_t mark)
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    const std::uint64_t newer = s.received > mark ? s.received - mark : 0;
+    const auto count = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(newer, s.recent.size()));
+    return {s.recent.end() - count, s.recent.end()};
 }
 
 } // namespace stochord

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,23 @@ public:
     static void setSink(Sink sink);
     static std::vector<Message> recent();
     static void clear();
+
+    // The number of messages received so far; with since() it gives what one
+    // attempt logged (of the most recent few).
+    static std::uint64_t mark();
+    static std::vector<Message> since(std::uint64_t mark);
+
+    // While it lives, GLib's messages from this thread come here too: the
+    // instrument-file library under FluidSynth reports a file it cannot
+    // read as a failed assertion on stderr before FluidSynth says anything.
+    // Messages from other threads go where they went before.
+    class GlibMessages {
+    public:
+        GlibMessages();
+        ~GlibMessages();
+        GlibMessages(const GlibMessages&) = delete;
+        GlibMessages& operator=(const GlibMessages&) = delete;
+    };
 };
 
 } // namespace stochord

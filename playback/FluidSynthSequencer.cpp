@@ -1,6 +1,5 @@
 #include "playback/FluidSynthSequencer.h"
 
-#include "playback/SoundFont.h"
 #include "io/ReadFile.h"
 
 #include <fluidsynth.h>
@@ -16,6 +15,17 @@ namespace {
 
 constexpr auto kWatchInterval = std::chrono::milliseconds(20);
 
+SynthHost::Options hostOptions(FluidSynthSequencer::Options options)
+{
+    SynthHost::Options host;
+    host.soundFont = std::move(options.soundFont);
+    host.settings = std::move(options.settings);
+    // Rendered by the caller at its own pace: the music follows the frames rendered.
+    if (options.output == FluidSynthSequencer::Output::Manual)
+        host.settings.insert(host.settings.begin(), {"player.timing-source", "sample"});
+    return host;
+}
+
 bool readAll(const std::filesystem::path& path, std::string& bytes)
 {
     return readFileContents(path, bytes) == FileReadResult::Ok;
@@ -25,7 +35,15 @@ bool readAll(const std::filesystem::path& path, std::string& bytes)
 
 FluidSynthSequencer::FluidSynthSequencer() : FluidSynthSequencer(Options{}) {}
 
-FluidSynthSequencer::FluidSynthSequencer(Options options) : options_(std::move(options)) {}
+FluidSynthSequencer::FluidSynthSequencer(Options options)
+    : FluidSynthSequencer(std::make_shared<SynthHost>(hostOptions(options)), options.output)
+{
+}
+
+FluidSynthSequencer::FluidSynthSequencer(std::shared_ptr<SynthHost> host, Output output)
+    : host_(std::move(host)), output_(output)
+{
+}
 
 FluidSynthSequencer::~FluidSynthSequencer()
 {
@@ -38,19 +56,23 @@ SequencerResult FluidSynthSequencer::Open(const std::filesystem::path& midiFile)
     std::string midi;
     if (!readAll(midiFile, midi))
         return SequencerResult::failure("The MIDI file cannot be read.");
+    if (auto held = host_->acquire(); !held)
+        return held;
 
-    auto engine = std::make_unique<FluidEngine>();
-    if (auto started = engine->start(chooseSoundFont(options_.soundFont), options_.settings); !started)
-        return started;
-    if (auto loaded = engine->loadMidi(midi); !loaded)
-        return loaded;
-    if (options_.output == Output::Device) {
-        if (auto driven = engine->startAudioDriver(); !driven)
-            return driven;
+    FluidEngine& engine = host_->engine();
+    // Whatever the last piece left in the channels (programs, volumes, pedals) goes.
+    engine.reset();
+    SequencerResult ready = engine.loadMidi(midi);
+    if (ready && output_ == Output::Device)
+        ready = host_->openAudio();
+    if (!ready) {
+        engine.closePlayer();
+        host_->release();
+        return ready;
     }
-    engine_ = std::move(engine);
+    engine_ = &engine;
     framesRendered_ = 0;
-    if (options_.output == Output::Device)
+    if (output_ == Output::Device)
         watcher_ = std::jthread([this](std::stop_token stop) { watch(std::move(stop)); });
     return SequencerResult::success();
 }
@@ -78,16 +100,6 @@ void FluidSynthSequencer::Stop()
         engine_->silence();
 }
 
-std::optional<std::uint32_t> FluidSynthSequencer::CurrentTick() const
-{
-    if (!playing_ || !engine_)
-        return std::nullopt;
-    const int tick = fluid_player_get_current_tick(engine_->player());
-    if (tick < 0)
-        return std::nullopt;
-    return static_cast<std::uint32_t>(tick);
-}
-
 void FluidSynthSequencer::Close()
 {
     assert(!watcher_.joinable() || watcher_.get_id() != std::this_thread::get_id());
@@ -96,12 +108,28 @@ void FluidSynthSequencer::Close()
         watcher_.request_stop();
         watcher_.join();
     }
-    engine_.reset();
+    if (engine_) {
+        // The driver goes first: its thread runs the player.
+        engine_->closeAudioDriver();
+        engine_->closePlayer();
+        engine_ = nullptr;
+        host_->release();
+    }
+}
+
+std::optional<std::uint32_t> FluidSynthSequencer::CurrentTick() const
+{
+    if (!engine_ || !playing_ || !engine_->player())
+        return std::nullopt;
+    const int tick = fluid_player_get_current_tick(engine_->player());
+    if (tick < 0)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(tick);
 }
 
 bool FluidSynthSequencer::renderFrames(std::span<float> left, std::span<float> right)
 {
-    if (!engine_ || options_.output != Output::Manual || left.size() != right.size())
+    if (!engine_ || output_ != Output::Manual || left.size() != right.size())
         return false;
     if (fluid_synth_write_float(engine_->synth(), static_cast<int>(left.size()), left.data(), 0, 1,
                                 right.data(), 0, 1) != FLUID_OK)
@@ -130,6 +158,7 @@ void FluidSynthSequencer::checkForEnd(double now)
         return;
     // Taken out first: a notice that calls Stop or Play finds nothing pending.
     Completion notice = std::exchange(pending_, nullptr);
+    playing_ = false;
     notice();
 }
 

@@ -3,6 +3,7 @@
 #include "playback/EndOfPiece.h"
 #include "playback/FluidEngine.h"
 #include "playback/Sequencer.h"
+#include "playback/SynthHost.h"
 
 #include <atomic>
 #include <filesystem>
@@ -14,7 +15,9 @@
 
 namespace stochord {
 
-// The sequencer on FluidSynth with a General MIDI SoundFont.
+// The sequencer on FluidSynth with a General MIDI SoundFont, played by the
+// synth of a SynthHost: its own, or the program's shared one so that the
+// SoundFont is loaded once for every piece.
 //
 // FluidSynth's own end status comes about three seconds after the music, so
 // the end is watched here instead: every event played and the voices died out
@@ -29,6 +32,7 @@ public:
         Manual, // renderFrames() only
     };
 
+    // For a synth of the sequencer's own, loaded at the first Open.
     struct Options {
         std::filesystem::path soundFont; // empty: STOCHORD_SOUNDFONT, else Debian's default
         Output output = Output::Device;
@@ -40,6 +44,10 @@ public:
 
     FluidSynthSequencer();
     explicit FluidSynthSequencer(Options options);
+    // Plays on the host's synth; Open waits for it to be loaded. For manual
+    // output the host's player should keep time by the frames rendered
+    // ("player.timing-source" "sample" among its settings).
+    explicit FluidSynthSequencer(std::shared_ptr<SynthHost> host, Output output = Output::Device);
     ~FluidSynthSequencer() override;
     FluidSynthSequencer(const FluidSynthSequencer&) = delete;
     FluidSynthSequencer& operator=(const FluidSynthSequencer&) = delete;
@@ -63,8 +71,10 @@ private:
     void checkForEnd(double now);
     double deviceClock() const;
 
-    Options options_;
-    std::unique_ptr<FluidEngine> engine_;
+    std::shared_ptr<SynthHost> host_;
+    Output output_;
+    FluidEngine* engine_ = nullptr; // the host's, while this sequencer holds it
+    std::atomic<bool> playing_ = false;
     std::jthread watcher_;
 
     // Held while the end is checked and the notice runs, so that Stop waits
@@ -74,7 +84,6 @@ private:
     EndOfPiece end_{kTailLimitSeconds};
 
     std::uint64_t framesRendered_ = 0;
-    bool playing_ = false; // from Play to Stop, on the calling thread
 };
 
 } // namespace stochord

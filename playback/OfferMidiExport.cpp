@@ -4,6 +4,7 @@
 #include "io/ReplaceExtension.h"
 #include "io/ReplaceFile.h"
 #include "io/SystemReason.h"
+#include "model/SongState.h"
 #include "platform/BusyCursor.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -46,6 +47,12 @@ CopyResult copyMidiFile(const std::filesystem::path& from, const std::filesystem
 
 } // namespace
 
+std::string& lastMidiExportFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
 std::string cannotWriteMidiMessage(const std::string& path, const std::string& reason)
 {
     // The first line names the file already; the reason follows on its own.
@@ -62,8 +69,11 @@ void OfferMidiExport(const std::filesystem::path& midiFile, TWindow* owner)
         return;
 
     std::string path = "*.MID";
-    if (!RunFileDialog(owner, FileDialogKind::SaveAs, path))
+    const std::string start =
+        lastMidiExportFolder().empty() ? folderOf(songState().fileName) : lastMidiExportFolder();
+    if (!RunFileDialog(owner, FileDialogKind::SaveAs, path, start))
         return;
+    lastMidiExportFolder() = folderOf(path);
 
     std::optional<BusyCursor> busy;
     busy.emplace();

@@ -46,8 +46,7 @@ public:
     // Releases the file and the sound output. Harmless when nothing is open.
     virtual void Close() = 0;
 
-    // The MIDI file's tick played so far; nullopt when nothing plays (before
-    // Play, after Stop or Close).
+    // The MIDI file tick played so far; nullopt when nothing plays.
     virtual std::optional<std::uint32_t> CurrentTick() const = 0;
 };
 

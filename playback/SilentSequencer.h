@@ -12,7 +12,6 @@ public:
     SequencerResult Play(Completion onDone) override;
     void Stop() override {}
     void Close() override {}
-    // Nothing ever plays.
     std::optional<std::uint32_t> CurrentTick() const override { return std::nullopt; }
 };
 

@@ -14,8 +14,10 @@ inline constexpr const char* kSoundFontVariable = "STOCHORD_SOUNDFONT";
 // STOCHORD_SOUNDFONT when set and not empty, else the default.
 std::filesystem::path chooseSoundFont(const std::filesystem::path& chosen = {});
 
-// Empty when `soundFont` is a regular file, else the line that says why there
-// is no sound: "SoundFont /x.sf2 not found."
+// Empty when `soundFont` is a readable file that begins as a SoundFont does,
+// else the one line that says why there is no sound ("SoundFont /x.sf2 not
+// found."). Checked before FluidSynth sees the file: its reader prints
+// assertion texts of its own for files of other kinds.
 std::string soundFontProblem(const std::filesystem::path& soundFont);
 
 } // namespace stochord

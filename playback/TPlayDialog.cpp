@@ -46,7 +46,7 @@ TPlayDialog::TPlayDialog(TWindow* parent, std::filesystem::path fileName,
 {
     showPageThroughLine(*this);
     BindClick(kStopButton, [this] { HandleStop(); });
-    BindMessage(kMciNotify, [this](std::intptr_t, std::intptr_t) { HandleMciNotify(); });
+    BindMessage(kPieceEndedMessage, [this](std::intptr_t, std::intptr_t) { HandlePieceEnded(); });
     playheadTimer_ = new QTimer(DialogWidget());
     playheadTimer_->setInterval(kPlayheadIntervalMs);
     QObject::connect(playheadTimer_, &QTimer::timeout, playheadTimer_, [this] { ReportPlayhead(); });
@@ -72,7 +72,8 @@ void TPlayDialog::StartPlayback()
     }
     // The notice may come on the sequencer's thread; it reaches the dialog as
     // a posted message, and not at all once the dialog is gone.
-    const SequencerResult played = sequencer_->Play([poster = Poster()] { poster->Post(kMciNotify); });
+    const SequencerResult played =
+        sequencer_->Play([poster = Poster()] { poster->Post(kPieceEndedMessage); });
     if (!played) {
         CloseWindow();
         return;
@@ -115,7 +116,7 @@ void TPlayDialog::HandleStop()
     CloseWindow();
 }
 
-void TPlayDialog::HandleMciNotify()
+void TPlayDialog::HandlePieceEnded()
 {
     CloseWindow();
 }

@@ -20,8 +20,9 @@ class TakeFeed;
 // dialog ends.
 class TPlayDialog : public TDialog {
 public:
-    // The window message the sequencer's completion notice arrives as.
-    static constexpr unsigned kMciNotify = 0x3B9;
+    // The window message that says the piece has ended (posted by the
+    // sequencer from its own thread).
+    static constexpr unsigned kPieceEndedMessage = 0x3B9;
     static constexpr int kStopButton = 2;
 
     // Its position goes to `playhead` while it plays, when there is one.
@@ -46,7 +47,7 @@ public:
 
 private:
     void HandleStop();
-    void HandleMciNotify();
+    void HandlePieceEnded();
     void ShowNoSoundReason(const std::string& reason);
     // Stop, then close; once.
     void ReleaseSequencer();

@@ -10,7 +10,7 @@ what=${1:-test}
 # a General MIDI SoundFont, a font for Qt to draw with.
 run_packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-svg-dev
+    qt6-base-dev qt6-svg-dev libxcb1-dev
     libfluidsynth-dev timgm6mb-soundfont fonts-dejavu-core
     nlohmann-json3-dev libcli11-dev
 )

@@ -35,22 +35,25 @@ public:
 SongState songOfMixedLengths(SongMode mode)
 {
     if (mode == SongMode::ModeRandom) {
-        return makeSong(mode, {{.start = 1,
-                                .end = 3,
+        return makeSong(mode, {{.description = "Track",
+                                .startMeasure = 1,
+                                .endMeasure = 3,
                                 .notes = weights({{0, 3}, {4, 2}, {7, 1}}),
                                 .rhythms = weights({{1, 1}, {2, 2}, {3, 2}})},
-                               {.start = 2,
-                                .end = 4,
+                               {.description = "Track",
+                                .startMeasure = 2,
+                                .endMeasure = 4,
                                 .channel = 2,
                                 .notes = weights({{12, 1}, {19, 1}}),
                                 .rhythms = weights({{0, 1}, {3, 1}})}});
     }
-    return makeSong(mode, {{.start = 1,
-                            .end = 4,
+    return makeSong(mode, {{.description = "Track",
+                            .startMeasure = 1,
+                            .endMeasure = 4,
                             .notes = {transition(0, 4, 1), transition(0, 7, 2), transition(4, 0, 1),
                                       transition(7, 4, 1), transition(7, 0, 1)},
-                            .rhythms = {transition(2, 3, 1), transition(3, 2, 1), transition(3, 1, 1),
-                                        transition(1, 3, 1)}}});
+                            .rhythms = {transition(1, 3, 1), transition(2, 3, 1), transition(3, 2, 1),
+                                        transition(3, 1, 1)}}});
 }
 
 class TakeCommandTest : public ::testing::TestWithParam<SongMode> {

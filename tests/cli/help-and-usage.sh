@@ -27,9 +27,9 @@ for command in $commands; do
     done
 done
 
-# Takes are explained where they are used (render only in builds with sound).
+# Takes are explained where they are used (render and play only in builds with sound).
 take_commands=generate
-"$cli" render --help | grep -q "not in this build" || take_commands+=" render"
+"$cli" render --help | grep -q "not in this build" || take_commands+=" render play"
 for command in $take_commands; do
     "$cli" "$command" --help | grep -q -- "--take K" || fail "$command --help does not explain --take"
     "$cli" "$command" --help | grep -q -- "--draws N" || fail "$command --help does not explain --draws"
@@ -59,6 +59,9 @@ cases=(
     "generate $song -o $work/x.mid --draws -1|generate"
     "generate $song -o $work/x.mid --seed 4|generate"
     "render $song -o $work/x.wav --take 1000001|render"
+    "play|play"
+    "play $song -o $work/x.mid|play"
+    "play $song --take 0|play"
     "import $song|import"
     "export|export"
     "learn|learn"

@@ -93,6 +93,7 @@ TEST_F(SongViewSessionTest, EachGenerate_ShowsItsTakeWithTheDrawsThatReproduceIt
                         EXPECT_EQ(again.take.tracks[t].notes, take->tracks[t].notes) << "track " << t;
                     EXPECT_GT(take->noteCount(), 40u);
 
+                    sequencer->setCurrentTick(0);
                     EXPECT_TRUE(waitForPlayhead(play, 0)) << "a piece starts at its beginning";
                     for (const std::uint32_t tick : {480u * 3, 480u * 5 + 60}) {
                         sequencer->setCurrentTick(tick);

@@ -177,5 +177,45 @@ TEST_F(ExportStepTest, WriteCutShort_IsReportedAndTheExistingFileStaysAsItWas)
     EXPECT_TRUE(tempFiles().empty());
 }
 
+// The export's file dialog starts where the last export went, else beside
+// the song file (the current directory for an untitled song).
+TEST_F(ExportStepTest, SaveAsStartsInTheLastExportFolderElseBesideTheSong)
+{
+    const fs::path piece = exportDirectory() / "piece.mid";
+    writeBytes(piece, "MThd");
+    const fs::path songs = exportDirectory() / "songs";
+    const fs::path kept = exportDirectory() / "kept";
+    fs::create_directories(songs);
+    fs::create_directories(kept);
+    const std::string savedName = songState().fileName;
+    lastMidiExportFolder().clear();
+
+    struct Step {
+        std::string songFile;              // the song's name at the export
+        std::optional<std::string> chosen; // the dialog's answer; nullopt: Cancel
+        std::string start;                 // where the dialog must start
+    };
+    const Step steps[] = {
+        {"", std::nullopt, ""},
+        {(songs / "tune.skd").string(), std::nullopt, songs.string()},
+        {(songs / "tune.skd").string(), (kept / "tune.mid").string(), songs.string()},
+        {(songs / "tune.skd").string(), std::nullopt, kept.string()},
+        {"", std::nullopt, kept.string()},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.songFile + " -> " + step.start);
+        songState().fileName = step.songFile;
+        driver.ForgetRecord();
+        driver.ExpectMessageBox(kSaveMidiQuestion, MbResult::Yes);
+        driver.ExpectFileDialog(FileDialogKind::SaveAs, step.chosen);
+        OfferMidiExport(piece, &trackView);
+        const auto dialogs = driver.Recorded(InteractionKind::FileDialog);
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0].directory, step.start);
+    }
+    EXPECT_EQ(readBytes(kept / "tune.mid"), "MThd");
+    songState().fileName = savedName;
+}
+
 } // namespace
 } // namespace stochord::test

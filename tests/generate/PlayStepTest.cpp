@@ -229,7 +229,7 @@ TEST_F(PlayStepTest, NoticeAfterTheButton_IsDropped)
     // given: the notice was already on its way when the person pressed the button
     SongState song = songOfMeasures(2);
     driver.ExpectDialog(DLG_PLAY, [&](DialogProbe& probe) {
-        probe.Dialog().PostMessage(TPlayDialog::kMciNotify);
+        probe.Dialog().PostMessage(TPlayDialog::kPieceEndedMessage);
         probe.Click(TPlayDialog::kStopButton);
         probe.ProcessEvents();
     });

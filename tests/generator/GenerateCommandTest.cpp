@@ -95,9 +95,10 @@ SongState longestSong(int tracks, std::uint16_t measures = 999)
     std::vector<TrackSpec> specs;
     for (int t = 0; t < tracks; ++t) {
         TrackSpec spec;
-        spec.end = measures;
-        spec.numerator = 127;
-        spec.denominator = 1;
+        spec.startMeasure = 1;
+        spec.endMeasure = measures;
+        spec.timeSigNumerator = 127;
+        spec.timeSigDenominator = 1;
         spec.channel = static_cast<std::uint8_t>(t + 1);
         spec.notes = weights({{t, 1}});
         spec.rhythms = weights({{5, 1}});
@@ -125,9 +126,9 @@ TEST_F(GenerateCommandTest, ALargeFile_IsWrittenWithoutHoldingItInMemory)
     // song's run (and twice that while its buffer grew).
     EXPECT_LT(many.peakKilobytes - few.peakKilobytes, 8 * 1024)
         << "small song: " << few.peakKilobytes << " KB, large: " << many.peakKilobytes << " KB";
-    // The sanitized program alone takes some 75 MB (each subcommand adds its
-    // share of CLI11); with the 46 MB file held it would be well past this.
-    EXPECT_LT(many.peakKilobytes, 100 * 1024) << "small song: " << few.peakKilobytes << " KB";
+    // The sanitizer build's code alone is about 70 MB of it (every subcommand
+    // adds some); with the file held as well it would be over 110 MB.
+    EXPECT_LT(many.peakKilobytes, 80 * 1024);
     std::ifstream file(dir_ / "large.mid", std::ios::binary);
     file.seekg(-3, std::ios::end);
     std::string end(3, '\0');

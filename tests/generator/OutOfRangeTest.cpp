@@ -94,31 +94,31 @@ TEST(SongWriterOutOfRange, EachValueIsBroughtToTheNearestOneTheFileCanCarry)
              t.notes = weights({{243, 1}});
          },
          firstNote, "90 7F 50"},
-        {"denominator 0 is 1", [](TrackSpec& t) { t.denominator = 0; }, metre, "0: 04 00 60 08"},
-        {"denominator 3 is 2", [](TrackSpec& t) { t.denominator = 3; }, metre, "0: 04 01 30 08"},
-        {"denominator 64 is 32", [](TrackSpec& t) { t.denominator = 64; }, metre, "0: 04 05 03 08"},
-        {"numerator 0 is 1", [](TrackSpec& t) { t.numerator = 0; }, metre, "0: 01 02 18 08"},
-        {"numerator 128 is 127", [](TrackSpec& t) { t.numerator = 128; }, metre, "0: 7F 02 18 08"},
+        {"denominator 0 is 1", [](TrackSpec& t) { t.timeSigDenominator = 0; }, metre, "0: 04 00 60 08"},
+        {"denominator 3 is 2", [](TrackSpec& t) { t.timeSigDenominator = 3; }, metre, "0: 04 01 30 08"},
+        {"denominator 64 is 32", [](TrackSpec& t) { t.timeSigDenominator = 64; }, metre, "0: 04 05 03 08"},
+        {"numerator 0 is 1", [](TrackSpec& t) { t.timeSigNumerator = 0; }, metre, "0: 01 02 18 08"},
+        {"numerator 128 is 127", [](TrackSpec& t) { t.timeSigNumerator = 128; }, metre, "0: 7F 02 18 08"},
         {"tempo 0 is 4 bpm", [](TrackSpec& t) { t.tempo = 0; }, tempo, "E4 E1 C0"},
         {"tempo 3 is 4 bpm", [](TrackSpec& t) { t.tempo = 3; }, tempo, "E4 E1 C0"},
         {"tempo 65535 stays", [](TrackSpec& t) { t.tempo = 65535; }, tempo, "00 03 93"},
-        {"start measure 0 is 1", [](TrackSpec& t) { t.start = 0; }, programTick, "0"},
+        {"start measure 0 is 1", [](TrackSpec& t) { t.startMeasure = 0; }, programTick, "0"},
         {"start measure 1000 is 999",
          [](TrackSpec& t) {
-             t.start = 1000;
-             t.end = 1000;
+             t.startMeasure = 1000;
+             t.endMeasure = 1000;
          },
          programTick, "479040"},
         {"an end below the start plays one measure",
          [](TrackSpec& t) {
-             t.start = 5;
-             t.end = 2;
+             t.startMeasure = 5;
+             t.endMeasure = 2;
          },
          [](const MidiFileSummary& f) { return std::to_string(f.notesIn(1)); }, "4"},
         {"an end past 999 stops at 999",
          [](TrackSpec& t) {
-             t.start = 998;
-             t.end = 60000;
+             t.startMeasure = 998;
+             t.endMeasure = 60000;
              t.rhythms = weights({{0, 1}});
          },
          [](const MidiFileSummary& f) { return std::to_string(f.notesIn(1)); }, "2"},

@@ -2,35 +2,6 @@
 
 namespace stochord::test {
 
-Track makeTrack(const TrackSpec& spec)
-{
-    Track track;
-    track.setDescription(spec.description);
-    track.startMeasure = spec.start;
-    track.endMeasure = spec.end;
-    track.channel = spec.channel;
-    track.patch = spec.patch;
-    track.tempo = spec.tempo;
-    track.timeSigNumerator = spec.numerator;
-    track.timeSigDenominator = spec.denominator;
-    track.octave = spec.octave;
-    track.volume = spec.volume;
-    for (const auto& entry : spec.notes)
-        track.noteTable.add(entry);
-    for (const auto& entry : spec.rhythms)
-        track.rhythmTable.add(entry);
-    return track;
-}
-
-SongState makeSong(SongMode mode, const std::vector<TrackSpec>& tracks)
-{
-    SongState song;
-    song.mode = mode;
-    for (const auto& spec : tracks)
-        song.tracks.insert(makeTrack(spec));
-    return song;
-}
-
 std::vector<WeightEntry> weights(std::initializer_list<std::pair<int, int>> toWeight)
 {
     std::vector<WeightEntry> entries;
@@ -54,47 +25,68 @@ TrackSpec quarterNotesOfKey0(TrackSpec spec)
 
 SongState songOneTrackTwoMeasures()
 {
-    return makeSong(SongMode::ModeRandom, {quarterNotesOfKey0({.start = 1, .end = 2})});
+    return makeSong(SongMode::ModeRandom,
+                    {quarterNotesOfKey0({.description = "Track", .startMeasure = 1, .endMeasure = 2})});
 }
 
 SongState songTwoNotes()
 {
     // The chain starts are drawn with 130 and 10982 (both even: the first entries),
     // then 0 -> 24 -> 26 and 0 -> 2 -> 1; neither 26 nor 1 leads anywhere.
-    return makeSong(SongMode::ModeConditional, {{.notes = {transition(0, 24, 1), transition(24, 26, 1)},
+    return makeSong(SongMode::ModeConditional, {{.description = "Track",
+                                                 .startMeasure = 1,
+                                                 .endMeasure = 1,
+                                                 .notes = {transition(0, 24, 1), transition(24, 26, 1)},
                                                  .rhythms = {transition(0, 2, 1), transition(2, 1, 1)}}});
 }
 
 SongState songStartingAtMeasure3In34()
 {
-    return makeSong(SongMode::ModeRandom,
-                    {quarterNotesOfKey0({.start = 3, .end = 4, .numerator = 3, .denominator = 4})});
+    return makeSong(SongMode::ModeRandom, {quarterNotesOfKey0({.description = "Track",
+                                                               .startMeasure = 3,
+                                                               .endMeasure = 4,
+                                                               .timeSigNumerator = 3,
+                                                               .timeSigDenominator = 4})});
 }
 
 SongState songStartsAt1And5And9()
 {
-    return makeSong(SongMode::ModeRandom,
-                    {quarterNotesOfKey0({.start = 1, .end = 4}), quarterNotesOfKey0({.start = 5, .end = 8}),
-                     quarterNotesOfKey0({.start = 9, .end = 12, .numerator = 3})});
+    return makeSong(
+        SongMode::ModeRandom,
+        {quarterNotesOfKey0({.description = "Track", .startMeasure = 1, .endMeasure = 4}),
+         quarterNotesOfKey0({.description = "Track", .startMeasure = 5, .endMeasure = 8}),
+         quarterNotesOfKey0(
+             {.description = "Track", .startMeasure = 9, .endMeasure = 12, .timeSigNumerator = 3})});
 }
 
 SongState songDelay3360()
 {
-    return makeSong(SongMode::ModeRandom, {quarterNotesOfKey0({.start = 1, .end = 4}),
-                                           quarterNotesOfKey0({.start = 5, .end = 8, .numerator = 3}),
-                                           quarterNotesOfKey0({.start = 9, .end = 16})});
+    return makeSong(SongMode::ModeRandom,
+                    {quarterNotesOfKey0({.description = "Track", .startMeasure = 1, .endMeasure = 4}),
+                     quarterNotesOfKey0(
+                         {.description = "Track", .startMeasure = 5, .endMeasure = 8, .timeSigNumerator = 3}),
+                     quarterNotesOfKey0({.description = "Track", .startMeasure = 9, .endMeasure = 16})});
 }
 
 SongState songSameStartDifferentMetre()
 {
     return makeSong(SongMode::ModeRandom,
-                    {quarterNotesOfKey0({.start = 1, .end = 2}),
-                     quarterNotesOfKey0({.start = 1, .end = 2, .channel = 2, .tempo = 90, .numerator = 3})});
+                    {quarterNotesOfKey0({.description = "Track", .startMeasure = 1, .endMeasure = 2}),
+                     quarterNotesOfKey0({.description = "Track",
+                                         .startMeasure = 1,
+                                         .endMeasure = 2,
+                                         .tempo = 90,
+                                         .channel = 2,
+                                         .timeSigNumerator = 3})});
 }
 
 SongState songLatestStartLongestMeasure()
 {
-    TrackSpec spec{.start = 999, .end = 999, .numerator = 99, .denominator = 1};
+    TrackSpec spec{.description = "Track",
+                   .startMeasure = 999,
+                   .endMeasure = 999,
+                   .timeSigNumerator = 99,
+                   .timeSigDenominator = 1};
     spec.notes = weights({{0, 1}});
     spec.rhythms = weights({{0, 1}}); // whole notes: 99 of them
     return makeSong(SongMode::ModeRandom, {spec});
@@ -104,35 +96,41 @@ SongState songOddTracks()
 {
     return makeSong(
         SongMode::ModeRandom,
-        {{.description = "No notes"},
-         quarterNotesOfKey0({.channel = 2, .volume = 0, .description = "Silent"}),
-         {.channel = 3, .notes = weights({{0, 1}}), .rhythms = weights({{9, 1}}), .description = "Code 9"}});
+        {{.description = "No notes", .startMeasure = 1, .endMeasure = 1},
+         quarterNotesOfKey0(
+             {.description = "Silent", .startMeasure = 1, .endMeasure = 1, .volume = 0, .channel = 2}),
+         {.description = "Code 9",
+          .startMeasure = 1,
+          .endMeasure = 1,
+          .channel = 3,
+          .notes = weights({{0, 1}}),
+          .rhythms = weights({{9, 1}})}});
 }
 
 SongState songOutOfRange()
 {
-    return makeSong(SongMode::ModeRandom, {{.start = 0,
-                                            .end = 0,
-                                            .channel = 0,
-                                            .patch = 128,
+    return makeSong(SongMode::ModeRandom, {{.description = "Low",
+                                            .startMeasure = 0,
+                                            .endMeasure = 0,
                                             .tempo = 0,
-                                            .numerator = 0,
-                                            .denominator = 0,
-                                            .octave = 9,
+                                            .patch = 128,
                                             .volume = 200,
+                                            .channel = 0,
+                                            .timeSigNumerator = 0,
+                                            .timeSigDenominator = 0,
+                                            .octave = 9,
                                             .notes = weights({{100, 1}}),
-                                            .rhythms = weights({{2, 1}}),
-                                            .description = "Low"},
-                                           {.start = 3,
-                                            .end = 2,
-                                            .channel = 17,
-                                            .patch = 255,
+                                            .rhythms = weights({{2, 1}})},
+                                           {.description = "High",
+                                            .startMeasure = 3,
+                                            .endMeasure = 2,
                                             .tempo = 3,
-                                            .numerator = 200,
-                                            .denominator = 3,
+                                            .patch = 255,
+                                            .channel = 17,
+                                            .timeSigNumerator = 200,
+                                            .timeSigDenominator = 3,
                                             .notes = weights({{48, 1}}),
-                                            .rhythms = weights({{2, 1}}),
-                                            .description = "High"}});
+                                            .rhythms = weights({{2, 1}})}});
 }
 
 std::vector<ReaderExpectation> readerExpectations()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SongState.h"
+#include "tests/support/core/TrackBuilder.h"
 
 #include <cstdint>
 #include <string>
@@ -9,24 +10,6 @@
 #include <vector>
 
 namespace stochord::test {
-
-struct TrackSpec {
-    std::uint16_t start = 1;
-    std::uint16_t end = 1;
-    std::uint8_t channel = 1;
-    std::uint8_t patch = 0;
-    std::uint16_t tempo = 120;
-    std::uint8_t numerator = 4;
-    std::uint8_t denominator = 4;
-    std::uint8_t octave = 2;
-    std::uint8_t volume = 80;
-    std::vector<WeightEntry> notes{};
-    std::vector<WeightEntry> rhythms{};
-    std::string description = "Track";
-};
-
-Track makeTrack(const TrackSpec& spec);
-SongState makeSong(SongMode mode, const std::vector<TrackSpec>& tracks);
 
 // Random-mode entries (`from` 255): {to, weight} pairs.
 std::vector<WeightEntry> weights(std::initializer_list<std::pair<int, int>> toWeight);

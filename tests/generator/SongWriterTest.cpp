@@ -152,9 +152,12 @@ TEST(SongWriter, OddTracks_EmptyTablesSilentNotesAndUnknownLengths)
 
 TEST(SongWriter, ConditionalSingleTransition_PlaysOneNoteThenStops)
 {
-    const SongState song = makeSong(
-        SongMode::ModeConditional,
-        {{.end = 4, .notes = {transition(0, 12, 1)}, .rhythms = {transition(0, 2, 1), transition(2, 2, 1)}}});
+    const SongState song =
+        makeSong(SongMode::ModeConditional, {{.description = "Track",
+                                              .startMeasure = 1,
+                                              .endMeasure = 4,
+                                              .notes = {transition(0, 12, 1)},
+                                              .rhythms = {transition(0, 2, 1), transition(2, 2, 1)}}});
 
     const std::string file = firstGenerateMidi(song, 0);
 
@@ -167,7 +170,10 @@ TEST(SongWriter, ChainStartAndWalk_FollowTheRandomSequence)
     // twice as often as 5; within a run the earlier entry is walked first.
     const SongState song =
         makeSong(SongMode::ModeConditional,
-                 {{.notes = {transition(0, 10, 1), transition(0, 11, 1), transition(5, 20, 1)},
+                 {{.description = "Track",
+                   .startMeasure = 1,
+                   .endMeasure = 1,
+                   .notes = {transition(0, 10, 1), transition(0, 11, 1), transition(5, 20, 1)},
                    .rhythms = {transition(2, 2, 1)}}});
     struct Case {
         unsigned draws;
@@ -195,10 +201,20 @@ TEST(SongWriter, WeightTotal_IsKeptIn16Bits)
     std::vector<WeightEntry> wrapsToOne = wrapsToZero;
     wrapsToOne.push_back(transition(255, 9, 1));
 
-    const auto zero = checked(firstGenerateMidi(
-        makeSong(SongMode::ModeRandom, {{.notes = wrapsToZero, .rhythms = weights({{2, 1}})}}), 0));
-    const auto one = checked(firstGenerateMidi(
-        makeSong(SongMode::ModeRandom, {{.notes = wrapsToOne, .rhythms = weights({{2, 1}})}}), 0));
+    const auto zero =
+        checked(firstGenerateMidi(makeSong(SongMode::ModeRandom, {{.description = "Track",
+                                                                   .startMeasure = 1,
+                                                                   .endMeasure = 1,
+                                                                   .notes = wrapsToZero,
+                                                                   .rhythms = weights({{2, 1}})}}),
+                                  0));
+    const auto one =
+        checked(firstGenerateMidi(makeSong(SongMode::ModeRandom, {{.description = "Track",
+                                                                   .startMeasure = 1,
+                                                                   .endMeasure = 1,
+                                                                   .notes = wrapsToOne,
+                                                                   .rhythms = weights({{2, 1}})}}),
+                                  0));
 
     EXPECT_EQ(zero.notesIn(1), 0u);
     EXPECT_EQ(one.notesIn(1), 4u);
@@ -220,13 +236,23 @@ TEST(SongWriter, RandomCalls_AreMadeOnlyWhereADrawHasCandidates)
         {"two quarters x 8 notes", songOneTrackTwoMeasures(), 2 + 8 * 2},
         {"two notes, then both runs empty", songTwoNotes(), 2 + 2 * 2},
         {"an empty note table makes no start picks",
-         makeSong(SongMode::ModeRandom, {{.rhythms = weights({{2, 1}})}}), 0},
+         makeSong(
+             SongMode::ModeRandom,
+             {{.description = "Track", .startMeasure = 1, .endMeasure = 1, .rhythms = weights({{2, 1}})}}),
+         0},
         {"the length is drawn even when the key gave nothing",
-         makeSong(SongMode::ModeConditional,
-                  {{.notes = {transition(0, 24, 1)}, .rhythms = {transition(0, 2, 1), transition(2, 2, 1)}}}),
+         makeSong(SongMode::ModeConditional, {{.description = "Track",
+                                               .startMeasure = 1,
+                                               .endMeasure = 1,
+                                               .notes = {transition(0, 24, 1)},
+                                               .rhythms = {transition(0, 2, 1), transition(2, 2, 1)}}}),
          2 + 2 + 1},
         {"weights all 0 draw nothing",
-         makeSong(SongMode::ModeRandom, {{.notes = weights({{0, 0}, {1, 0}}), .rhythms = weights({{2, 1}})}}),
+         makeSong(SongMode::ModeRandom, {{.description = "Track",
+                                          .startMeasure = 1,
+                                          .endMeasure = 1,
+                                          .notes = weights({{0, 0}, {1, 0}}),
+                                          .rhythms = weights({{2, 1}})}}),
          2 + 1},
     };
     for (const auto& c : cases) {

@@ -2,7 +2,7 @@
 
 #include "dialogs/TTrackViewDialog.h"
 #include "platform/TListBox.h"
-#include "tests/support/core/KeyedTrack.h"
+#include "tests/support/core/TrackBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "model/TrackTable.h"
 #include "model/SongState.h"
-#include "tests/support/core/KeyedTrack.h"
+#include "tests/support/core/TrackBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -149,6 +149,31 @@ TEST_F(FluidSynthSequencerTest, Play_AfterTheEnd_PlaysFromTheStartAgain)
     EXPECT_EQ(notices, 1);
 }
 
+TEST_F(FluidSynthSequencerTest, CurrentTick_FollowsThePlayer_AndIsNoneWhenNothingPlays)
+{
+    FluidSynthSequencer sequencer(manualOutput());
+    EXPECT_EQ(sequencer.CurrentTick(), std::nullopt);
+    ASSERT_TRUE(sequencer.Open(givenMidiFile(kTune)));
+    EXPECT_EQ(sequencer.CurrentTick(), std::nullopt);
+    ASSERT_TRUE(sequencer.Play([] {}));
+
+    renderFor(sequencer, 1.0);
+    const auto afterOneSecond = sequencer.CurrentTick();
+    renderFor(sequencer, 0.5);
+    const auto later = sequencer.CurrentTick();
+    sequencer.Stop();
+
+    ASSERT_TRUE(afterOneSecond && later);
+    // 240 ticks a second; the player counts in whole blocks.
+    EXPECT_NEAR(static_cast<double>(*afterOneSecond), test::kTicksPerSecond, 10.0);
+    EXPECT_NEAR(static_cast<double>(*later - *afterOneSecond), test::kTicksPerSecond / 2, 10.0);
+    EXPECT_EQ(sequencer.CurrentTick(), std::nullopt);
+
+    ASSERT_TRUE(sequencer.Play([] {}));
+    renderFor(sequencer, 4.0); // past the end of the piece
+    EXPECT_EQ(sequencer.CurrentTick(), std::nullopt);
+}
+
 // 120 ticks a quarter at 120 beats a minute: 240 ticks a second of sound.
 TEST_F(FluidSynthSequencerTest, CurrentTick_FollowsTheSoundRendered_AndIsNoneWhenNothingPlays)
 {
@@ -195,13 +220,22 @@ TEST_F(FluidSynthSequencerTest, Open_SaysWhyThereIsNoSound)
          {{},
           FluidSynthSequencer::Output::Device,
           {{"audio.driver", "oss"}, {"audio.oss.device", "/nonexistent/dsp"}}},
-         "No sound device could be opened."},
+         "No sound device could be opened (tried oss; oss: Device </nonexistent/dsp> could not be opened for "
+         "writing: No such file or directory)."},
         {"no such ALSA device",
          midi,
          {{},
           FluidSynthSequencer::Output::Device,
           {{"audio.driver", "alsa"}, {"audio.alsa.device", "stochord-no-such-device"}}},
-         "No sound device could be opened."},
+         "No sound device could be opened (tried alsa; alsa: Failed to open the \"stochord-no-such-device\" "
+         "audio "
+         "device)."},
+        {"no such driver",
+         midi,
+         {{}, FluidSynthSequencer::Output::Device, {{"audio.driver", "stochord-no-such-driver"}}},
+         "STOCHORD_AUDIO_DRIVER=stochord-no-such-driver is not an audio driver here; the choices are alsa, "
+         "file, "
+         "jack, oss, pulseaudio, sdl2."},
         {"missing MIDI file", dir_.path() / "gone.mid", manualOutput(), "The MIDI file cannot be read."},
         {"not a MIDI file", notMidi, manualOutput(), "The MIDI file cannot be read."},
     };

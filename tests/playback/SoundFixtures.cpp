@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -51,6 +52,12 @@ std::string midiWithNotes(std::initializer_list<TestNote> notes)
         tick = when.first;
         track += bytes;
     }
+    return midiWithTrack(track);
+}
+
+std::string midiWithTrack(const std::string& events)
+{
+    std::string track = events;
     appendVarLength(track, 0);
     track += std::string{'\xFF', '\x2F', '\x00'};
 
@@ -120,6 +127,26 @@ bool readWav(const std::filesystem::path& path, WavSound& sound)
         at = body + size + (size & 1);
     }
     return false;
+}
+
+ScopedVariable::ScopedVariable(const char* name, const char* value) : name_(name)
+{
+    if (const char* old = std::getenv(name)) {
+        had_ = true;
+        old_ = old;
+    }
+    if (value)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
+}
+
+ScopedVariable::~ScopedVariable()
+{
+    if (had_)
+        ::setenv(name_.c_str(), old_.c_str(), 1);
+    else
+        ::unsetenv(name_.c_str());
 }
 
 } // namespace stochord::test

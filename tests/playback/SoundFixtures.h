@@ -25,6 +25,10 @@ struct TestNote {
 // velocity 100, its end of track right after the last note's end.
 std::string midiWithNotes(std::initializer_list<TestNote> notes);
 
+// A format-0 Standard MIDI File at 120 ticks a beat around the given track
+// events (each with its delta time), an end of track added.
+std::string midiWithTrack(const std::string& events);
+
 // The last note's end, in seconds.
 double musicSeconds(std::initializer_list<TestNote> notes);
 
@@ -41,5 +45,20 @@ struct WavSound {
 
 // Reads a PCM WAV file; false when it is not one.
 bool readWav(const std::filesystem::path& path, WavSound& sound);
+
+// Sets (or, given nullptr, unsets) an environment variable for as long as it
+// lives, then puts the old value back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    std::string name_;
+    bool had_ = false;
+    std::string old_;
+};
 
 } // namespace stochord::test

@@ -1,10 +1,13 @@
 #include "playback/SoundFont.h"
 
+#include "SoundFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace stochord {
 namespace {
@@ -52,11 +55,37 @@ TEST(SoundFont, Choice_PrefersTheCallerThenTheVariableThenDebiansDefault)
     }
 }
 
-TEST(SoundFont, Problem_SaysWhenTheFileIsMissing)
+TEST(SoundFont, Problem_IsOneLineForAFileThatIsMissingUnreadableOrNoSoundFont)
 {
-    EXPECT_EQ(soundFontProblem("/nonexistent/x.sf2"), "SoundFont /nonexistent/x.sf2 not found.");
-    EXPECT_EQ(soundFontProblem("/tmp"), "SoundFont /tmp not found.");
-    EXPECT_EQ(soundFontProblem(kDefaultSoundFont), "");
+    test::ScratchDirectory dir;
+    const auto text = dir / "notes.sf2";
+    test::writeBytes(text, "hello, not a SoundFont\n");
+    const auto wave = dir / "sound.sf2";
+    test::writeBytes(wave, std::string("RIFF\x04\x00\x00\x00WAVEfmt ", 16));
+    const auto shortFile = dir / "short.sf2";
+    test::writeBytes(shortFile, "RIFF");
+    const auto locked = dir / "locked.sf2";
+    test::writeBytes(locked, std::string("RIFF\x04\x00\x00\x00sfbk", 12));
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    // Permissions do not stop root from reading.
+    const bool lockedReadable = ::access(locked.c_str(), R_OK) == 0;
+
+    struct ProblemCase {
+        std::filesystem::path file;
+        std::string problem;
+    };
+    const ProblemCase cases[] = {
+        {"/nonexistent/x.sf2", "SoundFont /nonexistent/x.sf2 not found."},
+        {dir.path(), "SoundFont " + dir.path().string() + " not found."},
+        {text, text.string() + " is not a SoundFont."},
+        {wave, wave.string() + " is not a SoundFont."},
+        {shortFile, shortFile.string() + " is not a SoundFont."},
+        {locked,
+         lockedReadable ? "" : "SoundFont " + locked.string() + " cannot be read: Permission denied."},
+        {kDefaultSoundFont, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(soundFontProblem(c.file), c.problem) << c.file;
 }
 
 } // namespace

@@ -25,44 +25,6 @@ void PrintTo(const Track& track, std::ostream* os)
 
 namespace test {
 
-namespace {
-// Appends without re-sorting, so a spec can hold any order.
-template <typename Table> void fill(Table& table, const std::vector<WeightEntry>& entries)
-{
-    table.clear();
-    for (const auto& e : entries)
-        table.add(e);
-    if (table.entries() != entries)
-        throw std::logic_error("TrackSpec entries must already be in table order");
-}
-} // namespace
-
-Track makeTrack(const TrackSpec& spec)
-{
-    Track track;
-    track.setDescription(spec.description);
-    track.startMeasure = spec.startMeasure;
-    track.endMeasure = spec.endMeasure;
-    track.tempo = spec.tempo;
-    track.patch = spec.patch;
-    track.volume = spec.volume;
-    track.channel = spec.channel;
-    track.timeSigNumerator = spec.timeSigNumerator;
-    track.timeSigDenominator = spec.timeSigDenominator;
-    track.octave = spec.octave;
-    fill(track.noteTable, spec.notes);
-    fill(track.rhythmTable, spec.rhythms);
-    return track;
-}
-
-std::vector<Track> makeTracks(const std::vector<TrackSpec>& specs)
-{
-    std::vector<Track> tracks;
-    for (const auto& spec : specs)
-        tracks.push_back(makeTrack(spec));
-    return tracks;
-}
-
 SongState sampleSong(SongMode mode)
 {
     SongState song;

@@ -23,8 +23,6 @@ SequencerResult FakeSequencer::Play(Completion onDone)
     if (playFails_)
         return SequencerResult::failure("The piece could not be played.");
     pending_ = std::move(onDone);
-    playing_ = true;
-    tick_ = 0; // a piece starts at its beginning
     return SequencerResult::success();
 }
 
@@ -33,7 +31,6 @@ void FakeSequencer::Stop()
     std::lock_guard lock(mutex_);
     calls_.emplace_back("stop");
     pending_ = nullptr;
-    playing_ = false;
 }
 
 void FakeSequencer::Close()
@@ -42,7 +39,18 @@ void FakeSequencer::Close()
     calls_.emplace_back("close");
     pending_ = nullptr;
     open_ = false;
-    playing_ = false;
+}
+
+std::optional<std::uint32_t> FakeSequencer::CurrentTick() const
+{
+    std::lock_guard lock(mutex_);
+    return currentTick_;
+}
+
+void FakeSequencer::setCurrentTick(std::optional<std::uint32_t> tick)
+{
+    std::lock_guard lock(mutex_);
+    currentTick_ = tick;
 }
 
 void FakeSequencer::failOpen(std::string reason)
@@ -69,18 +77,6 @@ bool FakeSequencer::finishPiece()
         return false;
     notice();
     return true;
-}
-
-std::optional<std::uint32_t> FakeSequencer::CurrentTick() const
-{
-    std::lock_guard lock(mutex_);
-    return playing_ ? tick_ : std::nullopt;
-}
-
-void FakeSequencer::setCurrentTick(std::optional<std::uint32_t> tick)
-{
-    std::lock_guard lock(mutex_);
-    tick_ = tick;
 }
 
 std::vector<std::string> FakeSequencer::calls() const

@@ -11,13 +11,13 @@ namespace stochord {
 // A sequencer that makes no sound, for tests of what drives one. It records
 // every call in order ("open <path>", "play", "stop", "close"), fails Open or
 // Play when told to, and sends the completion notice when a test asks.
+// CurrentTick() is not recorded; it answers what the test set.
 class FakeSequencer : public Sequencer {
 public:
     SequencerResult Open(const std::filesystem::path& midiFile) override;
     SequencerResult Play(Completion onDone) override;
     void Stop() override;
     void Close() override;
-    // What setCurrentTick last gave while a piece plays; nullopt otherwise.
     std::optional<std::uint32_t> CurrentTick() const override;
 
     // The next Opens fail with this reason; an empty reason makes them succeed.
@@ -30,8 +30,7 @@ public:
     // playing, it was stopped, or the notice was already sent.
     bool finishPiece();
 
-    // Moves the position the fake reports while it plays, as playing would;
-    // each Play starts it at 0.
+    // What CurrentTick() answers from now on.
     void setCurrentTick(std::optional<std::uint32_t> tick);
 
     std::vector<std::string> calls() const;
@@ -45,8 +44,7 @@ private:
     bool playFails_ = false;
     bool open_ = false;
     Completion pending_;
-    bool playing_ = false;
-    std::optional<std::uint32_t> tick_;
+    std::optional<std::uint32_t> currentTick_;
 };
 
 } // namespace stochord

@@ -30,6 +30,7 @@ struct Interaction {
     // File dialog
     FileDialogKind fileKind = FileDialogKind::Open;
     std::string pattern;
+    std::string directory;      // where the dialog starts; empty = the current directory
     std::string path;           // the path handed back
     // Help
     HelpCommand helpCommand = HelpCommand::ShowIndex;

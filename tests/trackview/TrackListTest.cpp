@@ -1,12 +1,16 @@
 #include "tests/trackview/TrackViewFixture.h"
 
+#include "platform/TabListDelegate.h"
+
 #include <gtest/gtest.h>
 
-#include <QFontMetricsF>
+#include <QFontInfo>
+#include <QImage>
 #include <QListWidget>
 #include <QtGlobal>
 
-#include <cmath>
+#include <algorithm>
+#include <vector>
 
 // The pictures live in the window layer's static library, whose resource
 // initialiser nothing else pulls into this binary.
@@ -97,43 +101,49 @@ TEST_F(TrackViewTest, TrackWithStartMeasureZeroFromAFileHidesEveryTrackButStaysI
     EXPECT_EQ(songState().mode, SongMode::ModeRandom);
 }
 
-TEST_F(TrackViewTest, HeadingsStandOverTheirColumns)
+// The list reads in the dialog's font (or larger), and every field is drawn
+// from the left edge of its heading: found in the rendered pixels of the line.
+TEST_F(TrackViewTest, HeadingsStandOverTheirColumnsInAReadableFont)
 {
-    givenSong({keyedTrack(1, 12, 3, 58, "Bass line")});
+    givenSong({keyedTrack(999, 999, 16, 58, "Bass line")});
 
     run([](DialogProbe& probe) {
         auto* list = static_cast<QListWidget*>(probe.Control<TListBox>(kList)->Widget());
-        const QFontMetricsF metrics(list->font());
-        const double advance = metrics.horizontalAdvance(QLatin1Char('0'));
-        EXPECT_TRUE(QFontInfo(list->font()).fixedPitch());
-        // The list draws its text 2 pixels inside the item.
-        const double textLeft = list->viewport()->mapTo(probe.Dialog().DialogWidget(), QPoint(0, 0)).x() + 2;
-        const double tab = probe.Control<TListBox>(kList)->TabStopWidth();
-        const double afterTab = (std::floor(41 * advance / tab) + 1) * tab;
-        const struct {
-            const char* heading;
-            double column; // where the field's first non-blank character starts
-        } columns[] = {
-            {"Start", textLeft + 1 * advance},
-            {"End", textLeft + 8 * advance},
-            {"Ch", textLeft + 15 * advance},
-            {"Patch", textLeft + 21 * advance},
-            {"Description", textLeft + afterTab + advance},
-        };
-        for (const auto& c : columns) {
+        QWidget* dialog = probe.Dialog().DialogWidget();
+        EXPECT_GE(QFontInfo(list->font()).pixelSize(), QFontInfo(dialog->font()).pixelSize());
+        EXPECT_GE(list->font().pointSizeF(), dialog->font().pointSizeF());
+
+        const QString line = list->item(0)->text();
+        const std::vector<ListColumn> columns = probe.Control<TListBox>(kList)->Columns();
+        const std::vector<QString> fields = TabListDelegate::fields(line, columns);
+        ASSERT_EQ(fields.size(), 5u);
+        EXPECT_EQ(fields[0], QStringLiteral("999"));
+        EXPECT_EQ(fields[1], QStringLiteral("999"));
+        EXPECT_EQ(fields[2], QStringLiteral("16"));
+        EXPECT_EQ(fields[4], QStringLiteral("Bass line"));
+
+        list->setCurrentRow(-1);
+        const QImage row = list->viewport()->grab(list->visualItemRect(list->item(0))).toImage();
+        const int viewportLeft = list->viewport()->mapTo(dialog, QPoint(0, 0)).x();
+        const char* headings[] = {"Start", "End", "Ch", "Patch", "Description"};
+        for (std::size_t i = 0; i < columns.size(); ++i) {
             double headingX = -1000;
             for (TControl* control : probe.Dialog().FindControls(206)) {
-                if (control->GetText() == c.heading) {
+                if (control->GetText() == headings[i]) {
                     headingX = control->Widget()->geometry().x();
                 }
             }
-            EXPECT_GE(c.column, headingX - 2) << c.heading;
-            EXPECT_LT(c.column, headingX + 2 * advance) << c.heading;
+            // The first dark pixel at or right of the column's start.
+            int ink = -1;
+            for (int x = std::max(0, columns[i].x - 2); x < row.width() && ink < 0; ++x) {
+                for (int y = 0; y < row.height() && ink < 0; ++y) {
+                    if (qGray(row.pixel(x, y)) < 100) {
+                        ink = x;
+                    }
+                }
+            }
+            EXPECT_NEAR(viewportLeft + ink, headingX, 3) << headings[i];
         }
-        const double lineEnd = textLeft + afterTab + 40 * advance;
-        EXPECT_LE(lineEnd, list->viewport()->mapTo(probe.Dialog().DialogWidget(), QPoint(0, 0)).x() +
-                               list->viewport()->width())
-            << "a whole line fits the list";
         probe.Click(kOk);
     });
 }
@@ -142,7 +152,8 @@ TEST_F(TrackViewTest, ScreenshotOfAFewTracks)
 {
     loadPictures();
     givenSong({keyedTrack(1, 8, 1, 0, "Piano melody"), keyedTrack(1, 8, 10, 128, "Drum kit"),
-               keyedTrack(5, 12, 2, 33, "Walking bass"), keyedTrack(9, 16, 3, 48, "Strings come in at the bridge"),
+               keyedTrack(5, 12, 2, 33, "Walking bass"),
+               keyedTrack(9, 16, 3, 48, "Strings come in at the bridge"),
                keyedTrack(17, 24, 4, 73, "Flute solo with a description longer than the column")});
 
     run([](DialogProbe& probe) {

@@ -7,7 +7,7 @@
 #include "resources/CommandIds.h"
 #include "resources/MenuTemplate.h"
 #include "tests/support/GuiTest.h"
-#include "tests/support/core/KeyedTrack.h"
+#include "tests/support/core/TrackBuilder.h"
 
 #include <functional>
 #include <initializer_list>

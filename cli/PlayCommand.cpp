@@ -1,0 +1,137 @@
+#include "cli/CommandLine.h"
+#include "cli/CommandOptions.h"
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+
+#include "generator/TempMidiFile.h"
+#include "playback/FluidSynthSequencer.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <memory>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace stochord::cli {
+
+namespace {
+
+class OwnedFd {
+public:
+    explicit OwnedFd(int fd) : fd_(fd) {}
+    ~OwnedFd()
+    {
+        if (fd_ >= 0)
+            static_cast<void>(::close(fd_));
+    }
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+struct PlayWords {
+    std::string song;
+    TakeChoice take;
+};
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Opens the take on the sequencer from a temporary file, as Generate does;
+// the file is gone again when this returns.
+SequencerResult openTake(Sequencer& sequencer, std::string_view midi)
+{
+    auto created = TempMidiFile::create(TempMidiFile::defaultDirectory(), 0);
+    if (!created.file)
+        return SequencerResult::failure("cannot create the temporary MIDI file: " + created.error);
+    TempMidiFile& file = *created.file;
+    if (!writeAll(file.fd(), midi) || !file.close())
+        return SequencerResult::failure("cannot write the temporary MIDI file " + file.path().string());
+    return sequencer.Open(file.path());
+}
+
+int runPlay(const std::string& name, const PlayWords& words)
+{
+    const auto read = readSongWithTracks(name, words.song);
+    if (const int* status = std::get_if<int>(&read))
+        return *status;
+    const std::string midi = takeMidi(std::get<SongState>(read), words.take);
+
+    // Ctrl+C and kill are taken as events below, not as signals that end the
+    // process with a note still sounding. Blocked before any thread starts, so
+    // that FluidSynth's threads inherit the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    if (pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr) != 0)
+        return fail(name, 1, "cannot take over Ctrl+C");
+    OwnedFd signals(::signalfd(-1, &stopSignals, SFD_CLOEXEC));
+    OwnedFd ended(::eventfd(0, EFD_CLOEXEC));
+    if (signals.get() < 0 || ended.get() < 0)
+        return fail(name, 1, "cannot wait for the end of the piece");
+
+    FluidSynthSequencer sequencer;
+    if (const SequencerResult opened = openTake(sequencer, midi); !opened)
+        return fail(name, 1, opened.reason);
+    const int endedFd = ended.get();
+    const SequencerResult played = sequencer.Play([endedFd] {
+        const std::uint64_t one = 1;
+        static_cast<void>(::write(endedFd, &one, sizeof one));
+    });
+    if (!played)
+        return fail(name, 1, played.reason);
+
+    pollfd waitFor[] = {{signals.get(), POLLIN, 0}, {endedFd, POLLIN, 0}};
+    while (::poll(waitFor, 2, -1) < 0) {
+        if (errno != EINTR) {
+            sequencer.Close();
+            return fail(name, 1, "cannot wait for the end of the piece");
+        }
+    }
+    if ((waitFor[0].revents & POLLIN) != 0) {
+        signalfd_siginfo info{};
+        const bool known = ::read(signals.get(), &info, sizeof info) == static_cast<ssize_t>(sizeof info);
+        sequencer.Stop();
+        sequencer.Close();
+        return 128 + (known ? static_cast<int>(info.ssi_signo) : SIGINT);
+    }
+    sequencer.Close();
+    return 0;
+}
+
+} // namespace
+
+void addPlayCommand(CLI::App& program)
+{
+    auto words = std::make_shared<PlayWords>();
+    CLI::App& command = *program.add_subcommand(
+        "play", "Play a take of the song through the sound output, as Generate does, to its end");
+    addSongArgument(command, words->song);
+    addTakeOptions(command, words->take);
+    command.footer(command.get_footer() +
+                   "\n\n  Ends with status 0 when the piece has ended, 1 with the reason when\n"
+                   "  there is no sound, 130 after Ctrl+C (which stops the sound at once).\n"
+                   "  STOCHORD_AUDIO_DRIVER=NAME plays through that audio driver alone,\n"
+                   "  STOCHORD_SOUNDFONT=FILE through another SoundFont.");
+    setCommandRun(command, [words, name = command.get_name()] { return runPlay(name, *words); });
+}
+
+} // namespace stochord::cli

@@ -1,0 +1,168 @@
+#include "playback/SynthHost.h"
+#include "playback/FluidLog.h"
+#include "playback/FluidSynthSequencer.h"
+
+#include "SoundFixtures.h"
+
+#include <fluidsynth.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+namespace stochord {
+namespace {
+
+using test::ScratchDirectory;
+
+constexpr std::size_t kBlock = 512;
+
+// A host whose pieces are rendered by the caller, the music following the frames.
+std::shared_ptr<SynthHost> manualHost(std::filesystem::path soundFont = {})
+{
+    SynthHost::Options options;
+    options.soundFont = std::move(soundFont);
+    options.settings = {{"player.timing-source", "sample"}};
+    return std::make_shared<SynthHost>(std::move(options));
+}
+
+// The loudest sample of `seconds` of sound.
+double loudest(FluidSynthSequencer& sequencer, double seconds)
+{
+    std::vector<float> left(kBlock), right(kBlock);
+    double peak = 0.0;
+    for (double done = 0.0; done < seconds; done += static_cast<double>(kBlock) / 44100.0) {
+        EXPECT_TRUE(sequencer.renderFrames(left, right));
+        for (std::size_t i = 0; i < kBlock; ++i)
+            peak = std::max({peak, std::abs(double{left[i]}), std::abs(double{right[i]})});
+    }
+    return peak;
+}
+
+// A quarter note of middle C at tick 0, after `before` (track events at tick 0).
+std::string noteAfter(const std::string& before)
+{
+    return test::midiWithTrack(before + std::string("\x00\x90\x3C\x64", 4) +
+                               std::string("\x78\x80\x3C\x00", 4));
+}
+
+class SynthHostTest : public ::testing::Test {
+protected:
+    std::filesystem::path givenMidiFile(const std::string& name, const std::string& bytes)
+    {
+        const auto path = dir_ / name;
+        test::writeBytes(path, bytes);
+        return path;
+    }
+
+    ScratchDirectory dir_;
+};
+
+TEST_F(SynthHostTest, EveryPiece_PlaysOnTheOneLoad_FromAResetSynth)
+{
+    // The first piece turns its channel's volume down to nothing and leaves it so.
+    const auto muted = givenMidiFile("muted.mid", noteAfter(std::string("\x00\xB0\x07\x00", 4)));
+    const auto plain = givenMidiFile("plain.mid", noteAfter(""));
+    auto host = manualHost();
+
+    FluidSynthSequencer first(host, FluidSynthSequencer::Output::Manual);
+    ASSERT_TRUE(first.Open(muted));
+    ASSERT_TRUE(first.Play([] {}));
+    const double mutedPeak = loudest(first, 0.5);
+    first.Close();
+
+    FluidSynthSequencer second(host, FluidSynthSequencer::Output::Manual);
+    ASSERT_TRUE(second.Open(plain));
+    ASSERT_TRUE(second.Play([] {}));
+    const double plainPeak = loudest(second, 0.5);
+    second.Close();
+
+    EXPECT_LT(mutedPeak, 0.001);
+    EXPECT_GT(plainPeak, 0.01); // the volume the first piece left was reset
+    EXPECT_EQ(host->timesLoaded(), 1);
+}
+
+TEST_F(SynthHostTest, OpenWhileLoading_WaitsForThatLoad_AndTheSynthIsHeldByOneSequencerAtATime)
+{
+    const auto plain = givenMidiFile("plain.mid", noteAfter(""));
+    auto host = manualHost();
+    host->startLoading();
+
+    FluidSynthSequencer first(host, FluidSynthSequencer::Output::Manual);
+    FluidSynthSequencer second(host, FluidSynthSequencer::Output::Manual);
+    const SequencerResult opened = first.Open(plain);
+    const SequencerResult refused = second.Open(plain);
+    first.Close();
+    const SequencerResult afterClose = second.Open(plain);
+
+    EXPECT_TRUE(opened.ok) << opened.reason;
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.reason, "The synthesizer is playing another piece.");
+    EXPECT_TRUE(afterClose.ok) << afterClose.reason;
+    EXPECT_FALSE(host->isLoading());
+    EXPECT_EQ(host->timesLoaded(), 1);
+}
+
+TEST_F(SynthHostTest, BadSoundFont_GivesOneLineOnce_AndNothingOnStderr)
+{
+    const auto text = dir_ / "notes.sf2";
+    test::writeBytes(text, "hello, not a SoundFont\n");
+    // A RIFF header of the right form whose chunks are nonsense: FluidSynth's own reader has to refuse it.
+    const auto broken = dir_ / "broken.sf2";
+    test::writeBytes(broken, std::string("RIFF\x20\x00\x00\x00sfbkLIST\xff\xff\xff\x7fINFOjunkjunkjunk", 32));
+    const auto plain = givenMidiFile("plain.mid", noteAfter(""));
+    struct BadCase {
+        std::filesystem::path soundFont;
+        std::string reason;
+    };
+    const BadCase cases[] = {
+        {dir_ / "missing.sf2", "SoundFont " + (dir_ / "missing.sf2").string() + " not found."},
+        {text, text.string() + " is not a SoundFont."},
+        {broken, "SoundFont " + broken.string() + " could not be loaded."},
+    };
+    for (const auto& c : cases) {
+        SynthHost::Options options;
+        options.soundFont = c.soundFont;
+        int reports = 0;
+        std::string reported;
+        options.onLoaded = [&](const SequencerResult& loaded) {
+            ++reports;
+            reported = loaded.reason;
+        };
+        auto host = std::make_shared<SynthHost>(std::move(options));
+        FluidSynthSequencer sequencer(host, FluidSynthSequencer::Output::Manual);
+        ::testing::internal::CaptureStderr();
+
+        host->startLoading();
+        const SequencerResult loaded = host->waitUntilLoaded();
+        const SequencerResult opened = sequencer.Open(plain);
+
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.soundFont;
+        EXPECT_EQ(loaded.reason, c.reason);
+        EXPECT_EQ(opened.reason, c.reason);
+        EXPECT_EQ(reported, c.reason);
+        EXPECT_EQ(reports, 1) << c.soundFont;
+    }
+}
+
+TEST(FluidLog, Since_GivesWhatWasLoggedAfterTheMark)
+{
+    FluidLog::install();
+    fluid_log(FLUID_ERR, "before the mark");
+    const std::uint64_t mark = FluidLog::mark();
+    fluid_log(FLUID_WARN, "first");
+    fluid_log(FLUID_ERR, "second");
+
+    const auto messages = FluidLog::since(mark);
+
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, "first");
+    EXPECT_EQ(messages[1].level, FluidLog::Level::Error);
+    EXPECT_EQ(messages[1].text, "second");
+    EXPECT_TRUE(FluidLog::since(FluidLog::mark()).empty());
+}
+
+} // namespace
+} // namespace stochord
