@@ -1,14 +1,10 @@
 #include "app/SongView.h"
 
-#include "take/PixelCanvas.h"
-#include "take/RollPicture.h"
 
 #include <QContextMenuEvent>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QWheelEvent>
 
 #include <algorithm>
