@@ -1,0 +1,238 @@
+#include "dialogs/TConditionalRhythmDialog.h"
+
+#include "model/SongState.h"
+#include "platform/TEdit.h"
+#include "resources/CommandIds.h"
+#include "tests/dialogs/rhythm/HelpWithoutFile.h"
+#include "tests/dialogs/rhythm/LoadPictures.h"
+#include "tests/support/GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace stochord::test {
+namespace {
+
+constexpr int kOk = 1;
+constexpr int kCancel = 2;
+constexpr const char* kInvalid = "Invalid Rhythm.  Please Correct.";
+constexpr const char* kNoRhythm = "No Rhythm's Assigned!";
+
+int field(int from, int to)
+{
+    return 1000 + 6 * from + to;
+}
+
+class ConditionalRhythmDialogTest : public GuiTest {
+protected:
+    void SetUp() override
+    {
+        loadPictures();
+        songState() = SongState{};
+    }
+
+    static void givenRhythm(const std::vector<WeightEntry>& entries)
+    {
+        for (const WeightEntry& entry : entries) {
+            songState().ScratchTrack.rhythmTable.add(entry);
+        }
+    }
+
+    int runDialog(ScriptedDriver::DialogAction action)
+    {
+        driver.ExpectDialog(DLG_CONDITIONAL_RHYTHM, std::move(action));
+        TConditionalRhythmDialog dialog(nullptr, DLG_CONDITIONAL_RHYTHM);
+        return dialog.Execute();
+    }
+
+    // Types every field: the given texts, "0" in the rest.
+    static void typeGrid(DialogProbe& probe, const std::map<int, std::string>& texts)
+    {
+        for (int id = field(0, 0); id <= field(5, 5); ++id) {
+            const auto typed = texts.find(id);
+            probe.Type(id, typed != texts.end() ? typed->second : "0");
+        }
+    }
+
+    std::vector<std::string> messageTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const Interaction& box : driver.Recorded(InteractionKind::MessageBox)) {
+            texts.push_back(box.text);
+        }
+        return texts;
+    }
+
+    static const std::vector<WeightEntry>& rhythm() { return songState().ScratchTrack.rhythmTable.entries(); }
+};
+
+TEST_F(ConditionalRhythmDialogTest, Open_ShowsEachTransitionInItsField_AndBlankZeroElsewhere)
+{
+    // Given two transitions and entries no dialog makes (a random-mode entry
+    // and lengths outside the six), which must not land in any field.
+    givenRhythm({{0, 2, 40}, {2, 0, 60}, {255, 1, 9}, {1, 6, 9}, {7, 7, 9}});
+
+    runDialog([](DialogProbe& probe) {
+        EXPECT_EQ(probe.Caption(), "Conditional Rhythm Assignments");
+        for (int from = 0; from < 6; ++from) {
+            for (int to = 0; to < 6; ++to) {
+                const int id = field(from, to);
+                const std::string expected = id == 1002 ? "40" : id == 1012 ? "60" : " 0";
+                EXPECT_EQ(probe.Text(id), expected) << "field " << id;
+            }
+        }
+        probe.Click(kCancel);
+    });
+}
+
+TEST_F(ConditionalRhythmDialogTest, Fields_TakeAtMostTwoCharacters)
+{
+    runDialog([](DialogProbe& probe) {
+        probe.Type(field(3, 3), "123");
+        EXPECT_EQ(probe.Text(field(3, 3)), "12");
+        probe.Click(kCancel);
+    });
+}
+
+// What OK shows for a grid, and whether the dialog stays open.
+struct CheckCase {
+    const char* name;
+    std::map<int, std::string> typed; // all other fields "0"
+    std::vector<std::string> messages;
+};
+
+class ConditionalRhythmCheckTest : public ConditionalRhythmDialogTest,
+                                   public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(ConditionalRhythmCheckTest, Ok_WithBadGrid_ShowsItsMessagesInOrderAndStaysOpen)
+{
+    givenRhythm({{1, 1, 50}});
+    const std::vector<WeightEntry> before = rhythm();
+    const CheckCase& check = GetParam();
+    driver.ExpectDialog(DLG_CONDITIONAL_RHYTHM, [&](DialogProbe& probe) {
+        typeGrid(probe, check.typed);
+        probe.Click(kOk);
+        EXPECT_TRUE(probe.IsOpen());
+        // The input stays as typed.
+        for (const auto& [id, text] : check.typed) {
+            EXPECT_EQ(probe.Text(id), text) << "field " << id;
+        }
+        probe.Click(kCancel);
+    });
+    for (const std::string& message : check.messages) {
+        driver.ExpectMessageBox(message);
+    }
+    TConditionalRhythmDialog dialog(nullptr, DLG_CONDITIONAL_RHYTHM);
+
+    EXPECT_EQ(dialog.Execute(), 2);
+    EXPECT_EQ(messageTexts(), check.messages);
+    for (const Interaction& box : driver.Recorded(InteractionKind::MessageBox)) {
+        EXPECT_EQ(box.caption, "Error!");
+        EXPECT_EQ(box.icon, MbIcon::Exclamation);
+        EXPECT_EQ(box.buttons, MbButtons::Ok);
+        EXPECT_FALSE(box.hasOwner);
+    }
+    EXPECT_EQ(rhythm(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, ConditionalRhythmCheckTest,
+    ::testing::Values(
+        CheckCase{"MinusFiveAlone", {{field(2, 4), "-5"}}, {kInvalid, kNoRhythm}},
+        CheckCase{"AllZero", {}, {kNoRhythm}},
+        CheckCase{"LettersOnly", {{field(0, 0), "ab"}, {field(5, 5), "x7"}}, {kNoRhythm}},
+        CheckCase{"BlankFields", {{field(0, 0), ""}, {field(1, 0), "  "}}, {kNoRhythm}},
+        // Weights before the bad one in its row count towards the sum...
+        CheckCase{"ValidBeforeBadInRow", {{field(1, 0), "5"}, {field(1, 1), "-5"}}, {kInvalid}},
+        // ...those after it are not looked at.
+        CheckCase{"ValidAfterBadInRow", {{field(1, 0), "-5"}, {field(1, 1), "5"}}, {kInvalid, kNoRhythm}},
+        CheckCase{"OneMessagePerBadRow",
+                  {{field(0, 1), "-1"}, {field(0, 2), "-9"}, {field(4, 5), "-2"}, {field(3, 3), "8"}},
+                  {kInvalid, kInvalid}}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(ConditionalRhythmDialogTest, Ok_WritesTheNonZeroWeightsInFromThenToOrder)
+{
+    // Given an old table, with an entry of a length only a song file can bring.
+    givenRhythm({{0, 1, 10}, {2, 9, 50}, {4, 4, 20}});
+
+    const int result = runDialog([](DialogProbe& probe) {
+        typeGrid(probe, {{1000, "5"}, {1035, "7"}, {1007, "3"}});
+        probe.Click(kOk);
+    });
+
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(driver.Recorded(InteractionKind::MessageBox).empty());
+    EXPECT_EQ(rhythm(), (std::vector<WeightEntry>{{0, 0, 5}, {1, 1, 3}, {5, 5, 7}}));
+}
+
+TEST_F(ConditionalRhythmDialogTest, Ok_ReadsFieldsAsLeadingNumbers)
+{
+    const int result = runDialog([](DialogProbe& probe) {
+        typeGrid(probe, {{field(0, 3), "7x"},
+                         {field(2, 2), " 9"},
+                         {field(3, 0), "+4"},
+                         {field(4, 1), "q1"},
+                         {field(5, 0), "99"}});
+        probe.Click(kOk);
+    });
+
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(rhythm(), (std::vector<WeightEntry>{{0, 3, 7}, {2, 2, 9}, {3, 0, 4}, {5, 0, 99}}));
+}
+
+TEST_F(ConditionalRhythmDialogTest, Ok_OnTheLoadedGridUnchanged_KeepsItsTransitions)
+{
+    givenRhythm({{2, 0, 60}, {0, 2, 40}});
+
+    runDialog([](DialogProbe& probe) { probe.Click(kOk); });
+
+    EXPECT_EQ(rhythm(), (std::vector<WeightEntry>{{0, 2, 40}, {2, 0, 60}}));
+}
+
+TEST_F(ConditionalRhythmDialogTest, Cancel_AfterTyping_ChangesNothing)
+{
+    givenRhythm({{0, 2, 40}, {7, 1, 9}});
+    const std::vector<WeightEntry> before = rhythm();
+
+    const int result = runDialog([](DialogProbe& probe) {
+        probe.Type(field(0, 2), "3");
+        probe.Type(field(5, 5), "8");
+        probe.Click(kCancel);
+    });
+
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(rhythm(), before);
+}
+
+TEST_F(ConditionalRhythmDialogTest, Help_AsksForTopic855_AndReportsAMissingHelpFile)
+{
+    const TWindow* const owner = pressHelpWithoutHelpFile<TConditionalRhythmDialog>(driver, DLG_CONDITIONAL_RHYTHM);
+
+    const auto help = driver.Recorded(InteractionKind::Help);
+    ASSERT_EQ(help.size(), 2u);
+    EXPECT_EQ(help[0].helpCommand, HelpCommand::ShowTopic);
+    EXPECT_EQ(help[0].helpNumber, 855);
+    EXPECT_EQ(help[0].helpFile, "stochord.hlp");
+    EXPECT_EQ(help[1].helpCommand, HelpCommand::Quit);
+    const auto boxes = driver.Recorded(InteractionKind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error!");
+    EXPECT_EQ(boxes[0].icon, MbIcon::Exclamation);
+    EXPECT_EQ(boxes[0].owner, owner);
+}
+
+TEST_F(ConditionalRhythmDialogTest, Screenshot_OfTheGridWithTransitions)
+{
+    givenRhythm({{0, 2, 40}, {2, 0, 60}, {3, 3, 5}, {5, 4, 99}});
+    runDialog([](DialogProbe& probe) {
+        EXPECT_FALSE(probe.Screenshot("conditional-rhythm").empty());
+        probe.Click(kCancel);
+    });
+}
+
+} // namespace
+} // namespace stochord::test

@@ -1,0 +1,310 @@
+#include "dialogs/TRhythmDialog.h"
+
+#include "model/SongState.h"
+#include "platform/TScrollBar.h"
+#include "resources/CommandIds.h"
+#include "tests/dialogs/rhythm/HelpWithoutFile.h"
+#include "tests/dialogs/rhythm/LoadPictures.h"
+#include "tests/support/GuiTest.h"
+
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace stochord::test {
+namespace {
+
+constexpr int kFirstBar = 802;
+constexpr int kFirstDisplay = 305;
+constexpr int kOk = 1;
+constexpr int kCancel = 2;
+
+using Six = std::array<int, 6>;
+
+class RhythmDialogTest : public GuiTest {
+protected:
+    void SetUp() override
+    {
+        loadPictures();
+        songState() = SongState{};
+    }
+
+    static void givenRhythm(const std::vector<WeightEntry>& entries)
+    {
+        for (const WeightEntry& entry : entries) {
+            songState().ScratchTrack.rhythmTable.add(entry);
+        }
+    }
+
+    static void givenRandomWeights(const Six& weights)
+    {
+        for (std::size_t k = 0; k < weights.size(); ++k) {
+            if (weights[k] != 0) {
+                givenRhythm({{WeightEntry::kFromNone, static_cast<std::uint8_t>(k),
+                              static_cast<std::uint8_t>(weights[k])}});
+            }
+        }
+    }
+
+    // Opens the dialog, runs `action` in it and returns the dialog's result.
+    int runDialog(ScriptedDriver::DialogAction action)
+    {
+        driver.ExpectDialog(DLG_RHYTHM, std::move(action));
+        TRhythmDialog dialog(nullptr, DLG_RHYTHM);
+        return dialog.Execute();
+    }
+
+    static Six positions(const DialogProbe& probe)
+    {
+        Six result{};
+        for (int k = 0; k < 6; ++k) {
+            result[static_cast<std::size_t>(k)] = probe.Position(kFirstBar + k);
+        }
+        return result;
+    }
+
+    static std::array<std::string, 6> displays(const DialogProbe& probe)
+    {
+        std::array<std::string, 6> result;
+        for (int k = 0; k < 6; ++k) {
+            result[static_cast<std::size_t>(k)] = probe.Text(kFirstDisplay + k);
+        }
+        return result;
+    }
+
+    static const std::vector<WeightEntry>& rhythm() { return songState().ScratchTrack.rhythmTable.entries(); }
+};
+
+TEST_F(RhythmDialogTest, Open_OnEmptyTable_ShowsSixBarsAtZeroAndDisplaysOfTwoZeros)
+{
+    runDialog([](DialogProbe& probe) {
+        EXPECT_EQ(probe.Caption(), "Rhythm Assignments");
+        EXPECT_EQ(positions(probe), (Six{0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(displays(probe), (std::array<std::string, 6>{"00", "00", "00", "00", "00", "00"}));
+        for (int k = 0; k < 6; ++k) {
+            auto* bar = probe.Control<TScrollBar>(kFirstBar + k);
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->GetMinimum(), 0);
+            EXPECT_EQ(bar->GetMaximum(), 99);
+            EXPECT_EQ(bar->LineMagnitude(), 1);
+            EXPECT_EQ(bar->PageMagnitude(), 10);
+        }
+        probe.Click(kCancel);
+    });
+}
+
+TEST_F(RhythmDialogTest, Open_SetsEachBarFromItsLengthCode_LaterEntryWins_IgnoresCodesOutsideTheSix)
+{
+    // Given entries of both modes (the from value is not looked at), a
+    // repeated code and a code only a song file could bring.
+    givenRhythm({{255, 0, 7}, {3, 4, 12}, {255, 4, 30}, {255, 9, 50}, {255, 200, 60}});
+
+    runDialog([](DialogProbe& probe) {
+        EXPECT_EQ(positions(probe), (Six{7, 0, 0, 0, 30, 0}));
+        EXPECT_EQ(displays(probe), (std::array<std::string, 6>{"07", "00", "00", "00", "30", "00"}));
+        probe.Click(kCancel);
+    });
+}
+
+TEST_F(RhythmDialogTest, Ok_WithOnlyTheQuarterBarAt25_WritesExactlyThatOneEntry)
+{
+    runDialog([](DialogProbe& probe) {
+        probe.DragThumb(kFirstBar + 2, 25);
+        probe.Click(kOk);
+    });
+
+    EXPECT_EQ(rhythm(), (std::vector<WeightEntry>{{255, 2, 25}}));
+}
+
+TEST_F(RhythmDialogTest, Ok_ReplacesTheWholeTableInCodeOrder)
+{
+    // Given an old table with conditional entries and an out-of-range code.
+    givenRhythm({{0, 5, 40}, {255, 9, 50}, {255, 1, 20}});
+
+    const int result = runDialog([](DialogProbe& probe) {
+        probe.DragThumb(kFirstBar + 5, 3);
+        probe.Scroll(kFirstBar + 0, ScrollCode::PageDown);
+        probe.Click(kOk);
+    });
+
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(rhythm(), (std::vector<WeightEntry>{{255, 0, 10}, {255, 1, 20}, {255, 5, 3}}));
+}
+
+TEST_F(RhythmDialogTest, Ok_WithAllBarsAtZero_EmptiesTheTable)
+{
+    givenRandomWeights({10, 20, 0, 40, 0, 5});
+
+    const int result = runDialog([](DialogProbe& probe) {
+        for (const int k : {0, 1, 3, 5}) {
+            probe.Scroll(kFirstBar + k, ScrollCode::Top);
+        }
+        probe.Click(kOk);
+    });
+
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(rhythm().empty());
+    EXPECT_TRUE(driver.Recorded(InteractionKind::MessageBox).empty());
+}
+
+TEST_F(RhythmDialogTest, Cancel_AfterMovingBarsAndAPreset_LeavesTheTableAsItWas)
+{
+    givenRhythm({{255, 1, 20}, {255, 9, 50}, {2, 3, 4}});
+    const std::vector<WeightEntry> before = rhythm();
+
+    const int result = runDialog([](DialogProbe& probe) {
+        probe.DragThumb(kFirstBar + 0, 60);
+        probe.Click(272);
+        probe.Click(kCancel);
+    });
+
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(rhythm(), before);
+}
+
+// The row 10, 20, 0, 40, 0, 5 with each shape pressed first thing after start-up.
+struct PresetCase {
+    const char* shape;
+    int button;
+    Six expected;
+};
+
+class RhythmPresetTest : public RhythmDialogTest, public ::testing::WithParamInterface<PresetCase> {};
+
+TEST_P(RhythmPresetTest, Preset_FirstThingAfterStartUp_RewritesTheNonZeroBarsAndDisplays)
+{
+    givenRandomWeights({10, 20, 0, 40, 0, 5});
+    const PresetCase& preset = GetParam();
+
+    runDialog([&](DialogProbe& probe) {
+        probe.Click(preset.button);
+
+        EXPECT_EQ(positions(probe), preset.expected);
+        for (int k = 0; k < 6; ++k) {
+            char two[3];
+            std::snprintf(two, sizeof two, "%02d", preset.expected[static_cast<std::size_t>(k)]);
+            EXPECT_EQ(probe.Text(kFirstDisplay + k), two) << "display of code " << k;
+        }
+        probe.Click(kOk);
+    });
+
+    std::vector<WeightEntry> expected;
+    for (std::uint8_t k = 0; k < 6; ++k) {
+        if (preset.expected[k] != 0) {
+            expected.push_back({255, k, static_cast<std::uint8_t>(preset.expected[k])});
+        }
+    }
+    EXPECT_EQ(rhythm(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RhythmPresetTest,
+                         ::testing::Values(PresetCase{"Uniform", 272, {35, 74, 0, 22, 0, 68}},
+                                           PresetCase{"Linear", 270, {35, 22, 0, 10, 0, 21}},
+                                           PresetCase{"Cauchy", 275, {17, 23, 0, 14, 0, 56}},
+                                           PresetCase{"Gaussian", 271, {73, 90, 0, 22, 0, 78}},
+                                           PresetCase{"Exponential", 273, {5, 4, 0, 6, 0, 2}},
+                                           PresetCase{"Poisson", 274, {15, 14, 0, 6, 0, 18}}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.shape); });
+
+TEST_F(RhythmDialogTest, Preset_WithAllBarsAtZero_ChangesNoBarButStillReseedsTheSharedSource)
+{
+    runDialog([](DialogProbe& probe) {
+        probe.Click(275);
+        EXPECT_EQ(positions(probe), (Six{0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(probe.Text(kFirstDisplay), "00");
+        probe.Click(kCancel);
+    });
+
+    // The press drew 346 from the start-up source and seeded it with that.
+    EXPECT_EQ(songState().random.state(), 346u);
+}
+
+TEST_F(RhythmDialogTest, Preset_RightAfterMovingABar_UsesTheMovedPosition)
+{
+    // Given the worked row without its last weight, which the user then sets on its bar.
+    givenRandomWeights({10, 20, 0, 40, 0, 0});
+
+    runDialog([](DialogProbe& probe) {
+        probe.DragThumb(kFirstBar + 5, 5);
+        probe.Click(272);
+        EXPECT_EQ(positions(probe), (Six{35, 74, 0, 22, 0, 68}));
+        probe.Click(kCancel);
+    });
+}
+
+TEST_F(RhythmDialogTest, Display_FollowsLineAndPageStepsOfItsBarWithinTheRange)
+{
+    runDialog([](DialogProbe& probe) {
+        const int bar = kFirstBar + 1;
+        const int display = kFirstDisplay + 1;
+
+        probe.DragThumb(bar, 40);
+        EXPECT_EQ(probe.Text(display), "40");
+
+        probe.Scroll(bar, ScrollCode::LineDown);
+        EXPECT_EQ(probe.Text(display), "41");
+        probe.Scroll(bar, ScrollCode::PageUp);
+        EXPECT_EQ(probe.Text(display), "31");
+        probe.Scroll(bar, ScrollCode::Bottom);
+        probe.Scroll(bar, ScrollCode::PageDown);
+        EXPECT_EQ(probe.Position(bar), 99);
+        EXPECT_EQ(probe.Text(display), "99");
+
+        // Other displays never move with this bar.
+        EXPECT_EQ(probe.Text(kFirstDisplay), "00");
+        probe.Click(kCancel);
+    });
+}
+
+TEST_F(RhythmDialogTest, Display_StaysWhileTheRealThumbIsDraggedAndFollowsWhenItIsLetGo)
+{
+    runDialog([](DialogProbe& probe) {
+        auto* control = probe.Control<TScrollBar>(kFirstBar + 3);
+        ASSERT_NE(control, nullptr);
+        auto* widget = qobject_cast<QScrollBar*>(control->Widget());
+        ASSERT_NE(widget, nullptr);
+
+        widget->setSliderDown(true);
+        widget->setSliderPosition(57);
+        EXPECT_EQ(probe.Text(kFirstDisplay + 3), "00");
+        widget->setSliderDown(false);
+        EXPECT_EQ(probe.Position(kFirstBar + 3), 57);
+        EXPECT_EQ(probe.Text(kFirstDisplay + 3), "57");
+        probe.Click(kCancel);
+    });
+}
+
+TEST_F(RhythmDialogTest, Help_AsksForTopic854_AndReportsAMissingHelpFile)
+{
+    const TWindow* const owner = pressHelpWithoutHelpFile<TRhythmDialog>(driver, DLG_RHYTHM);
+
+    const auto help = driver.Recorded(InteractionKind::Help);
+    ASSERT_EQ(help.size(), 2u);
+    EXPECT_EQ(help[0].helpCommand, HelpCommand::ShowTopic);
+    EXPECT_EQ(help[0].helpFile, "stochord.hlp");
+    EXPECT_EQ(help[0].helpNumber, 854);
+    EXPECT_EQ(help[1].helpCommand, HelpCommand::Quit) << "sent when the dialog goes";
+    EXPECT_EQ(help[1].helpFile, "stochord.hlp");
+    const auto boxes = driver.Recorded(InteractionKind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error!");
+    EXPECT_EQ(boxes[0].icon, MbIcon::Exclamation);
+    EXPECT_EQ(boxes[0].buttons, MbButtons::Ok);
+    EXPECT_EQ(boxes[0].owner, owner);
+}
+
+TEST_F(RhythmDialogTest, Screenshot_OfTheDialogWithWeights)
+{
+    givenRandomWeights({10, 20, 0, 40, 0, 5});
+    runDialog([](DialogProbe& probe) {
+        EXPECT_FALSE(probe.Screenshot("rhythm").empty());
+        probe.Click(kCancel);
+    });
+}
+
+} // namespace
+} // namespace stochord::test
