@@ -54,7 +54,6 @@ TEST(RandomSource, ValuesStayIn15BitsOverALongRun)
 
 TEST(RandomSource, DrawsCountsEveryValueAndASkipLandsWhereThatManyDrawsWould)
 {
-    RandomSource walked;
     for (std::uint32_t count : {0u, 1u, 2u, 7u, 1000u, 65537u}) {
         RandomSource skipped;
         skipped.Skip(count);

@@ -210,7 +210,7 @@ TEST_F(ConditionalRhythmDialogTest, Cancel_AfterTyping_ChangesNothing)
 
 TEST_F(ConditionalRhythmDialogTest, Help_AsksForTopic855_AndReportsAMissingHelpFile)
 {
-    const TWindow* const owner = pressHelpWithoutHelpFile<TConditionalRhythmDialog>(driver, DLG_CONDITIONAL_RHYTHM);
+    const std::uintptr_t owner = pressHelpWithoutHelpFile<TConditionalRhythmDialog>(driver, DLG_CONDITIONAL_RHYTHM);
 
     const auto help = driver.Recorded(InteractionKind::Help);
     ASSERT_EQ(help.size(), 2u);
@@ -222,7 +222,7 @@ TEST_F(ConditionalRhythmDialogTest, Help_AsksForTopic855_AndReportsAMissingHelpF
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Error!");
     EXPECT_EQ(boxes[0].icon, MbIcon::Exclamation);
-    EXPECT_EQ(boxes[0].owner, owner);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(boxes[0].owner), owner);
 }
 
 TEST_F(ConditionalRhythmDialogTest, Screenshot_OfTheGridWithTransitions)

@@ -280,7 +280,7 @@ TEST_F(RhythmDialogTest, Display_StaysWhileTheRealThumbIsDraggedAndFollowsWhenIt
 
 TEST_F(RhythmDialogTest, Help_AsksForTopic854_AndReportsAMissingHelpFile)
 {
-    const TWindow* const owner = pressHelpWithoutHelpFile<TRhythmDialog>(driver, DLG_RHYTHM);
+    const std::uintptr_t owner = pressHelpWithoutHelpFile<TRhythmDialog>(driver, DLG_RHYTHM);
 
     const auto help = driver.Recorded(InteractionKind::Help);
     ASSERT_EQ(help.size(), 2u);
@@ -294,7 +294,7 @@ TEST_F(RhythmDialogTest, Help_AsksForTopic854_AndReportsAMissingHelpFile)
     EXPECT_EQ(boxes[0].caption, "Error!");
     EXPECT_EQ(boxes[0].icon, MbIcon::Exclamation);
     EXPECT_EQ(boxes[0].buttons, MbButtons::Ok);
-    EXPECT_EQ(boxes[0].owner, owner);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(boxes[0].owner), owner);
 }
 
 TEST_F(RhythmDialogTest, Screenshot_OfTheDialogWithWeights)

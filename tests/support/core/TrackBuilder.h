@@ -24,8 +24,8 @@ struct TrackSpec {
     std::uint8_t timeSigNumerator = 4;
     std::uint8_t timeSigDenominator = 4;
     std::uint8_t octave = 2;
-    std::vector<WeightEntry> notes;
-    std::vector<WeightEntry> rhythms;
+    std::vector<WeightEntry> notes{};
+    std::vector<WeightEntry> rhythms{};
 };
 
 // The track of `spec`. Its entries go into the tables one by one as the
