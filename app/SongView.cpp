@@ -1,6 +1,5 @@
 #include "app/SongView.h"
 
-
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>

@@ -1,10 +1,10 @@
 #include "app/TStochordWindow.h"
 
+#include "app/AppServices.h"
 #include "app/HelpNames.h"
 #include "app/SongView.h"
 #include "app/TAboutDialog.h"
 #include "dialogs/SongMenuItems.h"
-#include "app/AppServices.h"
 #include "model/SongState.h"
 #include "platform/BusyCursor.h"
 #include "platform/HelpEngine.h"

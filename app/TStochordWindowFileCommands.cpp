@@ -1,8 +1,10 @@
 #include "app/TStochordWindow.h"
 
+#include "app/FileCommandMessages.h"
 #include "app/HelpNames.h"
 #include "app/SongView.h"
 #include "dialogs/SongMenuItems.h"
+#include "io/SystemReason.h"
 #include "midi/LearnFromFile.h"
 #include "model/SongState.h"
 #include "platform/BusyCursor.h"
@@ -10,8 +12,6 @@
 #include "platform/HelpEngine.h"
 #include "platform/MessageBox.h"
 #include "resources/CommandIds.h"
-#include "app/FileCommandMessages.h"
-#include "io/SystemReason.h"
 #include "songfile/SongFileMessages.h"
 #include "songfile/SongFileName.h"
 
@@ -210,7 +210,8 @@ SongReadResult TStochordWindow::ReadSongFile()
         error = errno; // before the cursor is put back
     }
     if (result != SongReadResult::Ok) {
-        ReportError(this, failureText(songReadHeadline(result), songState().fileName, songReadReason(result, error)));
+        ReportError(
+            this, failureText(songReadHeadline(result), songState().fileName, songReadReason(result, error)));
     }
     return result;
 }

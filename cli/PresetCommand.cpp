@@ -75,9 +75,7 @@ void addPresetCommand(CLI::App& program)
 {
     auto words = std::make_shared<PresetWords>();
     CLI::App& command = *program.add_subcommand("preset", "Print a row of weights filled by a preset shape");
-    command.add_option("SHAPE", words->shape, "one of " + presetShapeNames())
-        ->required()
-        ->type_name("");
+    command.add_option("SHAPE", words->shape, "one of " + presetShapeNames())->required()->type_name("");
     command.add_option("WEIGHTS", words->weights, "the row's weights now, each 0..255 (W1 W2 ...)")
         ->required()
         ->type_name("");

@@ -3,8 +3,8 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 
-#include "playback/WavRenderer.h"
 #include "io/ReadFile.h"
+#include "playback/WavRenderer.h"
 
 #include <cstdlib>
 #include <filesystem>

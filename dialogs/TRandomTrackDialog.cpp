@@ -3,9 +3,9 @@
 #include "dialogs/DialogHelp.h"
 #include "dialogs/TRhythmDialog.h"
 #include "model/SongState.h"
-#include "presets/PresetShapes.h"
 #include "platform/MessageBox.h"
 #include "platform/TEdit.h"
+#include "presets/PresetShapes.h"
 #include "resources/CommandIds.h"
 
 namespace stochord {

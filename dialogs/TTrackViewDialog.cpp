@@ -18,11 +18,11 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <utility>
 #include <array>
 #include <cstdio>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 namespace stochord {
 

@@ -1,8 +1,8 @@
 #include "generator/SongGenerator.h"
 
-#include "io/FdStreamBuf.h"
 #include "generator/SongWriter.h"
 #include "generator/TempMidiFile.h"
+#include "io/FdStreamBuf.h"
 
 #include <cstring>
 #include <ostream>

@@ -5,7 +5,10 @@
 
 namespace stochord {
 
-Track::Track() { setDescription("Empty Track"); }
+Track::Track()
+{
+    setDescription("Empty Track");
+}
 
 std::string Track::descriptionText() const
 {
@@ -25,8 +28,8 @@ bool operator==(const Track& a, const Track& b)
     return a.descriptionText() == b.descriptionText() && a.startMeasure == b.startMeasure &&
            a.endMeasure == b.endMeasure && a.patch == b.patch && a.channel == b.channel &&
            a.tempo == b.tempo && a.timeSigNumerator == b.timeSigNumerator &&
-           a.timeSigDenominator == b.timeSigDenominator && a.octave == b.octave &&
-           a.volume == b.volume && a.noteTable == b.noteTable && a.rhythmTable == b.rhythmTable;
+           a.timeSigDenominator == b.timeSigDenominator && a.octave == b.octave && a.volume == b.volume &&
+           a.noteTable == b.noteTable && a.rhythmTable == b.rhythmTable;
 }
 
 } // namespace stochord

@@ -29,7 +29,10 @@ int compareDescriptions(const Track& a, const Track& b)
 }
 } // namespace
 
-TrackTable::TrackTable() { tracks_.reserve(kInitialRoom); }
+TrackTable::TrackTable()
+{
+    tracks_.reserve(kInitialRoom);
+}
 
 const Track& TrackTable::at(std::size_t index) const
 {
@@ -64,7 +67,8 @@ void TrackTable::insertAll(std::vector<Track> tracks)
         return;
     }
     const auto middle = static_cast<std::ptrdiff_t>(tracks_.size());
-    tracks_.insert(tracks_.end(), std::make_move_iterator(tracks.begin()), std::make_move_iterator(tracks.end()));
+    tracks_.insert(tracks_.end(), std::make_move_iterator(tracks.begin()),
+                   std::make_move_iterator(tracks.end()));
     std::inplace_merge(tracks_.begin(), tracks_.begin() + middle, tracks_.end(), precedes);
 }
 

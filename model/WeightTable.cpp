@@ -7,10 +7,16 @@ namespace stochord {
 namespace {
 const WeightEntry kNoEntry{};
 
-bool fromLess(const WeightEntry& a, const WeightEntry& b) { return a.from < b.from; }
+bool fromLess(const WeightEntry& a, const WeightEntry& b)
+{
+    return a.from < b.from;
+}
 } // namespace
 
-WeightTable::WeightTable(std::size_t initialRoom) { entries_.reserve(initialRoom); }
+WeightTable::WeightTable(std::size_t initialRoom)
+{
+    entries_.reserve(initialRoom);
+}
 
 const WeightEntry& WeightTable::at(std::size_t index) const
 {

@@ -72,7 +72,8 @@ void CheckWidget::paintEvent(QPaintEvent*)
         if (hasFocus()) {
             QStyleOptionFocusRect option;
             option.initFrom(this);
-            option.rect = painter.boundingRect(textArea, Qt::AlignVCenter | Qt::AlignLeft, text()).adjusted(-1, 0, 1, 0);
+            option.rect = painter.boundingRect(textArea, Qt::AlignVCenter | Qt::AlignLeft, text())
+                              .adjusted(-1, 0, 1, 0);
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
         }
     } else if (hasFocus()) {

@@ -9,7 +9,7 @@ namespace stochord {
 class TWindow;
 
 enum class HelpCommand {
-    SetIndex,  // number = the index topic's context
+    SetIndex, // number = the index topic's context
     ShowIndex,
     ShowTopic, // number = the topic's context
     Quit,      // the requesting window no longer needs the file

@@ -88,7 +88,8 @@ std::unique_ptr<QFileDialog> RealDriver::makeFileDialog(const FileDialogRequest&
     // Open takes a name that does not exist as well: the song-file rules turn SONG or
     // SONG.TXT into SONG.skd, and a missing file gets the program's own message.
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setAcceptMode(request.kind == FileDialogKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog->setAcceptMode(request.kind == FileDialogKind::Open ? QFileDialog::AcceptOpen
+                                                               : QFileDialog::AcceptSave);
     dialog->setDirectory(request.directory.empty() ? QDir::currentPath()
                                                    : QString::fromStdString(request.directory));
     if (!request.pattern.empty()) {

@@ -5,8 +5,8 @@
 namespace stochord {
 
 enum class ButtonFace {
-    Text,    // the caption on a 3-D face
-    Ok,      // the standard faces of ids 1, 2 and 998 (":/faces/ok.svg" ...)
+    Text, // the caption on a 3-D face
+    Ok,   // the standard faces of ids 1, 2 and 998 (":/faces/ok.svg" ...)
     Cancel,
     Help,
     Bitmap,  // bitmap 1000 + id, pressed 3000 + id

@@ -2,8 +2,8 @@
 
 #include "platform/CheckWidget.h"
 #include "platform/TDialog.h"
-#include "platform/TWindow.h"
 #include "platform/TGroupBox.h"
+#include "platform/TWindow.h"
 
 #include <QDialog>
 
@@ -13,9 +13,10 @@ namespace {
 
 CheckWidget* makeCheck(TDialog& dialog, const res::ControlTemplate& control)
 {
-    return new CheckWidget(control.kind == res::ControlKind::RadioButton,
-                           QString::fromUtf8(control.text.data(), static_cast<qsizetype>(control.text.size())),
-                           dialog.DialogWidget());
+    return new CheckWidget(
+        control.kind == res::ControlKind::RadioButton,
+        QString::fromUtf8(control.text.data(), static_cast<qsizetype>(control.text.size())),
+        dialog.DialogWidget());
 }
 
 CheckWidget* checkOf(QWidget* widget)

@@ -14,7 +14,7 @@ public:
     int AddString(std::string_view text);
     void ClearList();
     int GetCount() const;
-    int GetSelIndex() const; // -1 when none
+    int GetSelIndex() const;    // -1 when none
     int SetSelIndex(int index); // -1 clears; returns the index or -1
     std::string GetString(int index) const;
     // Selects the first entry that begins with `text`, ignoring case ("1 "

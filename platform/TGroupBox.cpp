@@ -11,8 +11,9 @@ namespace {
 
 QGroupBox* makeGroup(TDialog& dialog, const res::ControlTemplate& control)
 {
-    auto* box = new QGroupBox(QString::fromUtf8(control.text.data(), static_cast<qsizetype>(control.text.size())),
-                              dialog.DialogWidget());
+    auto* box =
+        new QGroupBox(QString::fromUtf8(control.text.data(), static_cast<qsizetype>(control.text.size())),
+                      dialog.DialogWidget());
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
     box->setFocusPolicy(Qt::NoFocus);
     return box;

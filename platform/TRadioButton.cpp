@@ -4,7 +4,9 @@
 
 namespace stochord {
 
-TRadioButton::TRadioButton(TDialog& dialog, const res::ControlTemplate& control) : TCheckBox(dialog, control) {}
+TRadioButton::TRadioButton(TDialog& dialog, const res::ControlTemplate& control) : TCheckBox(dialog, control)
+{
+}
 
 int TRadioButton::NextState(int) const
 {

@@ -18,8 +18,9 @@ QScrollBar* barOf(QWidget* widget)
 
 QScrollBar* makeBar(TDialog& dialog, const res::ControlTemplate& control)
 {
-    auto* bar = new QScrollBar(control.kind == res::ControlKind::VerticalScrollBar ? Qt::Vertical : Qt::Horizontal,
-                               dialog.DialogWidget());
+    auto* bar =
+        new QScrollBar(control.kind == res::ControlKind::VerticalScrollBar ? Qt::Vertical : Qt::Horizontal,
+                       dialog.DialogWidget());
     bar->setRange(0, 100);
     bar->setSingleStep(1);
     bar->setPageStep(10);
@@ -68,7 +69,8 @@ TScrollBar::TScrollBar(TDialog& dialog, const res::ControlTemplate& control)
             } else if (bar->sliderPosition() != bar->value()) {
                 // The wheel: reported as line steps.
                 const int position = bar->sliderPosition();
-                Dialog().dispatchScroll(Id(), position < bar->value() ? ScrollCode::LineUp : ScrollCode::LineDown);
+                Dialog().dispatchScroll(Id(),
+                                        position < bar->value() ? ScrollCode::LineUp : ScrollCode::LineDown);
                 Dialog().dispatchScroll(Id(), ScrollCode::EndScroll);
                 moveQuietly(position);
             }

@@ -16,10 +16,11 @@ ShadeStyle TShade::styleFromTemplate(std::uint32_t shadeStyle)
 }
 
 TShade::TShade(TDialog& dialog, const res::ControlTemplate& control)
-    : TControl(dialog, control,
-               new ShadeWidget(styleFromTemplate(control.shadeStyle),
-                               QString::fromUtf8(control.text.data(), static_cast<qsizetype>(control.text.size())),
-                               dialog.DialogWidget())),
+    : TControl(
+          dialog, control,
+          new ShadeWidget(styleFromTemplate(control.shadeStyle),
+                          QString::fromUtf8(control.text.data(), static_cast<qsizetype>(control.text.size())),
+                          dialog.DialogWidget())),
       style_(styleFromTemplate(control.shadeStyle))
 {
 }

@@ -20,7 +20,8 @@ QLabel* makeStatic(TDialog& dialog, const res::ControlTemplate& control)
     }
     label->setTextFormat(Qt::PlainText);
     label->setText(QString::fromUtf8(control.text.data(), static_cast<qsizetype>(control.text.size())));
-    label->setAlignment(((control.flags & res::kCentered) != 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+    label->setAlignment(((control.flags & res::kCentered) != 0 ? Qt::AlignHCenter : Qt::AlignLeft) |
+                        Qt::AlignTop);
     label->setWordWrap(true);
     label->setIndent(0);
     label->setMargin(0);
@@ -47,7 +48,8 @@ std::string TStatic::GetText() const
 
 void TStatic::SetText(std::string_view text)
 {
-    static_cast<QLabel*>(Widget())->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    static_cast<QLabel*>(Widget())->setText(
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 } // namespace stochord

@@ -40,10 +40,7 @@ void MessagePoster::Detach()
     receiver_ = nullptr;
 }
 
-TWindow::TWindow(TWindow* parent, std::string_view title)
-    : TWindow(parent, title, nullptr)
-{
-}
+TWindow::TWindow(TWindow* parent, std::string_view title) : TWindow(parent, title, nullptr) {}
 
 TWindow::TWindow(TWindow* parent, std::string_view title, QWidget* widget)
     : parent_(parent), receiver_(std::make_unique<MessageReceiver>(*this))
@@ -111,7 +108,8 @@ void TWindow::Destroy()
     destroying_ = true;
     widget_->close();
     destroying_ = false;
-    if (auto* application = TApplication::Instance(); application != nullptr && application->MainWindow() == this) {
+    if (auto* application = TApplication::Instance();
+        application != nullptr && application->MainWindow() == this) {
         application->Quit(application->Status());
     }
 }
@@ -129,7 +127,8 @@ bool TWindow::closeRequested()
     if (!CanClose()) {
         return false;
     }
-    if (auto* application = TApplication::Instance(); application != nullptr && application->MainWindow() == this) {
+    if (auto* application = TApplication::Instance();
+        application != nullptr && application->MainWindow() == this) {
         application->Quit(application->Status());
     }
     return true;

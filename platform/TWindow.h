@@ -36,9 +36,9 @@ inline constexpr int kNotifyAccelerator = 1; // a menu command that came from an
 
 // What a window's class gives every window of it.
 struct WindowClass {
-    QIcon icon;                           // null = the standard application icon
+    QIcon icon; // null = the standard application icon
     QCursor cursor{Qt::ArrowCursor};
-    QColor background{192, 192, 192};     // the light gray face
+    QColor background{192, 192, 192}; // the light gray face
 };
 
 // A window of the program: caption, an optional menu whose items are grayed

@@ -8,11 +8,16 @@ namespace stochord::res {
 const std::vector<DialogTemplate>& allDialogTemplates()
 {
     static const std::vector<DialogTemplate> all{
-        detail::aboutDialog(),           detail::trackViewDialog(),
-        detail::randomTrackDialog(),     detail::rhythmDialog(),
-        detail::moreAboutDialog(),       detail::playDialog(),
-        detail::conditionalTrackDialog(), detail::conditionalRhythmDialog(),
-        detail::noteEditDialog(),        detail::transitionGridDialog(),
+        detail::aboutDialog(),
+        detail::trackViewDialog(),
+        detail::randomTrackDialog(),
+        detail::rhythmDialog(),
+        detail::moreAboutDialog(),
+        detail::playDialog(),
+        detail::conditionalTrackDialog(),
+        detail::conditionalRhythmDialog(),
+        detail::noteEditDialog(),
+        detail::transitionGridDialog(),
         detail::fileOpenDialog(),
         detail::fileSaveAsDialog(),
     };
@@ -22,7 +27,8 @@ const std::vector<DialogTemplate>& allDialogTemplates()
 const DialogTemplate* findDialogTemplate(int id)
 {
     const auto& all = allDialogTemplates();
-    const auto it = std::find_if(all.begin(), all.end(), [id](const DialogTemplate& d) { return d.id == id; });
+    const auto it =
+        std::find_if(all.begin(), all.end(), [id](const DialogTemplate& d) { return d.id == id; });
     return it == all.end() ? nullptr : &*it;
 }
 

@@ -14,13 +14,17 @@ DialogTemplate aboutDialog()
     return DialogTemplate{
         DLG_ABOUT,
         "About",
-        40, 7, 109, 139,
+        40,
+        7,
+        109,
+        139,
         kDialogSystemMenu,
         {
             shade(213, "", 10, 9, 90, 45, kShadeGroup),
-            control(Text, 214, "Stochord \nVersion 1.0\n\nMusic composed\nby chance", 12, 11, 86, 41, kCentered),
-            control(Text, 214, "Every pitch and\nevery note length\ndrawn by weight,\nplayed as MIDI", 12, 62, 86, 42,
+            control(Text, 214, "Stochord \nVersion 1.0\n\nMusic composed\nby chance", 12, 11, 86, 41,
                     kCentered),
+            control(Text, 214, "Every pitch and\nevery note length\ndrawn by weight,\nplayed as MIDI", 12, 62,
+                    86, 42, kCentered),
             shade(212, "", 7, 111, 94, 2, kShadeHorizontalDip),
             control(Button, kIdOk, "&OK", 7, 116, 33, 20, kDefault | kTabStop),
             control(Button, 261, "&More", 70, 116, 32, 20, kTabStop),
@@ -35,13 +39,17 @@ DialogTemplate moreAboutDialog()
     return DialogTemplate{
         DLG_MORE_ABOUT,
         "More About",
-        5, 5, 233, 166,
+        5,
+        5,
+        233,
+        166,
         kDialogSystemMenu,
         {
             label("Each track gives its pitches\nand note lengths a weight.\nGenerate draws every note\nby "
                   "those weights and\nwrites a MIDI file.",
                   53, 10, 135, 43, kCentered),
-            label("In the conditional mode\nthe next note depends\non the one just played:\na chain of chances.",
+            label("In the conditional mode\nthe next note depends\non the one just played:\na chain of "
+                  "chances.",
                   57, 75, 118, 33, kCentered),
             label("Songs are kept in .skd files;\nthe music is saved as MIDI.", 52, 119, 129, 16, kCentered),
             control(Picture, 264, "", 5, 18, 44, 32),
@@ -61,7 +69,10 @@ DialogTemplate playDialog()
     return DialogTemplate{
         DLG_PLAY,
         "Generate Song",
-        54, 26, 150, 104,
+        54,
+        26,
+        150,
+        104,
         kDialogNone,
         {
             control(Picture, 277, "", 0, 0, 147, 29),

@@ -14,7 +14,10 @@ DialogTemplate fileOpenDialog()
     DialogTemplate d{
         DLG_FILE_OPEN,
         "File Open",
-        20, 20, 194, 132,
+        20,
+        20,
+        194,
+        132,
         kDialogSystemMenu,
         {
             label("File&name:", 6, 6, 36, 9),
@@ -41,7 +44,10 @@ DialogTemplate fileSaveAsDialog()
     DialogTemplate d{
         DLG_FILE_SAVE_AS,
         "File Save As",
-        20, 20, 164, 132,
+        20,
+        20,
+        164,
+        132,
         kDialogSystemMenu,
         {
             label("File&name:", 6, 6, 36, 9),

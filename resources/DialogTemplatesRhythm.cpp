@@ -18,15 +18,12 @@ constexpr int kRhythmCodes = 6;
 DialogTemplate rhythmDialog()
 {
     DialogTemplate d{
-        DLG_RHYTHM,
-        "Rhythm Assignments",
-        40, 13, 192, 202,
-        kDialogSystemMenu,
-        {},
+        DLG_RHYTHM, "Rhythm Assignments", 40, 13, 192, 202, kDialogSystemMenu, {},
     };
     auto& c = d.controls;
     constexpr int rowY[kRhythmCodes] = {18, 42, 66, 88, 111, 134};
-    constexpr std::string_view barText[kRhythmCodes] = {"&Whole", "&Half", "&Quarter", "&Eighth", "&Sixteenth", ""};
+    constexpr std::string_view barText[kRhythmCodes] = {"&Whole",  "&Half",      "&Quarter",
+                                                        "&Eighth", "&Sixteenth", ""};
     for (int k = 0; k < kRhythmCodes; ++k) {
         const int y = rowY[k];
         c.push_back(control(Picture, kFirstNotePicture + k, "", 11, y, 32, 20));
@@ -53,18 +50,15 @@ DialogTemplate rhythmDialog()
         c.push_back(
             label(kPresetShapes[i].label, cell.labelX, cell.labelY, cell.labelWidth, kPresetLabelHeight));
     }
-    c.push_back(shade(204, "Probability Distributions      (Default: Use above prob's)", 3, 161, 187, 39, kShadeGroup));
+    c.push_back(shade(204, "Probability Distributions      (Default: Use above prob's)", 3, 161, 187, 39,
+                      kShadeGroup));
     return d;
 }
 
 DialogTemplate conditionalRhythmDialog()
 {
     DialogTemplate d{
-        DLG_CONDITIONAL_RHYTHM,
-        "Conditional Rhythm Assignments",
-        40, 13, 192, 188,
-        kDialogSystemMenu,
-        {},
+        DLG_CONDITIONAL_RHYTHM, "Conditional Rhythm Assignments", 40, 13, 192, 188, kDialogSystemMenu, {},
     };
     auto& c = d.controls;
     constexpr int rowY[kRhythmCodes] = {29, 53, 77, 99, 122, 145};

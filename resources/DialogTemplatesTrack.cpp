@@ -16,16 +16,16 @@ constexpr ControlKind Text = ControlKind::StaticText;
 void appendKeyFields(std::vector<ControlTemplate>& controls)
 {
     for (int key = 0; key < kKeyCount; ++key) {
-        controls.push_back(edit(kFirstKeyId + key, keyFieldX(key), keyFieldY(key), kKeyFieldWidth, kKeyFieldHeight,
-                                2, kNoBorder | kGroup | kTabStop));
+        controls.push_back(edit(kFirstKeyId + key, keyFieldX(key), keyFieldY(key), kKeyFieldWidth,
+                                kKeyFieldHeight, 2, kNoBorder | kGroup | kTabStop));
     }
 }
 
 void appendKeyBoxes(std::vector<ControlTemplate>& controls)
 {
     for (int key = 0; key < kKeyCount; ++key) {
-        controls.push_back(control(ControlKind::AutoCheckBox, kFirstKeyId + key, "", keyBoxX(key), keyFieldY(key),
-                                   kKeyBoxSize, kKeyBoxSize, kTabStop));
+        controls.push_back(control(ControlKind::AutoCheckBox, kFirstKeyId + key, "", keyBoxX(key),
+                                   keyFieldY(key), kKeyBoxSize, kKeyBoxSize, kTabStop));
     }
 }
 
@@ -38,8 +38,12 @@ DialogTemplate trackSettingsDialog(TrackDialogKind kind)
     const bool random = kind == TrackDialogKind::Random;
     DialogTemplate d{
         random ? DLG_RANDOM_TRACK : DLG_CONDITIONAL_TRACK,
-        random ? "Edit Track Settings - Random Probabilities" : "Edit Track Settings - Conditional Probabilities",
-        5, 5, 296, 177,
+        random ? "Edit Track Settings - Random Probabilities"
+               : "Edit Track Settings - Conditional Probabilities",
+        5,
+        5,
+        296,
+        177,
         kDialogSystemMenu,
         {},
     };
@@ -106,7 +110,8 @@ DialogTemplate trackSettingsDialog(TrackDialogKind kind)
 
     c.push_back(shade(-1, "", 1, 150, 294, 2, kShadeHorizontalDip));
     // Toggle writes the fields of the random keyboard; the conditional dialog has none.
-    c.push_back(control(Bitmap, 267, "&Toggle", 20, 154, 32, 20, random ? kGroup | kTabStop : kGroup | kDisabled));
+    c.push_back(
+        control(Bitmap, 267, "&Toggle", 20, 154, 32, 20, random ? kGroup | kTabStop : kGroup | kDisabled));
     c.push_back(control(Bitmap, 251, "&Rhythm", 76, 154, 32, 20, kTabStop));
     c.push_back(control(Button, kIdOk, "&OK", 132, 154, 32, 20, kDefault | kTabStop));
     c.push_back(control(Button, kIdCancel, "&Cancel", 188, 154, 32, 20, kTabStop));
@@ -121,7 +126,10 @@ DialogTemplate trackViewDialog()
     return DialogTemplate{
         DLG_TRACK_VIEW,
         "Track View",
-        5, 5, 266, 162,
+        5,
+        5,
+        266,
+        162,
         kDialogSystemMenu,
         {
             control(ControlKind::ListBox, 700, "Track View", 5, 13, 256, 120,
@@ -158,11 +166,7 @@ DialogTemplate noteEditDialog()
 {
     // The caption is set when the dialog opens: it names the edited key.
     DialogTemplate d{
-        DLG_NOTE_EDIT,
-        "",
-        9, 56, 296, 74,
-        kDialogSystemMenu | kDialogSizingBorder,
-        {},
+        DLG_NOTE_EDIT, "", 9, 56, 296, 74, kDialogSystemMenu | kDialogSizingBorder, {},
     };
     appendKeyFields(d.controls);
     d.controls.push_back(control(Button, kIdOk, "Button", 78, 51, 32, 20, kDefault | kTabStop));

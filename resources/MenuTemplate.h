@@ -6,9 +6,9 @@
 namespace stochord::res {
 
 struct MenuItemTemplate {
-    int command;            // 0 for a separator
-    std::string_view text;  // with "&" mnemonics and "\t" before the shortcut text
-    bool grayed = false;    // state at program start
+    int command;           // 0 for a separator
+    std::string_view text; // with "&" mnemonics and "\t" before the shortcut text
+    bool grayed = false;   // state at program start
 };
 
 struct PopupTemplate {
@@ -17,7 +17,7 @@ struct PopupTemplate {
 };
 
 struct MenuTemplate {
-    std::string_view name;  // "MN_STOCHORD"
+    std::string_view name; // "MN_STOCHORD"
     std::vector<PopupTemplate> popups;
 };
 
@@ -28,13 +28,13 @@ enum class AcceleratorKind {
 
 struct AcceleratorTemplate {
     AcceleratorKind kind;
-    int key;     // the character code, or the function key number for F1..F12
+    int key; // the character code, or the function key number for F1..F12
     bool alt = false;
     int command;
 };
 
 struct AcceleratorTable {
-    std::string_view name;  // "AC_STOCHORD"
+    std::string_view name; // "AC_STOCHORD"
     std::vector<AcceleratorTemplate> entries;
 };
 

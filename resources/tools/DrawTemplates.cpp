@@ -59,8 +59,9 @@ int main(int argc, char** argv)
                 p.setPen(QColor(0, 0, 160));
                 p.drawRect(r.adjusted(0, 0, -1, -1));
                 p.setPen(Qt::black);
-                p.drawText(r.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                           QString::fromUtf8(c.text.data(), static_cast<int>(c.text.size())).replace('&', ""));
+                p.drawText(
+                    r.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                    QString::fromUtf8(c.text.data(), static_cast<int>(c.text.size())).replace('&', ""));
             }
         }
         p.end();

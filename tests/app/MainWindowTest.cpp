@@ -173,7 +173,9 @@ TEST_F(MainWindowTest, EditCommands_SetTheModeBeforeTheTrackViewOpens)
     // given
     TStochordWindow& window = start(true);
     std::vector<std::pair<SongMode, TWindow*>> opened;
-    application.Services().openTrackView = [&](TWindow& parent) { opened.emplace_back(songState().mode, &parent); };
+    application.Services().openTrackView = [&](TWindow& parent) {
+        opened.emplace_back(songState().mode, &parent);
+    };
 
     // when: the menu, then the keys
     window.ChooseMenuItem(CM_RANDOM);

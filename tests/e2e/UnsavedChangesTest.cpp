@@ -3,8 +3,8 @@
 // the song go once it is on disk.
 #include "tests/e2e/SessionFixture.h"
 
-#include "resources/CommandIds.h"
 #include "app/FileCommandMessages.h"
+#include "resources/CommandIds.h"
 #include "songfile/SongFile.h"
 
 #include <gtest/gtest.h>

@@ -171,7 +171,8 @@ TEST(TrackTableInsert, EqualTracksLandAfterTheirEqualsInInsertionOrder)
 TEST(TrackTableInsertAll, PlacesTracksAsOneInsertAfterAnotherWould)
 {
     // Tempo numbers the tracks so twins can be told apart.
-    auto numbered = [](std::uint16_t start, std::uint16_t end, std::uint16_t number, std::string_view text = "a") {
+    auto numbered = [](std::uint16_t start, std::uint16_t end, std::uint16_t number,
+                       std::string_view text = "a") {
         Track track = keyedTrack(start, end, 1, 0, text);
         track.tempo = number;
         return track;

@@ -85,8 +85,8 @@ TEST_F(ControlsTest, SetSelString_SelectsTheFirstEntryBeginningWithTheText_Ignor
         const char* text;
         int index;
     };
-    for (const Case c : {Case{"1 ", 0}, Case{"10", 3}, Case{"1", 0}, Case{"16", 4}, Case{"drUMS", 5},
-                         Case{"d", 5}}) {
+    for (const Case c :
+         {Case{"1 ", 0}, Case{"10", 3}, Case{"1", 0}, Case{"16", 4}, Case{"drUMS", 5}, Case{"d", 5}}) {
         EXPECT_EQ(list.SetSelString(c.text), c.index) << c.text;
         EXPECT_EQ(list.GetSelIndex(), c.index) << c.text;
     }
@@ -168,11 +168,16 @@ TEST_F(ControlsTest, ScrollActions_MoveTheBarByTheirSteps_AndEachEndsWithEndScro
     dialog.Execute();
 
     const std::vector<std::vector<int>> expected{
-        {static_cast<int>(ScrollCode::LineDown), 51},      {end, 51},
-        {static_cast<int>(ScrollCode::PageUp), 41},        {end, 41},
-        {static_cast<int>(ScrollCode::Bottom), 99},        {end, 99},
-        {static_cast<int>(ScrollCode::PageDown), 99},      {end, 99},
-        {static_cast<int>(ScrollCode::ThumbTrack), 7},     {static_cast<int>(ScrollCode::ThumbPosition), 7},
+        {static_cast<int>(ScrollCode::LineDown), 51},
+        {end, 51},
+        {static_cast<int>(ScrollCode::PageUp), 41},
+        {end, 41},
+        {static_cast<int>(ScrollCode::Bottom), 99},
+        {end, 99},
+        {static_cast<int>(ScrollCode::PageDown), 99},
+        {end, 99},
+        {static_cast<int>(ScrollCode::ThumbTrack), 7},
+        {static_cast<int>(ScrollCode::ThumbPosition), 7},
         {end, 7},
     };
     EXPECT_EQ(dialog.scrolls, expected);
@@ -183,12 +188,12 @@ TEST_F(ControlsTest, CheckBoxes_ReportEveryChangeToTheirGroup_ByAPersonOrByThePr
     SampleDialog dialog;
     auto& box = *dialog.ControlAs<TCheckBox>(840);
     driver.ExpectDialog(500, [&](DialogProbe& probe) {
-        probe.Click(840);                           // person: 0 -> 1
+        probe.Click(840); // person: 0 -> 1
         EXPECT_EQ(probe.Check(840), kChecked);
-        box.SetCheck(kGrayed);                      // program: 1 -> 2
-        box.SetCheck(kGrayed);                      // no change, no report
-        dialog.ControlAs<TCheckBox>(841)->Check();  // program
-        probe.Click(840);                           // person: grayed -> unchecked
+        box.SetCheck(kGrayed);                     // program: 1 -> 2
+        box.SetCheck(kGrayed);                     // no change, no report
+        dialog.ControlAs<TCheckBox>(841)->Check(); // program
+        probe.Click(840);                          // person: grayed -> unchecked
         EXPECT_EQ(probe.Check(840), kUnchecked);
         probe.Click(1);
     });

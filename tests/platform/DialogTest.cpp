@@ -252,10 +252,10 @@ TEST_F(DialogTest, DialogUnits_BecomePixelsFromTheDialogFont)
 {
     RecordingDialog dialog;
     const QFontMetrics metrics(dialog.DialogWidget()->font());
-    const int average = (metrics.horizontalAdvance(
-                             QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) +
-                         51) /
-                        52;
+    const int average =
+        (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) +
+         51) /
+        52;
 
     // The sample dialog is 200 x 150 units; edit 300 sits at 5,5 and is 30 x 12.
     EXPECT_EQ(dialog.DialogWidget()->width(), (200 * average + 2) / 4);

@@ -41,8 +41,10 @@ TEST_F(ScriptedDriverTest, MessageBoxes_AreAnsweredInOrder_AndRecordedWithEveryt
     TDialog owner(nullptr, test::innerDialog());
     driver.ExpectMessageBox("Are you sure?", MbResult::Yes).AnswerMessageBox(MbResult::Cancel);
 
-    const MbResult first = MessageBox(&owner, "Are you sure?", "Delete Track", MbIcon::Question, MbButtons::YesNo);
-    const MbResult second = MessageBox(nullptr, "Use it?", "Add Track", MbIcon::Question, MbButtons::YesNoCancel);
+    const MbResult first =
+        MessageBox(&owner, "Are you sure?", "Delete Track", MbIcon::Question, MbButtons::YesNo);
+    const MbResult second =
+        MessageBox(nullptr, "Use it?", "Add Track", MbIcon::Question, MbButtons::YesNoCancel);
 
     EXPECT_EQ(first, MbResult::Yes);
     EXPECT_EQ(second, MbResult::Cancel);
@@ -64,7 +66,8 @@ TEST_F(ScriptedDriverTest, UnexpectedInteractions_FailTheTest_AndAreAnsweredAsCa
     MbResult answer = MbResult::Yes;
     int result = 0;
 
-    EXPECT_NONFATAL_FAILURE(answer = MessageBox(nullptr, "Surprise", "Error!", MbIcon::Stop, MbButtons::YesNo),
+    EXPECT_NONFATAL_FAILURE(answer =
+                                MessageBox(nullptr, "Surprise", "Error!", MbIcon::Stop, MbButtons::YesNo),
                             "Unexpected message box \"Surprise\"");
     EXPECT_NONFATAL_FAILURE(result = dialog.Execute(), "Unexpected dialog 501");
 
@@ -75,7 +78,8 @@ TEST_F(ScriptedDriverTest, UnexpectedInteractions_FailTheTest_AndAreAnsweredAsCa
 TEST_F(ScriptedDriverTest, StepOfTheWrongKindOrText_FailsTheTest)
 {
     driver.ExpectMessageBox("Expected text");
-    EXPECT_NONFATAL_FAILURE(MessageBox(nullptr, "Other text", "Error!", MbIcon::Stop), "expects \"Expected text\"");
+    EXPECT_NONFATAL_FAILURE(MessageBox(nullptr, "Other text", "Error!", MbIcon::Stop),
+                            "expects \"Expected text\"");
 
     driver.ExpectDialog(400, ScriptedDriver::pressOk());
     TDialog dialog(nullptr, test::innerDialog());
@@ -83,7 +87,8 @@ TEST_F(ScriptedDriverTest, StepOfTheWrongKindOrText_FailsTheTest)
 
     driver.ExpectFileDialog(FileDialogKind::Open, "/tmp/a.skd");
     std::string path = "*.SKD";
-    EXPECT_NONFATAL_FAILURE(RunFileDialog(nullptr, FileDialogKind::SaveAs, path), "expects file dialog File Open");
+    EXPECT_NONFATAL_FAILURE(RunFileDialog(nullptr, FileDialogKind::SaveAs, path),
+                            "expects file dialog File Open");
     EXPECT_EQ(path, "*.SKD");
 }
 
@@ -143,9 +148,9 @@ TEST(FilePattern, MatchesIgnoringCase)
         bool matches;
     };
     const Case cases[] = {
-        {"song.skd", "*.SKD", true},   {"SONG.SKD", "*.SKD", true},  {"Song.Skd", "*.skd", true},
-        {"song.skd.bak", "*.SKD", false}, {"song.sk", "*.SKD", false}, {"skd", "*.SKD", false},
-        {"a.mid", "*.MID", true},      {"README", "*.*", true},      {"song1.mid", "SONG?.MID", true},
+        {"song.skd", "*.SKD", true},        {"SONG.SKD", "*.SKD", true},    {"Song.Skd", "*.skd", true},
+        {"song.skd.bak", "*.SKD", false},   {"song.sk", "*.SKD", false},    {"skd", "*.SKD", false},
+        {"a.mid", "*.MID", true},           {"README", "*.*", true},        {"song1.mid", "SONG?.MID", true},
         {"song12.mid", "SONG?.MID", false}, {"x.mid", "*.SKD;*.MID", true}, {"x.txt", "*.SKD; *.MID", false},
     };
     for (const Case& c : cases) {
@@ -206,7 +211,6 @@ TEST(RealFileDialog, ShowsSongFilesWhateverTheCaseOfTheirNames)
     EXPECT_EQ(shown, (std::vector<std::string>{"LOUD.SKD", "Mixed.Skd", "song.skd"}));
     EXPECT_EQ(dialog->windowTitle(), "File Open");
 }
-
 
 TEST(RealFileDialog, OpenAcceptsANameThatDoesNotExist)
 {

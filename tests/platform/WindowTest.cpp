@@ -23,8 +23,7 @@ const res::MenuTemplate& testMenu()
     static const res::MenuTemplate menu{
         "MN_TEST",
         {
-            {"&File",
-             {{105, "&New\tCtrl+N"}, {107, "&Save\tCtrl+S", true}, {0, ""}, {109, "E&xit\tAlt+F4"}}},
+            {"&File", {{105, "&New\tCtrl+N"}, {107, "&Save\tCtrl+S", true}, {0, ""}, {109, "E&xit\tAlt+F4"}}},
             {"&Help", {{110, "&Index\tF1"}}},
         },
     };
@@ -178,7 +177,8 @@ TEST_F(WindowTest, PostedMessage_ToADialogThatIsGone_IsDropped)
     std::shared_ptr<MessagePoster> poster;
     {
         TDialog dialog(main, test::innerDialog());
-        dialog.BindMessage(7, [](std::intptr_t, std::intptr_t) { FAIL() << "handler of a destroyed dialog ran"; });
+        dialog.BindMessage(
+            7, [](std::intptr_t, std::intptr_t) { FAIL() << "handler of a destroyed dialog ran"; });
         poster = dialog.Poster();
         dialog.PostMessage(7);
     }

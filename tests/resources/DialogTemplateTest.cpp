@@ -1,5 +1,5 @@
-#include "resources/CommandIds.h"
 #include "resources/DialogTemplate.h"
+#include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +97,7 @@ struct Expected {
     int id;
     std::string text;
     int x, y, cx, cy;
-    std::uint32_t flags = kNone;     // must all be set
+    std::uint32_t flags = kNone; // must all be set
     std::uint32_t shadeStyle = 0;
 };
 
@@ -182,8 +182,8 @@ const std::vector<Expected>& fixedControls()
         {403, K::StaticText, -1, "&Gaussian", 96, 190, 32, 8},
         {403, K::StaticText, -1, "&Expon", 133, 190, 21, 8},
         {403, K::StaticText, -1, "&Poisson", 161, 190, 27, 8},
-        {403, K::Shade, 204, "Probability Distributions      (Default: Use above prob's)", 3, 161, 187, 39, kNone,
-         0x8001},
+        {403, K::Shade, 204, "Probability Distributions      (Default: Use above prob's)", 3, 161, 187, 39,
+         kNone, 0x8001},
 
         {407, K::StaticText, 262, "From", 13, 19, 17, 7},
         {407, K::StaticText, 262, "To", 35, 1, 8, 7},
@@ -288,7 +288,8 @@ TEST(DialogTemplates, KeyFieldsFollowTheKeyboardInEveryDialogWithFields)
 {
     // A few keys written out: the lowest C, its C#, the E-F pair, the last black keys, the top C.
     const std::map<int, KeyPlace> spotChecks{
-        {0, {4, 34}}, {1, {9, 2}}, {4, {24, 34}}, {5, {34, 34}}, {44, {259, 2}}, {46, {269, 2}}, {48, {284, 34}},
+        {0, {4, 34}},   {1, {9, 2}},    {4, {24, 34}},   {5, {34, 34}},
+        {44, {259, 2}}, {46, {269, 2}}, {48, {284, 34}},
     };
     for (int id : {DLG_RANDOM_TRACK, DLG_NOTE_EDIT}) {
         const DialogTemplate& d = dialog(id);
@@ -411,7 +412,7 @@ TEST(DialogTemplates, RandomDialogHasSixLabelledPresetsInTheirGroupAndConditiona
     EXPECT_EQ(group.shadeStyle, kShadeGroup);
 
     const std::vector<std::pair<int, std::pair<std::string, std::string>>> presets{
-        {275, {"&Cauchy", "&Cauchy"}}, {270, {"&Linear", "&Linear"}},         {272, {"&Uniform", "&Uniform"}},
+        {275, {"&Cauchy", "&Cauchy"}},     {270, {"&Linear", "&Linear"}},     {272, {"&Uniform", "&Uniform"}},
         {271, {"&Gaussian", "&Gaussian"}}, {273, {"&Exponential", "&Expon"}}, {274, {"&Poisson", "&Poisson"}},
     };
     for (const auto& preset : presets) {
@@ -424,10 +425,12 @@ TEST(DialogTemplates, RandomDialogHasSixLabelledPresetsInTheirGroupAndConditiona
         EXPECT_EQ(button->text, texts.first);
         EXPECT_TRUE(inside(*button, group));
         // Its label: the static with its text right below it.
-        const auto label = std::find_if(random.controls.begin(), random.controls.end(), [&](const ControlTemplate& c) {
-            return c.kind == K::StaticText && c.text == texts.second && c.y >= button->y + button->cy &&
-                   c.y <= button->y + button->cy + 3 && c.x <= button->x && c.x + c.cx >= button->x + button->cx;
-        });
+        const auto label =
+            std::find_if(random.controls.begin(), random.controls.end(), [&](const ControlTemplate& c) {
+                return c.kind == K::StaticText && c.text == texts.second && c.y >= button->y + button->cy &&
+                       c.y <= button->y + button->cy + 3 && c.x <= button->x &&
+                       c.x + c.cx >= button->x + button->cx;
+            });
         ASSERT_NE(label, random.controls.end());
         EXPECT_TRUE(inside(*label, group));
         EXPECT_TRUE(controlsWithId(conditional, id).empty());
@@ -447,7 +450,8 @@ TEST(DialogTemplates, TempoBarHasItsRangeWrittenAtBothEnds)
         const ControlTemplate& bar = *onlyControl(d, 801);
         auto labelled = [&](std::string_view text) {
             return std::find_if(d.controls.begin(), d.controls.end(), [&](const ControlTemplate& c) {
-                return c.kind == K::StaticText && c.text == text && c.y >= bar.y + bar.cy && c.y <= bar.y + bar.cy + 3;
+                return c.kind == K::StaticText && c.text == text && c.y >= bar.y + bar.cy &&
+                       c.y <= bar.y + bar.cy + 3;
             });
         };
         const auto low = labelled("10");
@@ -472,8 +476,9 @@ int nextTabStop(const DialogTemplate& d, std::size_t after)
 TEST(DialogTemplates, LabelMnemonicsLeadToTheControlTheyName)
 {
     const std::map<std::string, int> leadsTo{
-        {"De&sc.", 312},         {"&Measure Start", 300}, {"End", 301},   {"T&ime Signature", 603},
-        {"&Tempo (beats/min)", 801}, {"&Volume", 808},    {"&Patch", 601}, {"MI&DI Channel", 600},
+        {"De&sc.", 312},          {"&Measure Start", 300},     {"End", 301},
+        {"T&ime Signature", 603}, {"&Tempo (beats/min)", 801}, {"&Volume", 808},
+        {"&Patch", 601},          {"MI&DI Channel", 600},
     };
     for (int id : {DLG_RANDOM_TRACK, DLG_CONDITIONAL_TRACK}) {
         const DialogTemplate& d = dialog(id);
@@ -489,7 +494,8 @@ TEST(DialogTemplates, LabelMnemonicsLeadToTheControlTheyName)
         }
     }
     const DialogTemplate& open = dialog(DLG_FILE_OPEN);
-    const std::map<std::string, int> fileLabels{{"File&name:", 4095}, {"&Files:", 4093}, {"&Directories:", 4092}};
+    const std::map<std::string, int> fileLabels{
+        {"File&name:", 4095}, {"&Files:", 4093}, {"&Directories:", 4092}};
     for (const auto& lead : fileLabels) {
         const std::string& text = lead.first;
         const int target = lead.second;
@@ -509,10 +515,10 @@ TEST(DialogTemplates, FileDialogsHoldTheirNamedControls)
         std::string text;
     };
     const std::vector<Row> rows{
-        {32512, 4095, K::Edit, ""},         {32512, 4094, K::StaticText, ""}, {32512, 4093, K::ListBox, ""},
-        {32512, 4092, K::ListBox, ""},      {32512, 1, K::PushButton, "&OK"}, {32512, 2, K::PushButton, "&Cancel"},
-        {32512, 4096, K::Shade, ""},        {32513, 4095, K::Edit, ""},       {32513, 4094, K::StaticText, ""},
-        {32513, 4092, K::ListBox, ""},      {32513, 1, K::PushButton, "&OK"}, {32513, 2, K::PushButton, "&Cancel"},
+        {32512, 4095, K::Edit, ""},    {32512, 4094, K::StaticText, ""}, {32512, 4093, K::ListBox, ""},
+        {32512, 4092, K::ListBox, ""}, {32512, 1, K::PushButton, "&OK"}, {32512, 2, K::PushButton, "&Cancel"},
+        {32512, 4096, K::Shade, ""},   {32513, 4095, K::Edit, ""},       {32513, 4094, K::StaticText, ""},
+        {32513, 4092, K::ListBox, ""}, {32513, 1, K::PushButton, "&OK"}, {32513, 2, K::PushButton, "&Cancel"},
         {32513, 4093, K::Shade, ""},
     };
     for (const Row& row : rows) {
@@ -529,9 +535,10 @@ TEST(DialogTemplates, FileDialogsHoldTheirNamedControls)
     for (int id : {32512, 32513}) {
         const auto& controls = dialog(id).controls;
         for (std::string text : {"File&name:", "Directory:", "&Directories:"}) {
-            EXPECT_TRUE(std::any_of(controls.begin(), controls.end(), [&](const ControlTemplate& c) {
-                return c.kind == K::StaticText && c.text == text;
-            })) << id << " " << text;
+            EXPECT_TRUE(std::any_of(
+                controls.begin(), controls.end(),
+                [&](const ControlTemplate& c) { return c.kind == K::StaticText && c.text == text; }))
+                << id << " " << text;
         }
     }
 }
@@ -564,17 +571,18 @@ TEST(DialogTemplates, EveryControlLiesWithinItsDialog)
 {
     for (const DialogTemplate& d : allDialogTemplates()) {
         for (const ControlTemplate& c : d.controls) {
-            EXPECT_TRUE(c.x >= 0 && c.y >= 0 && c.cx > 0 && c.cy > 0 && c.x + c.cx <= d.cx && c.y + c.cy <= d.cy)
-                << "dialog " << d.id << " control " << c.id << " at " << c.x << "," << c.y << " " << c.cx << "x"
-                << c.cy;
+            EXPECT_TRUE(c.x >= 0 && c.y >= 0 && c.cx > 0 && c.cy > 0 && c.x + c.cx <= d.cx &&
+                        c.y + c.cy <= d.cy)
+                << "dialog " << d.id << " control " << c.id << " at " << c.x << "," << c.y << " " << c.cx
+                << "x" << c.cy;
         }
     }
 }
 
 bool isBackdrop(const ControlTemplate& c)
 {
-    return c.kind == K::GroupBox || c.kind == K::Shade || c.kind == K::BlackFrame || c.kind == K::PictureStatic ||
-           (c.flags & kHidden) != 0;
+    return c.kind == K::GroupBox || c.kind == K::Shade || c.kind == K::BlackFrame ||
+           c.kind == K::PictureStatic || (c.flags & kHidden) != 0;
 }
 
 TEST(DialogTemplates, NoTwoVisibleControlsOverlap)
@@ -596,8 +604,8 @@ TEST(DialogTemplates, NoTwoVisibleControlsOverlap)
                 }
                 const bool apart = a.x + a.cx <= b.x || b.x + b.cx <= a.x || a.y + closedHeight(a) <= b.y ||
                                    b.y + closedHeight(b) <= a.y;
-                EXPECT_TRUE(apart) << "dialog " << d.id << ": control " << a.id << " '" << a.text << "' overlaps "
-                                   << b.id << " '" << b.text << "'";
+                EXPECT_TRUE(apart) << "dialog " << d.id << ": control " << a.id << " '" << a.text
+                                   << "' overlaps " << b.id << " '" << b.text << "'";
             }
         }
     }

@@ -1,5 +1,5 @@
-#include "resources/CommandIds.h"
 #include "resources/MenuTemplate.h"
+#include "resources/CommandIds.h"
 
 #include <gtest/gtest.h>
 

@@ -78,9 +78,9 @@ TEST(PictureResources, PicturesHaveTheirPixelSizes)
         QSize size;
     };
     const Row rows[] = {
-        {bitmapPath(1262), {581, 46}},  // keyboard: 29 white keys of 20 pixels and the closing line
+        {bitmapPath(1262), {581, 46}}, // keyboard: 29 white keys of 20 pixels and the closing line
         {bitmapPath(1277), {302, 151}}, {bitmapPath(1278), {240, 140}}, {":/cursors/1234.svg", {32, 32}},
-        {bitmapPath(1267), {64, 40}},   {bitmapPath(3267), {64, 40}},  {bitmapPath(1270), {36, 30}},
+        {bitmapPath(1267), {64, 40}},   {bitmapPath(3267), {64, 40}},   {bitmapPath(1270), {36, 30}},
         {bitmapPath(3275), {36, 30}},
     };
     for (const Row& row : rows) {

@@ -189,7 +189,8 @@ TEST(SongFileRead, WhatCannotBeASongIsRefusedBeforeReadingAndWithoutWaiting)
     ASSERT_EQ(::mkfifo((dir / "fifo.skd").c_str(), 0600), 0);
     fs::create_directory(dir / "folder.skd");
     // Sparse: the sizes cost no disk.
-    for (const auto& [name, size] : {std::pair{"over.skd", kMaxSongFileBytes + 1}, {"limit.skd", kMaxSongFileBytes}}) {
+    for (const auto& [name, size] :
+         {std::pair{"over.skd", kMaxSongFileBytes + 1}, {"limit.skd", kMaxSongFileBytes}}) {
         test::writeBytes(dir / name, "");
         fs::resize_file(dir / name, size);
     }

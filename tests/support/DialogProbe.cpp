@@ -11,9 +11,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,11 +42,13 @@ TControl* DialogProbe::usable(int id, const char* action) const
         return nullptr;
     }
     if (!control->IsVisible()) {
-        ADD_FAILURE() << action << ": control " << id << " of dialog " << dialog_.ResourceId() << " is hidden";
+        ADD_FAILURE() << action << ": control " << id << " of dialog " << dialog_.ResourceId()
+                      << " is hidden";
         return nullptr;
     }
     if (!control->IsEnabled()) {
-        ADD_FAILURE() << action << ": control " << id << " of dialog " << dialog_.ResourceId() << " is disabled";
+        ADD_FAILURE() << action << ": control " << id << " of dialog " << dialog_.ResourceId()
+                      << " is disabled";
         return nullptr;
     }
     if (dialog_.IsEnded()) {
@@ -139,7 +141,8 @@ void DialogProbe::Click(int id)
     if (control == nullptr) {
         return;
     }
-    if (auto* button = dynamic_cast<TButton*>(control); button != nullptr && button->Face() == ButtonFace::Picture) {
+    if (auto* button = dynamic_cast<TButton*>(control);
+        button != nullptr && button->Face() == ButtonFace::Picture) {
         ADD_FAILURE() << "Click: control " << id << " is a picture, not a button";
         return;
     }
@@ -148,7 +151,8 @@ void DialogProbe::Click(int id)
         return;
     }
     QWidget* widget = control->Widget();
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(widget->width() / 2, widget->height() / 2));
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(widget->width() / 2, widget->height() / 2));
 }
 
 void DialogProbe::Scroll(int id, ScrollCode code, int thumb)

@@ -193,7 +193,8 @@ MbResult ScriptedDriver::RunMessageBox(const MessageBoxRequest& request)
     interaction.icon = request.icon;
     interaction.buttons = request.buttons;
 
-    auto step = take(InteractionKind::MessageBox, "message box \"" + request.text + "\" (" + request.caption + ")");
+    auto step =
+        take(InteractionKind::MessageBox, "message box \"" + request.text + "\" (" + request.caption + ")");
     if (step && step->text && *step->text != request.text) {
         ADD_FAILURE() << "Unexpected message box \"" << request.text << "\" (" << request.caption
                       << "): the script expects \"" << *step->text << "\"";
@@ -203,7 +204,7 @@ MbResult ScriptedDriver::RunMessageBox(const MessageBoxRequest& request)
                       : request.buttons == MbButtons::YesNo ? MbResult::No
                                                             : MbResult::Cancel;
     if (step) {
-        const bool fits = step->answer == MbResult::Ok ? request.buttons == MbButtons::Ok
+        const bool fits = step->answer == MbResult::Ok       ? request.buttons == MbButtons::Ok
                           : step->answer == MbResult::Cancel ? request.buttons == MbButtons::YesNoCancel
                                                              : request.buttons != MbButtons::Ok;
         if (fits) {

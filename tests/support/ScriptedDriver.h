@@ -17,12 +17,12 @@ enum class InteractionKind { Dialog, MessageBox, FileDialog, Help };
 struct Interaction {
     InteractionKind kind = InteractionKind::Dialog;
     bool hasOwner = false;
-    TWindow* owner = nullptr;   // for comparing only; it may be gone
+    TWindow* owner = nullptr; // for comparing only; it may be gone
     std::string ownerCaption;
     // Dialog
     int dialogId = 0;
-    std::string caption;        // dialog or message-box caption (dialog: at its start)
-    int result = 0;             // dialog result, MbResult, or 1/2 for a file dialog
+    std::string caption; // dialog or message-box caption (dialog: at its start)
+    int result = 0;      // dialog result, MbResult, or 1/2 for a file dialog
     // Message box
     std::string text;
     MbIcon icon = MbIcon::None;
@@ -30,8 +30,8 @@ struct Interaction {
     // File dialog
     FileDialogKind fileKind = FileDialogKind::Open;
     std::string pattern;
-    std::string directory;      // where the dialog starts; empty = the current directory
-    std::string path;           // the path handed back
+    std::string directory; // where the dialog starts; empty = the current directory
+    std::string path;      // the path handed back
     // Help
     HelpCommand helpCommand = HelpCommand::ShowIndex;
     std::string helpFile;

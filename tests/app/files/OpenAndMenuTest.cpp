@@ -104,11 +104,15 @@ TEST_F(OpenAndMenuTest, Open_OfAFileThatCannotBeRead_ReportsItAndLeavesAnEmptySo
     };
     const Case cases[] = {
         // Nothing was read: the mode stays none, so both Edit items are grayed.
-        {pathOf("missing.skd"), "File cannot be opened\n" + pathOf("missing.skd") + ": No such file or directory",
-         SongMode::ModeNone, {true, true, false, false}},
+        {pathOf("missing.skd"),
+         "File cannot be opened\n" + pathOf("missing.skd") + ": No such file or directory",
+         SongMode::ModeNone,
+         {true, true, false, false}},
         // Refused before reading: not a song file at all.
-        {pathOf("folder.skd"), "File cannot be opened\n" + pathOf("folder.skd") + ": it is not a regular file",
-         SongMode::ModeNone, {true, true, false, false}},
+        {pathOf("folder.skd"),
+         "File cannot be opened\n" + pathOf("folder.skd") + ": it is not a regular file",
+         SongMode::ModeNone,
+         {true, true, false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
@@ -157,7 +161,8 @@ TEST_F(OpenAndMenuTest, Open_FailsForTheSameReasonInTheWindowAsOnTheCommandLine)
         SCOPED_TRACE(name);
         const std::string chosen = pathOf(name);
         QProcess cli;
-        cli.start(STOCHORD_BINARY_DIR "/cli/stochord-cli", QStringList{"show", QString::fromStdString(chosen)});
+        cli.start(STOCHORD_BINARY_DIR "/cli/stochord-cli",
+                  QStringList{"show", QString::fromStdString(chosen)});
         ASSERT_TRUE(cli.waitForFinished(60000));
         const std::string line = cli.readAllStandardError().trimmed().toStdString();
         const std::string headline = "File cannot be opened: ";

@@ -50,7 +50,8 @@ const std::string kQuestion(kQuerySaveText);
 // The first line as it has always been; then where and why; then what it means.
 std::string saveFailedText(const std::string& file)
 {
-    return "Problem encountered while writing file\n" + file + ": File too large\n\n" + std::string(kSaveFailedNext);
+    return "Problem encountered while writing file\n" + file + ": File too large\n\n" +
+           std::string(kSaveFailedNext);
 }
 
 } // namespace

@@ -210,7 +210,8 @@ TEST_F(ConditionalRhythmDialogTest, Cancel_AfterTyping_ChangesNothing)
 
 TEST_F(ConditionalRhythmDialogTest, Help_AsksForTopic855_AndReportsAMissingHelpFile)
 {
-    const std::uintptr_t owner = pressHelpWithoutHelpFile<TConditionalRhythmDialog>(driver, DLG_CONDITIONAL_RHYTHM);
+    const std::uintptr_t owner =
+        pressHelpWithoutHelpFile<TConditionalRhythmDialog>(driver, DLG_CONDITIONAL_RHYTHM);
 
     const auto help = driver.Recorded(InteractionKind::Help);
     ASSERT_EQ(help.size(), 2u);

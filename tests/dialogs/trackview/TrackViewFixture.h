@@ -60,7 +60,6 @@ protected:
         mainWindow.AssignMenu(res::mainMenuTemplate());
     }
 
-
     static void givenSong(std::initializer_list<Track> tracks)
     {
         for (const Track& t : tracks) {

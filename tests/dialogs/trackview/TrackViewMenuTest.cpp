@@ -1,6 +1,5 @@
 #include "tests/dialogs/trackview/TrackViewFixture.h"
 
-
 #include <gtest/gtest.h>
 
 namespace stochord::test {

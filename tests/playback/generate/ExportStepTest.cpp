@@ -105,7 +105,8 @@ TEST_F(ExportStepTest, NameInAMissingFolder_CannotCreateMidiFile)
     // given
     SongState song = songOfMeasures(2);
     expectPlayAndSaveAs((exportDirectory() / "missing" / "tune").string());
-    driver.ExpectMessageBox("Cannot create MIDI File.\n" + (exportDirectory() / "missing" / "tune.mid").string() +
+    driver.ExpectMessageBox("Cannot create MIDI File.\n" +
+                                (exportDirectory() / "missing" / "tune.mid").string() +
                                 ": No such file or directory",
                             MbResult::Ok);
 
