@@ -20,7 +20,7 @@ run_packages=(
 # an X server with xdotool, a sound server, JSON Schema, AppStream and manual
 # page checkers.
 test_packages=(
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
     python3-mido python3-jsonschema midicsv sox
     xvfb xauth xdotool

@@ -5,6 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh test
+
+# Every C++ file as .clang-format lays it out; the first that differs fails the run.
+if [ -d .git ]; then
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+else
+    find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
+fi
 cmake --preset debug -DSTOCHORD_TESTS=ON >/dev/null
 cmake --build --preset debug
 export QT_QPA_PLATFORM=offscreen
