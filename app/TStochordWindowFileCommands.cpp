@@ -115,9 +115,11 @@ void TStochordWindow::CmLearnMidi()
     // Unlike Open, a No keeps the song's changes marked: if no song is
     // learned, the song stays exactly as it was.
     std::string path(kMidiFilePattern);
-    if (!RunFileDialog(this, FileDialogKind::Open, path)) {
+    if (!RunFileDialog(this, FileDialogKind::Open, path, SongFolder())) {
         return;
     }
+    // The learned song is untitled: its Save As starts beside the MIDI file.
+    lastSongFolder_ = folderOf(path);
     LearnedSong learned;
     {
         BusyCursor busy;

@@ -18,13 +18,16 @@ protected:
         driver.ForgetRecord();
         driver.ExpectFileDialog(kind, std::move(chosen));
         if (kind == FileDialogKind::Open) {
-            window().CmOpen();
+            learn ? window().CmLearnMidi() : window().CmOpen();
         } else {
             window().CmSaveAs();
         }
         const auto record = driver.Recorded(InteractionKind::FileDialog);
         return record.empty() ? "(no dialog)" : record.front().directory;
     }
+
+    // Open's dialog is File, Learn from MIDI File's instead.
+    bool learn = false;
 
     std::string folder(const std::string& name)
     {
@@ -56,6 +59,17 @@ TEST_F(StartFolderTest, OpenAndSaveAsStartBesideTheSongOrWhereTheLastOneWent)
     window().CmNew();
     EXPECT_EQ(startOf(FileDialogKind::Open, std::nullopt), other);
     EXPECT_EQ(startOf(FileDialogKind::SaveAs, std::nullopt), other);
+}
+
+TEST_F(StartFolderTest, LearnFromMidiStartsBesideTheSongAsOpenDoes)
+{
+    const std::string songs = folder("songs");
+    const std::string opened = songs + "/tune.skd";
+    givenSongFile(opened, SongMode::ModeRandom, {"Tune"});
+    EXPECT_EQ(startOf(FileDialogKind::Open, opened), "");
+
+    learn = true;
+    EXPECT_EQ(startOf(FileDialogKind::Open, std::nullopt), songs);
 }
 
 TEST_F(StartFolderTest, ASongNamedWithoutAFolderStartsInTheFolderItStandsFor)
