@@ -31,14 +31,11 @@ bool namesPng(std::string_view path)
 
 int runRoll(const std::string& name, const RollWords& words)
 {
-    const auto read = readSongWithTracks(name, words.song);
+    const auto read = readSongAndTake(name, words.song, words.take);
     if (const int* status = std::get_if<int>(&read))
         return *status;
-    const SongState& song = std::get<SongState>(read);
-    const auto take = takeFor(name, song, words.take);
-    if (!take)
-        return 1;
-    const RollPicture picture(song, *take);
+    const auto& [song, take] = std::get<SongAndTake>(read);
+    const RollPicture picture(song, take);
     return writeOutput(name, words.out, namesPng(words.out) ? encodePng(picture.raster()) : picture.svg());
 }
 

@@ -19,15 +19,12 @@ struct StatsWords {
 
 int runStats(const std::string& name, const StatsWords& words)
 {
-    const auto read = readSongWithTracks(name, words.song);
+    const auto read = readSongAndTake(name, words.song, words.take);
     if (const int* status = std::get_if<int>(&read))
         return *status;
-    const SongState& song = std::get<SongState>(read);
-    const auto take = takeFor(name, song, words.take);
-    if (!take)
-        return 1;
+    const auto& [song, take] = std::get<SongAndTake>(read);
     return writeOutput(name, std::string(kStandardStream),
-                       words.json ? statsJson(song, *take) : statsText(song, *take));
+                       words.json ? statsJson(song, take) : statsText(song, take));
 }
 
 } // namespace

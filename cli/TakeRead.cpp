@@ -16,4 +16,17 @@ std::optional<Take> takeFor(std::string_view command, const SongState& song, con
     return std::move(read.take);
 }
 
+std::variant<SongAndTake, int> readSongAndTake(std::string_view command, const std::string& path,
+                                               const TakeChoice& choice)
+{
+    auto read = readSongWithTracks(command, path);
+    if (const int* status = std::get_if<int>(&read))
+        return *status;
+    SongState& song = std::get<SongState>(read);
+    auto take = takeFor(command, song, choice);
+    if (!take)
+        return 1;
+    return SongAndTake{std::move(song), std::move(*take)};
+}
+
 } // namespace stochord::cli
