@@ -19,7 +19,6 @@ constexpr int kCaptionHeight = 14;
 constexpr int kMargin = 6;
 constexpr int kMapGap = 8;
 constexpr int kLabelHeight = 14;
-const char* const kLengthNames[kRhythmCount] = {"whole", "half", "quarter", "eighth", "16th", "32nd"};
 
 QColor qColour(Rgb colour)
 {
@@ -135,7 +134,7 @@ QString WeightsPanel::valueName(bool keys, unsigned value) const
     if (keys)
         return value < kKeyCount ? QString::fromStdString(noteName(value, trackSettings_.octave))
                                  : QStringLiteral("key %1").arg(value);
-    return value < kRhythmCount ? QString::fromLatin1(kLengthNames[value])
+    return value < kRhythmCount ? QString::fromLatin1(rhythmShortName(value))
                                 : QStringLiteral("code %1").arg(value);
 }
 

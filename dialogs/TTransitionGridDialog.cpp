@@ -4,6 +4,7 @@
 #include "dialogs/TransitionGridWidget.h"
 #include "dialogs/WeightField.h"
 #include "model/DecimalText.h"
+#include "model/MusicVocabulary.h"
 #include "model/SongState.h"
 #include "platform/MessageBox.h"
 #include "platform/TEdit.h"
@@ -58,9 +59,12 @@ TransitionGridWidget::Axis keyAxis(std::uint8_t octave)
 TransitionGridWidget::Axis lengthAxis()
 {
     TransitionGridWidget::Axis axis;
-    for (const char* name : {"Whole", "Half", "Quarter", "Eighth", "16th", "32nd"}) {
-        axis.labels.emplace_back(QString::fromLatin1(name));
-        axis.names.emplace_back(QString::fromLatin1(name));
+    for (unsigned code = 0; code < kRhythmCount; ++code) {
+        // Headings begin with a capital, as the dialogs' other labels do.
+        QString name = QString::fromLatin1(rhythmShortName(code));
+        name[0] = name[0].toUpper();
+        axis.labels.push_back(name);
+        axis.names.push_back(name);
         axis.shaded.push_back(false);
     }
     return axis;

@@ -45,6 +45,20 @@ std::uint32_t rhythmTicks(unsigned code)
     return code < kRhythmCount ? kTicks[code] : 120;
 }
 
+std::string_view rhythmName(unsigned code)
+{
+    constexpr std::array<std::string_view, kRhythmCount> kNames = {"whole",  "half",      "quarter",
+                                                                   "eighth", "sixteenth", "thirty-second"};
+    return code < kRhythmCount ? kNames[code] : std::string_view();
+}
+
+std::string_view rhythmShortName(unsigned code)
+{
+    constexpr std::array<std::string_view, kRhythmCount> kNames = {"whole",  "half", "quarter",
+                                                                   "eighth", "16th", "32nd"};
+    return code < kRhythmCount ? kNames[code] : std::string_view();
+}
+
 std::string listText(unsigned value)
 {
     char buffer[16];

@@ -20,6 +20,12 @@ std::string noteName(unsigned key, unsigned octave);
 // The ticks (120 per quarter) of a length code; 120 for a code outside 0..5.
 std::uint32_t rhythmTicks(unsigned code);
 
+// The name of length code 0..5 in words ("whole" .. "thirty-second") and as
+// charts and grid headings abbreviate it ("whole" .. "16th", "32nd"); empty
+// for a code outside 0..5.
+std::string_view rhythmName(unsigned code);
+std::string_view rhythmShortName(unsigned code);
+
 // The dialogs' fixed list texts, each number left-aligned in two characters.
 const std::vector<std::string>& channelListTexts();     // "1 " .. "16"
 const std::vector<std::string>& numeratorListTexts();   // "1 " .. "32"

@@ -12,10 +12,6 @@ namespace stochord {
 
 namespace {
 
-constexpr std::array<std::string_view, kRhythmCount> kLengthNames = {
-    "whole", "half", "quarter", "eighth", "sixteenth", "thirty-second",
-};
-
 std::string keyText(unsigned key, unsigned octave)
 {
     if (key >= kKeyCount)
@@ -25,7 +21,7 @@ std::string keyText(unsigned key, unsigned octave)
 
 std::string lengthText(unsigned code)
 {
-    return code < kRhythmCount ? std::string(kLengthNames[code]) : "length " + std::to_string(code);
+    return code < kRhythmCount ? std::string(rhythmName(code)) : "length " + std::to_string(code);
 }
 
 std::string octaveText(unsigned octave)

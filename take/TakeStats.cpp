@@ -56,12 +56,9 @@ std::map<Key, std::uint64_t> alone(const std::array<std::uint64_t, 256>& counts)
     return out;
 }
 
-const char* const kLengthNames[kRhythmCount] = {"whole",  "half",      "quarter",
-                                                "eighth", "sixteenth", "thirty-second"};
-
 std::string lengthName(unsigned code)
 {
-    return code < kRhythmCount ? kLengthNames[code] : "code " + std::to_string(code);
+    return code < kRhythmCount ? std::string(rhythmName(code)) : "code " + std::to_string(code);
 }
 
 std::string keyName(unsigned key, const Track& track)

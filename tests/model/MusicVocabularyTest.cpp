@@ -46,6 +46,18 @@ TEST(RhythmTicks, LengthCodesGiveTheirTicksAt120PerQuarter)
         EXPECT_EQ(rhythmTicks(code), expected[code]) << "code " << code;
 }
 
+TEST(RhythmNames, EachCodeHasItsWordsAndItsShortForm_NoneBeyondFive)
+{
+    const char* words[] = {"whole", "half", "quarter", "eighth", "sixteenth", "thirty-second"};
+    const char* short_[] = {"whole", "half", "quarter", "eighth", "16th", "32nd"};
+    for (unsigned code = 0; code < kRhythmCount; ++code) {
+        EXPECT_EQ(rhythmName(code), words[code]);
+        EXPECT_EQ(rhythmShortName(code), short_[code]);
+    }
+    EXPECT_TRUE(rhythmName(6).empty());
+    EXPECT_TRUE(rhythmShortName(255).empty());
+}
+
 TEST(ListTexts, NumbersAreLeftAlignedInTwoCharacters)
 {
     const auto& channels = channelListTexts();
