@@ -36,7 +36,8 @@ int runRoll(const std::string& name, const RollWords& words)
         return *status;
     const auto& [song, take] = std::get<SongAndTake>(read);
     const RollPicture picture(song, take);
-    return writeOutput(name, words.out, namesPng(words.out) ? encodePng(picture.raster()) : picture.svg());
+    return writeOutput(name, words.out, namesPng(words.out) ? encodePng(picture.raster()) : picture.svg(),
+                       words.song);
 }
 
 } // namespace
