@@ -1,5 +1,6 @@
 #include "cli/CommandSupport.h"
 
+#include "generator/SongMidiWriter.h"
 #include "generator/SongWriter.h"
 #include "io/FdStreamBuf.h"
 #include "io/OutputFile.h"
@@ -92,6 +93,18 @@ std::string noTracksMessage(const std::string& path)
 {
     return (path == kStandardStream ? std::string("standard input") : path) +
            " holds no song tracks: is it a .skd song file?";
+}
+
+void warnLeftOutTracks(std::string_view command, const std::string& path, const SongState& song)
+{
+    const std::size_t count = song.tracks.count();
+    if (count <= SongMidiWriter::kMaxTracks)
+        return;
+    fail(command, 0,
+         (path == kStandardStream ? std::string("standard input") : path) + " has " + std::to_string(count) +
+             " tracks, more than the " + std::to_string(SongMidiWriter::kMaxTracks) +
+             " a MIDI file can hold: tracks " + std::to_string(SongMidiWriter::kMaxTracks + 1) + " to " +
+             std::to_string(count) + " are left out of the take");
 }
 
 std::variant<SongState, int> readSongWithTracks(std::string_view command, const std::string& path)
@@ -224,6 +237,7 @@ bool writeMidiTo(OutputFile& out, const SongState& song, RandomSource& random)
 int writeTakeOutput(std::string_view command, const std::string& path, const SongState& song,
                     const TakeChoice& choice, const std::string& input)
 {
+    warnLeftOutTracks(command, input, song);
     RandomSource random = randomForTake(song, choice);
     return writeOutputWith(
         command, path, [&song, &random](OutputFile& out) { return writeMidiTo(out, song, random); }, input);

@@ -49,6 +49,11 @@ bool readSongFor(std::string_view command, const std::string& path, SongState& s
 // holds no track, prints the one-line reason and returns the exit status (1).
 std::variant<SongState, int> readSongWithTracks(std::string_view command, const std::string& path);
 
+// Says on stderr, in one line, which tracks a take of `song` leaves out
+// because a MIDI file lists at most SongMidiWriter::kMaxTracks; nothing when
+// none are. Every command that makes a take calls it.
+void warnLeftOutTracks(std::string_view command, const std::string& path, const SongState& song);
+
 // The line for a file that was read but held no track: the format has no
 // signature, so any file reads as a song, mostly an empty one.
 std::string noTracksMessage(const std::string& path);

@@ -23,6 +23,7 @@ int runRender(const std::string& name, const RenderWords& words)
     const auto read = readSongWithTracks(name, words.song);
     if (const int* status = std::get_if<int>(&read))
         return *status;
+    warnLeftOutTracks(name, words.song, std::get<SongState>(read));
     const std::string midi = takeMidi(std::get<SongState>(read), words.take);
 
     const auto out = openOutput(name, words.out, words.song);

@@ -5,6 +5,7 @@
 // used from /dev: a fault must not replace the machine's /dev/null.
 #include "tests/cli/ChildRun.h"
 
+#include "model/Track.h"
 #include "songfile/SongFile.h"
 #include "tests/generator/SongFixtures.h"
 #include "tests/support/core/FileBytes.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <pwd.h>
@@ -73,7 +75,7 @@ protected:
         writeBytes(dir / "song.skd", smallSong());
         fs::create_directory(dir / "run");
         ::chmod((dir / "run").c_str(), 0700);
-        baselineKb = ChildRun(dir.path(), {"show", "song.skd"}).run().peakKb;
+        baselineKb = cli({"show", "song.skd"}).run().peakKb;
     }
 
     // What the command may take above a command that does nothing much, in
@@ -84,7 +86,18 @@ protected:
     {
         ChildRun run(dir.path(), std::move(words));
         run.environment("XDG_RUNTIME_DIR", (dir / "run").string());
+        run.environment("ASAN_OPTIONS", sanitizerOptions());
         return run;
+    }
+
+    // In the sanitizer build, freed memory is held back (256 MB by default)
+    // to catch late uses, and would count as the command's own; the
+    // sanitizers' other checks stay on.
+    static std::string sanitizerOptions()
+    {
+        const char* given = std::getenv("ASAN_OPTIONS");
+        return std::string(given != nullptr ? given : "") + (given != nullptr && *given ? ":" : "") +
+               "quarantine_size_mb=0";
     }
 
     // Nothing of the command's own is left: no hidden new file beside the
@@ -279,6 +292,75 @@ TEST_F(HostileCases, EveryTerminatingSignalTakesTheHalfWrittenFileWithIt)
         EXPECT_EQ(result.status, 128 + signal) << strsignal(signal);
         EXPECT_EQ(readBytes(dir / "take.mid"), "older take") << strsignal(signal);
         expectNoDebris(strsignal(signal));
+    }
+}
+
+TEST_F(HostileCases, WhatCannotBeDoneIsSaidAsWhatItIs)
+{
+    {
+        SongState crowded;
+        crowded.mode = SongMode::ModeRandom;
+        std::vector<Track> tracks(65'540, makeTrack({.description = "One",
+                                                     .startMeasure = 1,
+                                                     .endMeasure = 1,
+                                                     .notes = weights({{0, 1}}),
+                                                     .rhythms = weights({{2, 1}})}));
+        crowded.tracks.insertAll(std::move(tracks));
+        writeBytes(dir / "crowded.skd", encodeSong(crowded));
+    }
+    fs::create_directory(dir / "folder.sf2");
+    ::mkfifo((dir / "pipe.sf2").c_str(), 0600);
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::vector<std::pair<std::string, std::string>> environment;
+        int status;
+        const char* message;
+        const char* absent; // a file that must not be made, or nullptr
+    };
+    const Case cases[] = {
+        {"generate of more tracks than a MIDI file holds",
+         {"generate", "crowded.skd", "-o", "take.mid"},
+         {},
+         0,
+         "crowded.skd has 65540 tracks, more than the 65534 a MIDI file can hold: tracks 65535 to 65540 are "
+         "left out of the take",
+         nullptr},
+        {"play through the file driver",
+         {"play", "song.skd"},
+         {{"STOCHORD_AUDIO_DRIVER", "file"}},
+         1,
+         "STOCHORD_AUDIO_DRIVER=file makes no sound (it writes a file)",
+         "fluidsynth.wav"},
+        {"render with a folder for a SoundFont",
+         {"render", "song.skd", "-o", "take.wav"},
+         {{"STOCHORD_SOUNDFONT", "folder.sf2"}},
+         1,
+         "SoundFont folder.sf2 is a folder, not a file.",
+         "take.wav"},
+        {"render with a FIFO for a SoundFont",
+         {"render", "song.skd", "-o", "take.wav"},
+         {{"STOCHORD_SOUNDFONT", "pipe.sf2"}},
+         1,
+         "SoundFont pipe.sf2 is a FIFO, not a file.",
+         "take.wav"},
+    };
+    for (const Case& c : cases) {
+        ChildRun run = cli(c.words);
+        for (const auto& [name, value] : c.environment)
+            run.environment(name, value);
+        const ChildResult result = run.run();
+        if (result.errors.find("not in this build") != std::string::npos)
+            continue;
+        EXPECT_EQ(result.status, c.status) << c.what << ": " << result.errors;
+        EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.what << ": " << result.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1)
+            << c.what << ": " << result.errors;
+        if (c.absent != nullptr) {
+            EXPECT_FALSE(fs::exists(dir / c.absent)) << c.what;
+        }
+        EXPECT_LT(result.peakKb, boundKb()) << c.what;
+        expectNoDebris(c.what);
     }
 }
 
