@@ -7,6 +7,7 @@
 #include "app/TStochordApp.h"
 #include "io/RemoveOnSignal.h"
 #include "model/SongState.h"
+#include "playback/NoJackServerStart.h"
 
 #include <csignal>
 #include <cstdio>
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     // A save cut short by a signal takes its half-written new file with it.
     stochord::RemoveOnSignal::installForTerminatingSignals();
+    stochord::keepJackServersFromStarting();
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const StartupOptions options = stochord::parseStartupArguments(arguments);
