@@ -47,7 +47,7 @@ std::string smallSong()
 std::string longSong()
 {
     std::vector<TrackSpec> tracks;
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 400; ++i)
         tracks.push_back({.description = "Busy",
                           .startMeasure = 1,
                           .endMeasure = 999,
@@ -271,23 +271,33 @@ TEST_F(HostileCases, ALinkPlantedByAnotherUserInASharedFolderIsNotFollowed)
 TEST_F(HostileCases, EveryTerminatingSignalTakesTheHalfWrittenFileWithIt)
 {
     writeBytes(dir / "long.skd", longSong());
+    const auto newFileExists = [&] {
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            if (entry.path().filename().string().starts_with(".take.mid"))
+                return true;
+        }
+        return false;
+    };
     for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM}) {
-        writeBytes(dir / "take.mid", "older take");
-        ChildRun run = cli({"generate", "long.skd", "-o", "take.mid"});
-        // Stopped once the new file beside the old one exists.
-        run.whileRunning([&](pid_t child) {
-            for (int i = 0; i < 6000; ++i) {
-                for (const auto& entry : fs::directory_iterator(dir.path())) {
-                    if (entry.path().filename().string().starts_with(".take.mid")) {
-                        ::kill(child, signal);
-                        return;
-                    }
-                }
-                ::usleep(5000);
-            }
-            ADD_FAILURE() << "no new file appeared";
-        });
-        const ChildResult result = run.run();
+        // Held still once the new file beside the old one exists, so it
+        // cannot finish before the signal however loaded the machine; a run
+        // that finished between the look and the stop is run again.
+        ChildResult result;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            writeBytes(dir / "take.mid", "older take");
+            ChildRun run = cli({"generate", "long.skd", "-o", "take.mid"});
+            run.whileRunning([&](pid_t child) {
+                for (int i = 0; i < 12000 && !newFileExists(); ++i)
+                    ::usleep(1000);
+                ::kill(child, SIGSTOP);
+                if (newFileExists())
+                    ::kill(child, signal);
+                ::kill(child, SIGCONT);
+            });
+            result = run.run();
+            if (result.signalled)
+                break;
+        }
         EXPECT_TRUE(result.signalled) << strsignal(signal) << ": status " << result.status;
         EXPECT_EQ(result.status, 128 + signal) << strsignal(signal);
         EXPECT_EQ(readBytes(dir / "take.mid"), "older take") << strsignal(signal);
