@@ -7,12 +7,14 @@ set -euo pipefail
 what=${1:-test}
 
 # Building the programs, and what they need at run time: Qt, FluidSynth with
-# a General MIDI SoundFont, a font for Qt to draw with.
+# a General MIDI SoundFont, a font for Qt and for the roll's PNG pictures to
+# draw with, librsvg and cairo for those pictures.
 run_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-svg-dev libxcb1-dev
     libfluidsynth-dev timgm6mb-soundfont fonts-dejavu-core
     nlohmann-json3-dev libcli11-dev
+    librsvg2-dev libcairo2-dev
 )
 
 # The tests and their independent checkers: clang and its sanitizer runtime
