@@ -8,14 +8,18 @@ set -euo pipefail
 what=${1:-test}
 
 # Building the programs, and what they need at run time: Qt, FluidSynth with
-# a General MIDI SoundFont, a font for Qt to draw with; and what the README's
-# commands for users call: man for the manual pages, the MIME and desktop
-# database updates after installing, aplay for a rendered take on a pipe.
+# a General MIDI SoundFont, a font for Qt to draw with; JACK and ALSA for the
+# MIDI output (jackd2 and libjack-jackd2-dev go in the same apt command: jackd2
+# alone replaces the JACK library libfluidsynth-dev came with and removes it);
+# and what the README's commands for users call: man for the manual pages, the
+# MIME and desktop database updates after installing, aplay for a rendered
+# take on a pipe.
 run_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-svg-dev libxcb1-dev
     libfluidsynth-dev timgm6mb-soundfont fonts-dejavu-core
     nlohmann-json3-dev libcli11-dev
+    jackd2 libjack-jackd2-dev libasound2-dev
     man-db shared-mime-info desktop-file-utils alsa-utils
 )
 
