@@ -35,7 +35,7 @@ test_packages=(
     python3-mido python3-jsonschema midicsv sox
     xvfb xauth xdotool
     pulseaudio pulseaudio-utils
-    appstream groff-base man-db imagemagick
+    appstream groff-base man-db imagemagick strace
 )
 
 listing=
