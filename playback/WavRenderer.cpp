@@ -139,6 +139,7 @@ RenderResult WavRenderer::renderToFile(std::string_view midi, const std::filesys
 
     const double rate = engine.sampleRate();
     std::uint64_t frames = 0;
+    std::uint64_t pieceFrames = 0;
     {
         // Made last and deleted first, like an audio driver; deleting it closes the WAV file.
         errno = 0;
@@ -158,6 +159,7 @@ RenderResult WavRenderer::renderToFile(std::string_view midi, const std::filesys
             if (!renderBlock())
                 return failed(cannotWrite(name, errno));
         } while (!end.reached(engine.progress(), static_cast<double>(frames) / rate));
+        pieceFrames = frames;
         const std::uint64_t tailEnd = frames + static_cast<std::uint64_t>(kTailSeconds * rate);
         while (frames < tailEnd) {
             if (!renderBlock())
@@ -175,6 +177,7 @@ RenderResult WavRenderer::renderToFile(std::string_view midi, const std::filesys
     result.ok = true;
     result.frames = frames;
     result.seconds = static_cast<double>(frames) / rate;
+    result.pieceSeconds = static_cast<double>(pieceFrames) / rate;
     return result;
 }
 
