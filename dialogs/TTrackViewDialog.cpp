@@ -14,7 +14,9 @@
 #include "resources/CommandIds.h"
 
 #include <QFrame>
+#include <QKeySequence>
 #include <QListWidget>
+#include <QShortcut>
 #include <QWidget>
 
 #include <algorithm>
@@ -42,10 +44,24 @@ std::string cut(std::string_view text, std::size_t column)
     return std::string(text.substr(0, column - 1));
 }
 
+// How a step names the track it changed: counted from 1, as the list shows it.
+std::string trackStep(std::string_view verb, int index, std::string_view after = "")
+{
+    return std::string(verb) + "Track " + std::to_string(index + 1) + std::string(after);
+}
+
+void addShortcut(QWidget& host, QKeySequence keys, std::function<void()> act)
+{
+    auto* shortcut = new QShortcut(keys, &host);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, &host, std::move(act));
+}
+
 } // namespace
 
-TTrackViewDialog::TTrackViewDialog(TWindow* parent, int resourceId, GenerateHandler generate)
-    : TDialog(parent, resourceId), generate_(std::move(generate))
+TTrackViewDialog::TTrackViewDialog(TWindow* parent, int resourceId, GenerateHandler generate,
+                                   TrackViewHistory history)
+    : TDialog(parent, resourceId), generate_(std::move(generate)), history_(std::move(history))
 {
     SetCaption(songState().mode == SongMode::ModeConditional ? "Track View for Conditional Probabilities"
                                                              : "Track View for Random Probabilities");
@@ -58,6 +74,10 @@ TTrackViewDialog::TTrackViewDialog(TWindow* parent, int resourceId, GenerateHand
     BindClick(kGenerateId, [this] { HandleGenerate(); });
     BindClick(res::kIdHelp, [this] { HandleHelp(); });
     BindNotify(kTrackListId, [this](int code) { HandleTrackList(code); });
+    // The main window's keys, which its accelerators cannot serve while this dialog is up.
+    addShortcut(*DialogWidget(), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { HandleUndo(); });
+    addShortcut(*DialogWidget(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { HandleRedo(); });
+    addShortcut(*DialogWidget(), QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { HandleRedo(); });
 
     if (songState().mode == SongMode::ModeConditional && TrackList != nullptr) {
         offerTransitionGridMenu(
@@ -189,6 +209,7 @@ void TTrackViewDialog::HandleEdit(int code)
     if (RunSettingsDialog() == 1) {
         StoreScratchTrack(selected);
         songState().modified = true;
+        StepEnded(trackStep("Edit ", selected));
     }
 }
 
@@ -222,6 +243,7 @@ void TTrackViewDialog::HandleAdd()
     if (RunSettingsDialog() == 1) {
         song.modified = true;
         StoreScratchTrack(-1);
+        StepEnded("Add Track");
     }
 }
 
@@ -251,6 +273,7 @@ void TTrackViewDialog::HandleDelete()
     if (song.tracks.empty()) {
         UpdateMainMenu();
     }
+    StepEnded("Delete Track");
 }
 
 void TTrackViewDialog::HandleGenerate()
@@ -284,6 +307,38 @@ void TTrackViewDialog::HandleTransitionGrid()
     if (grid.Execute() == res::kIdOk) {
         StoreScratchTrack(selected);
         songState().modified = true;
+        StepEnded(trackStep("Edit Transitions of ", selected));
+    }
+}
+
+void TTrackViewDialog::StepEnded(const std::string& what)
+{
+    if (history_.stepEnded)
+        history_.stepEnded(what);
+}
+
+void TTrackViewDialog::HandleUndo()
+{
+    if (history_.undo && history_.undo())
+        ShowSongAfterHistory();
+}
+
+void TTrackViewDialog::HandleRedo()
+{
+    if (history_.redo && history_.redo())
+        ShowSongAfterHistory();
+}
+
+void TTrackViewDialog::ShowSongAfterHistory()
+{
+    if (TrackList == nullptr) {
+        return;
+    }
+    // The selection stays at its line, or on the new last one.
+    const int selected = TrackList->GetSelIndex();
+    FillTrackList();
+    if (selected >= 0 && TrackList->SetSelIndex(selected) < 0) {
+        TrackList->SetSelIndex(TrackList->GetCount() - 1);
     }
 }
 
@@ -293,6 +348,8 @@ void TTrackViewDialog::ReleaseEmptySong()
         return;
     }
     songState().mode = SongMode::ModeNone;
+    if (history_.modeReleased)
+        history_.modeReleased();
     applySongMenu(Parent(), songMenuFor(songState(), SongMenuMoment::TrackViewClosedEmpty));
 }
 
