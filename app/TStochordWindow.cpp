@@ -83,9 +83,12 @@ void TStochordWindow::CmConditional()
 
 void TStochordWindow::ChooseMode(SongMode mode)
 {
-    songState().mode = mode;
-    // A step only where the mode changes (a song without tracks).
-    RecordStep(mode == SongMode::ModeConditional ? "Conditional Mode" : "Random Mode");
+    // A step only where the mode changes (a song without tracks): the menu
+    // keeps a song with tracks in its mode.
+    if (songState().mode != mode) {
+        songState().mode = mode;
+        RecordStep(mode == SongMode::ModeConditional ? "Conditional Mode" : "Random Mode");
+    }
     openTrackView(services_, *this, &takes_, TrackViewSteps());
     view_->SongChanged();
 }

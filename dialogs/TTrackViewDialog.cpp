@@ -14,9 +14,8 @@
 #include "resources/CommandIds.h"
 
 #include <QFrame>
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QListWidget>
-#include <QShortcut>
 #include <QWidget>
 
 #include <algorithm>
@@ -50,12 +49,40 @@ std::string trackStep(std::string_view verb, int index, std::string_view after =
     return std::string(verb) + "Track " + std::to_string(index + 1) + std::string(after);
 }
 
-void addShortcut(QWidget& host, QKeySequence keys, std::function<void()> act)
-{
-    auto* shortcut = new QShortcut(keys, &host);
-    shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, &host, std::move(act));
-}
+// Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y anywhere in the dialog: the keys reach it
+// from the list and the buttons, which have no use for them, and never from
+// a dialog opened over it.
+class HistoryKeys : public QObject {
+public:
+    HistoryKeys(QWidget& host, std::function<void()> undo, std::function<void()> redo)
+        : QObject(&host), undo_(std::move(undo)), redo_(std::move(redo))
+    {
+        host.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers =
+            key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (key->key() == Qt::Key_Z && modifiers == Qt::ControlModifier) {
+            undo_();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+            (key->key() == Qt::Key_Y && modifiers == Qt::ControlModifier)) {
+            redo_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> undo_;
+    std::function<void()> redo_;
+};
 
 } // namespace
 
@@ -75,9 +102,8 @@ TTrackViewDialog::TTrackViewDialog(TWindow* parent, int resourceId, GenerateHand
     BindClick(res::kIdHelp, [this] { HandleHelp(); });
     BindNotify(kTrackListId, [this](int code) { HandleTrackList(code); });
     // The main window's keys, which its accelerators cannot serve while this dialog is up.
-    addShortcut(*DialogWidget(), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { HandleUndo(); });
-    addShortcut(*DialogWidget(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { HandleRedo(); });
-    addShortcut(*DialogWidget(), QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { HandleRedo(); });
+    new HistoryKeys(
+        *DialogWidget(), [this] { HandleUndo(); }, [this] { HandleRedo(); });
 
     if (songState().mode == SongMode::ModeConditional && TrackList != nullptr) {
         offerTransitionGridMenu(
