@@ -12,6 +12,9 @@ struct RenderResult {
     std::string error;        // one line when not ok
     std::uint64_t frames = 0; // sound frames written
     double seconds = 0.0;     // length of the sound
+    // Where the piece ended (its last event played and every voice gone, or
+    // the tail limit reached); the rest of the file is the quiet tail.
+    double pieceSeconds = 0.0;
 };
 
 // Renders a MIDI file to a 16-bit stereo WAV file through FluidSynth's file
