@@ -89,6 +89,7 @@ void TStochordWindow::EditTrack(std::size_t index)
         song.tracks.insert(song.ScratchTrack);
         song.modified = true;
         applySongMenu(this, songMenuFor(song, SongMenuMoment::TrackViewUpdate));
+        RecordStep("Edit Track " + std::to_string(index + 1));
     }
     view_->SongChanged();
 }
@@ -96,7 +97,7 @@ void TStochordWindow::EditTrack(std::size_t index)
 void TStochordWindow::SavePicture()
 {
     std::string path = "*.PNG;*.SVG";
-    if (!RunFileDialog(this, FileDialogKind::SaveAs, path))
+    if (!RunFileDialog(this, FileDialogKind::SaveAs, path, {}, "Save Picture"))
         return;
     if (!endsWithNoCase(path, ".png") && !endsWithNoCase(path, ".svg"))
         path += ".png";
