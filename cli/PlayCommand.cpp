@@ -2,6 +2,7 @@
 #include "cli/CommandOptions.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/TakeRead.h"
 
 #include "generator/TempMidiFile.h"
 #include "io/RemoveOnSignal.h"
@@ -74,7 +75,11 @@ int runPlay(const std::string& name, const PlayWords& words)
     if (const int* status = std::get_if<int>(&read))
         return *status;
     warnLeftOutTracks(name, words.song, std::get<SongState>(read));
-    const std::string midi = takeMidi(std::get<SongState>(read), words.take, name);
+    const auto take =
+        takeMidiFor(name, words.song, std::get<SongState>(read), words.take, kMaxTakeBytesPlayed);
+    if (!take)
+        return 1;
+    const std::string& midi = *take;
 
     // Ctrl+C, kill, a closed terminal and every other signal that would end
     // the process are taken as events below, not as signals that end it with

@@ -2,6 +2,7 @@
 #include "cli/CommandOptions.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/TakeRead.h"
 
 #include "io/OutputFile.h"
 #include "playback/WavRenderer.h"
@@ -24,7 +25,11 @@ int runRender(const std::string& name, const RenderWords& words)
     if (const int* status = std::get_if<int>(&read))
         return *status;
     warnLeftOutTracks(name, words.song, std::get<SongState>(read));
-    const std::string midi = takeMidi(std::get<SongState>(read), words.take, name);
+    const auto take =
+        takeMidiFor(name, words.song, std::get<SongState>(read), words.take, kMaxTakeBytesPlayed);
+    if (!take)
+        return 1;
+    const std::string& midi = *take;
 
     const auto out = openOutput(name, words.out, words.song);
     if (!out)
