@@ -1,5 +1,6 @@
 #include "dialogs/TConditionalTrackDialog.h"
 
+#include "dialogs/AccessibleNames.h"
 #include "dialogs/DialogHelp.h"
 #include "dialogs/TConditionalRhythmDialog.h"
 #include "dialogs/TNoteEditDialog.h"
@@ -42,6 +43,15 @@ TConditionalTrackDialog::TConditionalTrackDialog(TWindow* parent)
         },
         [this] { OpenTransitionGrid(); });
     offerTransitionGridShortcut(*DialogWidget(), [this] { OpenTransitionGrid(); });
+    nameSettingsControls(*this);
+    for (unsigned i = 0; i < kOctaveCount; ++i) {
+        BindClick(kFirstOctaveId + static_cast<int>(i), [this] { NameKeys(); });
+    }
+}
+
+void TConditionalTrackDialog::NameKeys()
+{
+    nameKeyBoxes(KeyBoxes, checkedOctave(), songState().ScratchTrack.noteTable);
 }
 
 TConditionalTrackDialog::~TConditionalTrackDialog()
@@ -61,6 +71,7 @@ void TConditionalTrackDialog::SetupWindow()
     TDialog::SetupWindow();
     SetupKeyBoxes();
     TTrackSettingsControls::SetupWindow();
+    NameKeys();
     KeyGroup.Suppress = 0;
 }
 
@@ -145,6 +156,7 @@ void TConditionalTrackDialog::KeyClicked(int id)
     } else {
         box.SetCheck(kUnchecked);
     }
+    NameKeys();
     KeyGroup.Suppress = 0;
 }
 
@@ -165,6 +177,7 @@ void TConditionalTrackDialog::OpenTransitionGrid()
             }
         }
     }
+    NameKeys();
     KeyGroup.Suppress = suppressed;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/CheckWidget.h"
 
+#include "platform/Accessibility.h"
 #include "platform/Look.h"
 
 #include <QPainter>
@@ -22,6 +23,7 @@ void CheckWidget::setState(int state)
     if (state_ != state) {
         state_ = state;
         update();
+        announceStateChange(*this);
     }
 }
 
