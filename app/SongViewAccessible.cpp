@@ -101,7 +101,7 @@ public:
             return playheadDescription(view());
         return {};
     }
-    QAccessible::Role role() const override { return QAccessible::Indicator; }
+    QAccessible::Role role() const override { return QAccessible::ProgressBar; }
     QAccessible::State state() const override
     {
         QAccessible::State state;
@@ -288,14 +288,15 @@ QString laneDescription(const SongState& song, const Take* take, std::size_t tra
                        .arg(track + 1)
                        .arg(t.channel)
                        .arg(QString::fromUtf8(patchName(t.patch).data(),
-                                              static_cast<qsizetype>(patchName(t.patch).size())));
-    const QString description =
-        QString::fromStdString(windows1252ToUtf8(t.descriptionText())).trimmed();
+                                              static_cast<qsizetype>(patchName(t.patch).size()))
+                                .trimmed());
+    const QString description = QString::fromStdString(windows1252ToUtf8(t.descriptionText())).trimmed();
     if (!description.isEmpty())
         text += QStringLiteral(", ") + description;
     text += QStringLiteral(", measures %1 to %2").arg(t.startMeasure).arg(t.endMeasure);
     if (take != nullptr && track < take->tracks.size())
-        text += QStringLiteral(", %1 notes in take %2").arg(take->tracks[track].notes.size()).arg(take->number);
+        text +=
+            QStringLiteral(", %1 notes in take %2").arg(take->tracks[track].notes.size()).arg(take->number);
     return text;
 }
 

@@ -157,7 +157,8 @@ void nameSettingsControls(TDialog& dialog)
     }
     setName(dialog, kKeyboardGroupId, QStringLiteral("Keyboard"));
     // Its top is the loudest: it reads as the volume beside it, not as its thumb's place.
-    if (TControl* volume = dialog.FindControl(kVolumeBarId); volume != nullptr && volume->Widget() != nullptr) {
+    if (TControl* volume = dialog.FindControl(kVolumeBarId);
+        volume != nullptr && volume->Widget() != nullptr) {
         markAsReversedBar(*volume->Widget());
     }
 }

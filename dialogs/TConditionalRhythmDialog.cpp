@@ -32,9 +32,10 @@ TConditionalRhythmDialog::TConditionalRhythmDialog(TWindow* parent, int resource
             fields_[f][t] = ControlAs<TEdit>(fieldId(f, t));
             if (fields_[f][t] != nullptr && fields_[f][t]->Widget() != nullptr) {
                 // Read as a cell of the grid: its row, its column.
-                fields_[f][t]->Widget()->setAccessibleName(QStringLiteral("from %1 to %2")
-                                                               .arg(rhythmName(static_cast<unsigned>(f)).data(),
-                                                                    rhythmName(static_cast<unsigned>(t)).data()));
+                fields_[f][t]->Widget()->setAccessibleName(
+                    QStringLiteral("from %1 to %2")
+                        .arg(rhythmName(static_cast<unsigned>(f)).data(),
+                             rhythmName(static_cast<unsigned>(t)).data()));
             }
         }
     }

@@ -82,7 +82,8 @@ public:
 
     void* interface_cast(QAccessible::InterfaceType t) override
     {
-        return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+        return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this)
+                                                    : nullptr;
     }
     QString text(QAccessible::Text t) const override
     {
@@ -144,7 +145,8 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return grid()->rows() > 6 ? QStringLiteral("Note transitions") : QStringLiteral("Length transitions");
+            return grid()->rows() > 6 ? QStringLiteral("Note transitions")
+                                      : QStringLiteral("Length transitions");
         return QAccessibleWidget::text(t);
     }
 
@@ -185,8 +187,14 @@ public:
     }
     QAccessibleInterface* caption() const override { return nullptr; }
     QAccessibleInterface* summary() const override { return nullptr; }
-    QString columnDescription(int column) const override { return QStringLiteral("to ") + axisName(*grid(), column); }
-    QString rowDescription(int row) const override { return QStringLiteral("from ") + axisName(*grid(), row); }
+    QString columnDescription(int column) const override
+    {
+        return QStringLiteral("to ") + axisName(*grid(), column);
+    }
+    QString rowDescription(int row) const override
+    {
+        return QStringLiteral("from ") + axisName(*grid(), row);
+    }
     int columnCount() const override { return grid()->columns(); }
     int rowCount() const override { return grid()->rows(); }
     int selectedCellCount() const override { return 1; }

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
 
@@ -92,15 +93,20 @@ public:
     }
 };
 
-// A line whose every new text is news (see markAsAlert).
+// A line whose every new text is news (see markAsAlert): a label or a read-only field.
 class AlertTextAccessible : public QAccessibleWidget {
 public:
-    explicit AlertTextAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::AlertMessage) {}
+    explicit AlertTextAccessible(QWidget* line) : QAccessibleWidget(line, QAccessible::AlertMessage) {}
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name) {
-            return static_cast<QLabel*>(widget())->text();
+            if (auto* label = qobject_cast<QLabel*>(widget())) {
+                return label->text();
+            }
+            if (auto* field = qobject_cast<QLineEdit*>(widget())) {
+                return field->text().trimmed();
+            }
         }
         return QAccessibleWidget::text(t);
     }
@@ -131,9 +137,11 @@ QAccessibleInterface* platformFactory(const QString& className, QObject* object)
         if (object->property(kReversedProperty).toBool()) {
             return new ReversedBarAccessible(static_cast<QScrollBar*>(object));
         }
-    } else if (className == QLatin1String("QLabel")) {
+    } else if (className == QLatin1String("QSplitterHandle")) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Separator);
+    } else if (className == QLatin1String("QLabel") || className == QLatin1String("QLineEdit")) {
         if (object->property(kAlertProperty).toBool()) {
-            return new AlertTextAccessible(static_cast<QLabel*>(object));
+            return new AlertTextAccessible(static_cast<QWidget*>(object));
         }
     }
     return nullptr;
@@ -167,14 +175,38 @@ QString withoutMnemonic(const QString& caption)
     return shown;
 }
 
+namespace {
+
+// An interface made before the mark would keep the old reading.
+void forgetInterface(QWidget& widget)
+{
+    if (QAccessible::isActive()) {
+        if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(&widget)) {
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+        }
+    }
+}
+
+} // namespace
+
 void markAsAlert(QWidget& widget)
 {
     widget.setProperty(kAlertProperty, true);
+    forgetInterface(widget);
+    if (auto* field = qobject_cast<QLineEdit*>(&widget)) {
+        QObject::connect(field, &QLineEdit::textChanged, field, [field] {
+            if (QAccessible::isActive()) {
+                QAccessibleEvent renamed(field, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&renamed);
+            }
+        });
+    }
 }
 
 void markAsReversedBar(QWidget& bar)
 {
     bar.setProperty(kReversedProperty, true);
+    forgetInterface(bar);
 }
 
 void announceStateChange(QWidget& widget)

@@ -37,7 +37,8 @@ QStringList mnemonicBinding(const QAbstractButton& button)
 } // namespace
 
 ButtonAccessible::ButtonAccessible(ButtonWidget* button)
-    : QAccessibleWidget(button, button->face() == ButtonFace::Picture ? QAccessible::Graphic : QAccessible::Button)
+    : QAccessibleWidget(button,
+                        button->face() == ButtonFace::Picture ? QAccessible::Graphic : QAccessible::Button)
 {
     if (button->face() != ButtonFace::Picture) {
         addControllingSignal(QStringLiteral("clicked(bool)"));
@@ -57,7 +58,8 @@ QString ButtonAccessible::text(QAccessible::Text t) const
         }
         QString caption = withoutMnemonic(button()->text());
         // Templates write "Button" where the standard face stands.
-        if (caption.isEmpty() || (button()->face() != ButtonFace::Text && caption == QLatin1String("Button"))) {
+        if (caption.isEmpty() ||
+            (button()->face() != ButtonFace::Text && caption == QLatin1String("Button"))) {
             const QString standard = standardCaption(button()->face());
             if (!standard.isEmpty()) {
                 caption = standard;

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 
 namespace stochord {
@@ -99,6 +100,9 @@ void nameAfter(QWidget& widget, const QString& text)
     // through the labelled-by relation; the opened list is named by the label.
     if (auto* combo = qobject_cast<QComboBox*>(&widget); combo != nullptr && combo->view() != nullptr) {
         combo->view()->setAccessibleName(widget.accessibleName());
+        if (combo->lineEdit() != nullptr) {
+            combo->lineEdit()->setAccessibleName(widget.accessibleName());
+        }
     }
 }
 
@@ -111,7 +115,8 @@ bool takesFocus(res::ControlKind kind)
            kind != ControlKind::GroupBox && kind != ControlKind::PictureStatic;
 }
 
-void arrangeMnemonics(const std::vector<TControl*>& controls, const std::vector<res::ControlTemplate>& templates)
+void arrangeMnemonics(const std::vector<TControl*>& controls,
+                      const std::vector<res::ControlTemplate>& templates)
 {
     if (controls.size() != templates.size()) {
         return;

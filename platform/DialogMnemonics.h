@@ -22,7 +22,8 @@ class TControl;
 // - A control named by a text gets that text, without its marker, as its
 //   accessible name; lists and scroll bars without one take their own
 //   template text.
-void arrangeMnemonics(const std::vector<TControl*>& controls, const std::vector<res::ControlTemplate>& templates);
+void arrangeMnemonics(const std::vector<TControl*>& controls,
+                      const std::vector<res::ControlTemplate>& templates);
 
 // Whether a control of this kind can hold the keyboard focus.
 bool takesFocus(res::ControlKind kind);

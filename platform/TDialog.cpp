@@ -16,7 +16,6 @@
 #include "platform/TShade.h"
 #include "platform/TStatic.h"
 
-
 namespace stochord {
 
 namespace {
