@@ -29,10 +29,11 @@ TEST_F(SongViewTest, Lanes_ReadAsListItems_WithTheTakesNotes_AndThePlayheadAsAMe
     const std::size_t bassNotes = read.take.tracks.at(1).notes.size();
     ASSERT_GT(bassNotes, 0u);
     application.StochordWindow()->Takes().publishTake(std::move(read.take));
-    EXPECT_EQ(list->child(1)->text(QAccessible::Name),
-              QStringLiteral("Track 2, channel 2, Elec Bass (finger), Bass, measures 1 to 8, %1 notes in take %2")
-                  .arg(bassNotes)
-                  .arg(view().CurrentTake()->number));
+    EXPECT_EQ(
+        list->child(1)->text(QAccessible::Name),
+        QStringLiteral("Track 2, channel 2, Elec Bass (finger), Bass, measures 1 to 8, %1 notes in take %2")
+            .arg(bassNotes)
+            .arg(view().CurrentTake()->number));
 
     QAccessibleInterface* playhead = list->child(4);
     EXPECT_EQ(playhead->role(), QAccessible::ProgressBar);

@@ -211,7 +211,9 @@ def run():
     grid_window = poll("the transition grid", lambda: next(
         (w for w in (application() or []) if w is not None and w.name.startswith("Transition Grid")), None))
     check_rules("transition grid", grid_window)
-    table = poll("the note table", lambda: next((n for n in nodes(grid_window) if n.getRoleName() == "table"), None))
+    tables = poll("the grid's tables", lambda: [n for n in nodes(grid_window) if n.getRoleName() == "table"] or None)
+    expect("the grid's tables", sorted(t.name for t in tables), ["Length transitions", "Note transitions"])
+    table = next(t for t in tables if t.name == "Note transitions")
     cells = table.queryTable()
     expect("the note table's size", (cells.nRows, cells.nColumns), (49, 49))
     expect("cell C2 to G2", cells.getAccessibleAt(0, 7).name, "from C2 to G2: 10")

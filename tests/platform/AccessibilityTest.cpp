@@ -62,10 +62,10 @@ TEST_F(AccessibilityTest, EveryButtonFace_ReadsAsItsCaption_PicturesAsGraphics)
         const char* name;
     };
     const Case cases[] = {
-        {252, QAccessible::Button, "Add"},    {267, QAccessible::Button, "Toggle"},
-        {1, QAccessible::Button, "OK"},       {998, QAccessible::Button, "Help"},
-        {2, QAccessible::Button, "Cancel"},   {262, QAccessible::Graphic, ""},
-        {204, QAccessible::Grouping, "Frame"}, {205, QAccessible::Separator, ""},
+        {252, QAccessible::Button, "Add"},      {267, QAccessible::Button, "Toggle"},
+        {1, QAccessible::Button, "OK"},         {998, QAccessible::Button, "Help"},
+        {2, QAccessible::Button, "Cancel"},     {262, QAccessible::Graphic, ""},
+        {204, QAccessible::Grouping, "Frame"},  {205, QAccessible::Separator, ""},
         {665, QAccessible::Grouping, "Octave"},
     };
     for (const Case& c : cases) {
@@ -76,8 +76,10 @@ TEST_F(AccessibilityTest, EveryButtonFace_ReadsAsItsCaption_PicturesAsGraphics)
     }
     EXPECT_TRUE(accessible(dialog, 1)->state().defaultButton);
     EXPECT_FALSE(accessible(dialog, 262)->state().focusable);
-    EXPECT_TRUE(accessible(dialog, 267)->actionInterface()->actionNames().contains(
-        QAccessibleActionInterface::pressAction()));
+    EXPECT_TRUE(accessible(dialog, 267)
+                    ->actionInterface()
+                    ->actionNames()
+                    .contains(QAccessibleActionInterface::pressAction()));
     EXPECT_TRUE(accessible(dialog, 262)->actionInterface()->actionNames().isEmpty());
 }
 

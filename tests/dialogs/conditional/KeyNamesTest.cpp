@@ -10,7 +10,8 @@ namespace {
 
 QString accessibleText(DialogProbe& probe, int id, QAccessible::Text text)
 {
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(probe.Control<TControl>(id)->Widget());
+    QAccessibleInterface* iface =
+        QAccessible::queryAccessibleInterface(probe.Control<TControl>(id)->Widget());
     return iface != nullptr ? iface->text(text) : QString();
 }
 
@@ -19,7 +20,8 @@ TEST_F(ConditionalDialogTest, KeyBoxes_AreCheckBoxesNamedAtTheShownOctave_WithTh
     givenNotes({{24, 28, 38}, {24, 31, 12}, {28, 24, 50}});
     scratch().octave = 2;
     driver.ExpectDialog(DLG_CONDITIONAL_TRACK, [](DialogProbe& probe) {
-        QAccessibleInterface* c5 = QAccessible::queryAccessibleInterface(probe.Control<TControl>(key(24))->Widget());
+        QAccessibleInterface* c5 =
+            QAccessible::queryAccessibleInterface(probe.Control<TControl>(key(24))->Widget());
         ASSERT_NE(c5, nullptr);
         EXPECT_EQ(c5->role(), QAccessible::CheckBox);
         EXPECT_TRUE(c5->state().checked);
@@ -29,15 +31,13 @@ TEST_F(ConditionalDialogTest, KeyBoxes_AreCheckBoxesNamedAtTheShownOctave_WithTh
             const char* name;
             const char* description;
         } cases[] = {
-            {24, "C5", "to E5 38, to G5 12"},
-            {25, "C#5", "no weights"},
-            {28, "E5", "to C5 50"},
-            {0, "C3", "no weights"},
-            {48, "C7", "no weights"},
+            {24, "C5", "to E5 38, to G5 12"}, {25, "C#5", "no weights"}, {28, "E5", "to C5 50"},
+            {0, "C3", "no weights"},          {48, "C7", "no weights"},
         };
         for (const auto& c : cases) {
             EXPECT_EQ(accessibleText(probe, key(c.key), QAccessible::Name).toStdString(), c.name);
-            EXPECT_EQ(accessibleText(probe, key(c.key), QAccessible::Description).toStdString(), c.description);
+            EXPECT_EQ(accessibleText(probe, key(c.key), QAccessible::Description).toStdString(),
+                      c.description);
         }
         EXPECT_FALSE(QAccessible::queryAccessibleInterface(probe.Control<TControl>(key(25))->Widget())
                          ->state()
@@ -46,7 +46,8 @@ TEST_F(ConditionalDialogTest, KeyBoxes_AreCheckBoxesNamedAtTheShownOctave_WithTh
         // Another octave renames every key.
         probe.Click(kFirstOctave + 4);
         EXPECT_EQ(accessibleText(probe, key(24), QAccessible::Name), QStringLiteral("C7"));
-        EXPECT_EQ(accessibleText(probe, key(24), QAccessible::Description), QStringLiteral("to E7 38, to G7 12"));
+        EXPECT_EQ(accessibleText(probe, key(24), QAccessible::Description),
+                  QStringLiteral("to E7 38, to G7 12"));
         EXPECT_EQ(accessibleText(probe, 301, QAccessible::Name), QStringLiteral("Measure End"));
         probe.Click(kCancel);
     });
@@ -71,8 +72,8 @@ TEST_F(ConditionalDialogTest, NoteEditFields_AreNamedByKey_AndTheArrowKeysMoveAl
         const struct {
             Qt::Key press;
             int key;
-        } steps[] = {{Qt::Key_Right, 11}, {Qt::Key_Up, 23}, {Qt::Key_Left, 22}, {Qt::Key_Down, 10},
-                     {Qt::Key_Down, 0}, {Qt::Key_Left, 0}};
+        } steps[] = {{Qt::Key_Right, 11}, {Qt::Key_Up, 23},  {Qt::Key_Left, 22},
+                     {Qt::Key_Down, 10},  {Qt::Key_Down, 0}, {Qt::Key_Left, 0}};
         for (const auto& step : steps) {
             probe.PressKey(step.press);
             EXPECT_EQ(focusedKey(), step.key) << "after key " << step.press;
