@@ -1,5 +1,7 @@
 #include "generator/SongMidiWriter.h"
 
+#include "generator/DiscardingBuffer.h"
+#include "generator/KeptTracks.h"
 #include "generator/MidiLimits.h"
 #include "generator/MidiWriter.h"
 #include "generator/WeightIndex.h"
@@ -169,8 +171,13 @@ bool SongMidiWriter::write(std::ostream& out)
     const std::size_t trackCount = std::min(tracks_.count(), kMaxTracks);
     writeHeader(writer, trackCount);
     writeConductorTrack(writer, trackCount);
-    for (std::size_t i = 0; i < trackCount; ++i)
-        writeTrack(writer, tracks_.at(i));
+    const bool keeping = kept_ != nullptr && !kept_->empty();
+    for (std::size_t i = 0; i < trackCount; ++i) {
+        if (keeping && kept_->keeps(i))
+            writeKeptTrack(writer, tracks_.at(i), kept_->chunk(i));
+        else
+            writeTrack(writer, tracks_.at(i));
+    }
     return !writer.bad();
 }
 
@@ -257,6 +264,16 @@ void SongMidiWriter::writeTrack(MidiWriter& writer, const Track& track)
         writeNotes(writer, track, length, channel);
     writer.writeBigEndian(0xFF2F00, 3);
     writer.endTrackChunk();
+}
+
+void SongMidiWriter::writeKeptTrack(MidiWriter& writer, const Track& track, std::string_view chunk)
+{
+    // Drawn as ever, into nothing: the tracks after it draw what they would.
+    DiscardingBuffer nothing;
+    std::ostream drawn(&nothing);
+    MidiWriter discarded(drawn);
+    writeTrack(discarded, track);
+    writer.writeBytes(reinterpret_cast<const std::uint8_t*>(chunk.data()), chunk.size());
 }
 
 void SongMidiWriter::writeNotes(MidiWriter& writer, const Track& track, std::uint32_t length,
