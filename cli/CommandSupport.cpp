@@ -149,15 +149,15 @@ int writeTakeOutput(std::string_view command, const std::string& path, const Son
         // until its length is known, never the whole take.
         StreamOnlyBuffer buffer(STDOUT_FILENO);
         std::ostream out(&buffer);
-        const bool written = std::fflush(stdout) == 0 && writeSongMidi(song, random, out);
+        const bool written = std::fflush(stdout) == 0 && writeSongMidi(song, random, out, &choice.kept);
         if (buffer.pubsync() == 0 && written)
             return 0;
         return fail(command, 1, "cannot write to standard output");
     }
-    const auto write = [&song, &random](int fd) {
+    const auto write = [&song, &random, &choice](int fd) {
         FdStreamBuf buffer(fd);
         std::ostream out(&buffer);
-        const bool written = writeSongMidi(song, random, out);
+        const bool written = writeSongMidi(song, random, out, &choice.kept);
         return buffer.pubsync() == 0 && written;
     };
     return reportWrite(command, path, replaceFileContents(path, write));

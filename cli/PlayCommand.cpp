@@ -2,6 +2,7 @@
 #include "cli/CommandOptions.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/KeepWords.h"
 
 #include "generator/TempMidiFile.h"
 #include "playback/FluidSynthSequencer.h"
@@ -72,7 +73,10 @@ int runPlay(const std::string& name, const PlayWords& words)
     const auto read = readSongWithTracks(name, words.song);
     if (const int* status = std::get_if<int>(&read))
         return *status;
-    const std::string midi = takeMidi(std::get<SongState>(read), words.take);
+    TakeChoice choice = words.take;
+    if (const int status = loadKeptTracks(name, std::get<SongState>(read), choice))
+        return status;
+    const std::string midi = takeMidi(std::get<SongState>(read), choice);
 
     // Ctrl+C and kill are taken as events below, not as signals that end the
     // process with a note still sounding. Blocked before any thread starts, so
@@ -126,6 +130,7 @@ void addPlayCommand(CLI::App& program)
         "play", "Play a take of the song through the sound output, as Generate does, to its end");
     addSongArgument(command, words->song);
     addTakeOptions(command, words->take);
+    addKeepOption(command, words->take);
     command.footer(command.get_footer() +
                    "\n\n  Ends with status 0 when the piece has ended, 1 with the reason when\n"
                    "  there is no sound, 130 after Ctrl+C (which stops the sound at once).\n"

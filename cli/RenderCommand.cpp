@@ -2,6 +2,7 @@
 #include "cli/CommandOptions.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/KeepWords.h"
 
 #include "io/ReadFile.h"
 #include "playback/WavRenderer.h"
@@ -51,7 +52,10 @@ int runRender(const std::string& name, const RenderWords& words)
     const auto read = readSongWithTracks(name, words.song);
     if (const int* status = std::get_if<int>(&read))
         return *status;
-    const std::string midi = takeMidi(std::get<SongState>(read), words.take);
+    TakeChoice choice = words.take;
+    if (const int status = loadKeptTracks(name, std::get<SongState>(read), choice))
+        return status;
+    const std::string midi = takeMidi(std::get<SongState>(read), choice);
 
     if (words.out != kStandardStream) {
         const RenderResult rendered = WavRenderer().render(midi, words.out);
@@ -81,6 +85,7 @@ void addRenderCommand(CLI::App& program)
     addSongArgument(command, words->song);
     addOutputOption(command, words->out, "the sound (.wav)");
     addTakeOptions(command, words->take);
+    addKeepOption(command, words->take);
     setCommandRun(command, [words, name = command.get_name()] { return runRender(name, *words); });
 }
 

@@ -25,7 +25,7 @@ RandomSource randomForTake(const SongState& song, const TakeChoice& choice)
 bool writeTakeMidi(const SongState& song, const TakeChoice& choice, std::ostream& out)
 {
     RandomSource random = randomForTake(song, choice);
-    return writeSongMidi(song, random, out);
+    return writeSongMidi(song, random, out, &choice.kept);
 }
 
 std::string takeMidi(const SongState& song, const TakeChoice& choice)
