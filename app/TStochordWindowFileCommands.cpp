@@ -47,6 +47,7 @@ void TStochordWindow::CmNew()
     applySongMenu(this, songMenuFor(song, SongMenuMoment::New));
     SetCaption(kUntitledCaption);
     view_->SongReplaced();
+    TakesSongReplaced();
 }
 
 void TStochordWindow::CmOpen()
@@ -78,6 +79,7 @@ void TStochordWindow::OpenSongFile(const std::string& path)
     SetCaption(namedCaption(song.fileName));
     applySongMenu(this, songMenuFor(song, SongMenuMoment::Opened));
     view_->SongReplaced();
+    TakesSongReplaced();
 }
 
 void TStochordWindow::CmSave()
@@ -137,6 +139,7 @@ void TStochordWindow::CmLearnMidi()
     SetCaption(kUntitledCaption);
     applySongMenu(this, songMenuFor(song, SongMenuMoment::Learned));
     view_->SongReplaced();
+    TakesSongReplaced();
     if (!learned.dropped.empty()) {
         MessageBox(this, learnReport(learned.dropped), kLearnReportCaption, MbIcon::Information);
     }

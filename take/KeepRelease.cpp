@@ -19,6 +19,16 @@ std::string keepReleaseReason(const Track& then, const Track& now)
     return {};
 }
 
+bool sameTrackShapes(const TrackTable& a, const TrackTable& b)
+{
+    if (a.count() != b.count())
+        return false;
+    for (std::size_t i = 0; i < a.count(); ++i)
+        if (!keepReleaseReason(a.at(i), b.at(i)).empty())
+            return false;
+    return true;
+}
+
 std::string keepReleaseMessage(std::size_t index, const std::string& reason)
 {
     return "Track " + std::to_string(index + 1) + " is no longer kept: " + reason + ".";

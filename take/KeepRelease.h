@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Track.h"
+#include "model/TrackTable.h"
 
 #include <string>
 
@@ -13,6 +14,11 @@ namespace stochord {
 // description never release a track: keeping one line while changing the
 // weights of another is what keeping is for.
 std::string keepReleaseReason(const Track& then, const Track& now);
+
+// True when both tables hold as many tracks and none differs from its
+// counterpart in anything keepReleaseReason looks at: notes drawn from the one
+// can be shown against the other.
+bool sameTrackShapes(const TrackTable& a, const TrackTable& b);
 
 // The one line that says so: "Track 2 is no longer kept: its tempo changed."
 // `index` counts from 0.

@@ -28,6 +28,13 @@ TEST(MainMenuTemplate, HoldsEveryItemInOrderWithItsTextAndStartState)
         {"&File", 109, "E&xit\tAlt+F4", false},
         {"&Edit", 103, "&Random Probabilities...\tCtrl+R", false},
         {"&Edit", 113, "Conditional &Probabilities...\tCtrl+P", false},
+        {"&Take", 130, "&Previous Take\tAlt+Left", true},
+        {"&Take", 131, "&Next Take\tAlt+Right", true},
+        {"&Take", 132, "Play Take &Again", true},
+        {"&Take", 133, "&Export Take as MIDI...", true},
+        {"&Take", 134, "Take &History...", true},
+        {"&Take", 0, "", false},
+        {"&Take", 135, "&Release Kept Tracks", true},
         {"&Help", 110, "&Index\tF1", false},
         {"&Help", 111, "&About Stochord...", false},
     };
@@ -68,6 +75,8 @@ TEST(MainAccelerators, ListEntriesInTableOrderWithControlCharactersAndFunctionKe
         {AcceleratorKind::VirtualKey, 1, false, CM_HELPINDEX},   // F1
         {AcceleratorKind::Character, 16, false, CM_CONDITIONAL}, // Ctrl+P
         {AcceleratorKind::Character, 18, false, CM_RANDOM},      // Ctrl+R
+        {AcceleratorKind::ArrowKey, kArrowLeft, true, CM_TAKE_PREVIOUS},
+        {AcceleratorKind::ArrowKey, kArrowRight, true, CM_TAKE_NEXT},
     };
 
     const AcceleratorTable& table = mainAccelerators();
@@ -87,9 +96,13 @@ TEST(MainAccelerators, EveryCommandHasAMenuItemWhoseShortcutTextNamesTheKey)
 {
     const MenuTemplate& menu = mainMenuTemplate();
     for (const AcceleratorTemplate& entry : mainAccelerators().entries) {
-        std::string shortcut = entry.kind == AcceleratorKind::Character
-                                   ? "Ctrl+" + std::string(1, static_cast<char>('A' - 1 + entry.key))
-                                   : std::string(entry.alt ? "Alt+" : "") + "F" + std::to_string(entry.key);
+        const char* const arrows[] = {"Left", "Right", "Up", "Down"};
+        std::string shortcut =
+            entry.kind == AcceleratorKind::Character
+                ? "Ctrl+" + std::string(1, static_cast<char>('A' - 1 + entry.key))
+                : std::string(entry.alt ? "Alt+" : "") + (entry.kind == AcceleratorKind::ArrowKey
+                                                              ? std::string(arrows[entry.key - kArrowLeft])
+                                                              : "F" + std::to_string(entry.key));
         bool found = false;
         for (const PopupTemplate& popup : menu.popups) {
             for (const MenuItemTemplate& item : popup.items) {
