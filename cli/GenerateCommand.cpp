@@ -25,7 +25,7 @@ int runGenerate(const std::string& name, const GenerateWords& words)
     TakeChoice choice = words.take;
     if (const int status = loadKeptTracks(name, song, choice))
         return status;
-    return writeTakeOutput(name, words.out, song, choice);
+    return writeTakeOutput(name, words.out, song, choice, words.song);
 }
 
 } // namespace

@@ -24,6 +24,7 @@ std::variant<SongAndTake, int> readSongAndTake(std::string_view command, const s
     if (const int* status = std::get_if<int>(&read))
         return *status;
     SongState& song = std::get<SongState>(read);
+    warnLeftOutTracks(command, path, song);
     TakeChoice keeping = choice;
     if (const int status = loadKeptTracks(command, song, keeping))
         return status;

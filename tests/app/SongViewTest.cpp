@@ -194,7 +194,8 @@ TEST_F(SongViewTest, SavePicture_WritesPngOrSvgByTheNamesExtension)
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "plain.png"));
 
     driver.ExpectFileDialog(FileDialogKind::SaveAs, (dir.path() / "missing" / "x.png").string());
-    driver.ExpectMessageBox("Cannot write the picture " + (dir.path() / "missing" / "x.png").string() + ".");
+    driver.ExpectMessageBox("Cannot write the picture " + (dir.path() / "missing" / "x.png").string() +
+                            ".\nNo such file or directory");
     window.SavePicture();
 }
 
