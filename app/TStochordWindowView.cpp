@@ -99,7 +99,7 @@ void TStochordWindow::EditTrack(std::size_t index)
 void TStochordWindow::SavePicture()
 {
     std::string path = "*.PNG;*.SVG";
-    if (!RunFileDialog(this, FileDialogKind::SaveAs, path))
+    if (!RunFileDialog(this, FileDialogKind::SaveAs, path, {}, "Save Picture"))
         return;
     if (!endsWithNoCase(path, ".png") && !endsWithNoCase(path, ".svg"))
         path += ".png";
