@@ -46,6 +46,7 @@ void TStochordWindow::CmNew()
 
     applySongMenu(this, songMenuFor(song, SongMenuMoment::New));
     SetCaption(kUntitledCaption);
+    StartHistory();
     view_->SongReplaced();
     TakesSongReplaced();
 }
@@ -58,6 +59,7 @@ void TStochordWindow::CmOpen()
     // The question has been answered: the song in memory may now be dropped,
     // even if the user then cancels the dialog.
     songState().modified = false;
+    MarkSaved();
 
     std::string path(kSongFilePattern);
     if (!RunFileDialog(this, FileDialogKind::Open, path, SongFolder())) {
@@ -78,6 +80,7 @@ void TStochordWindow::OpenSongFile(const std::string& path)
 
     SetCaption(namedCaption(song.fileName));
     applySongMenu(this, songMenuFor(song, SongMenuMoment::Opened));
+    StartHistory();
     view_->SongReplaced();
     TakesSongReplaced();
 }
@@ -89,6 +92,7 @@ void TStochordWindow::CmSave()
     // the next New, Open or Exit still asks.
     if (WriteSongFile() == SongWriteResult::Ok) {
         song.modified = false;
+        MarkSaved();
     }
     SetCaption(namedCaption(song.fileName));
 }
@@ -106,6 +110,7 @@ void TStochordWindow::CmSaveAs()
     SetCaption(namedCaption(song.fileName));
     if (result == SongWriteResult::Ok) {
         song.modified = false;
+        MarkSaved();
     }
 }
 
@@ -138,6 +143,7 @@ void TStochordWindow::CmLearnMidi()
     song.modified = true;
     SetCaption(kUntitledCaption);
     applySongMenu(this, songMenuFor(song, SongMenuMoment::Learned));
+    StartHistory();
     view_->SongReplaced();
     TakesSongReplaced();
     if (!learned.dropped.empty()) {

@@ -22,9 +22,10 @@ struct MenuTemplate {
 };
 
 enum class AcceleratorKind {
-    Character,  // the control character a key combination produces (Ctrl+O is 15), with or without Shift
-    VirtualKey, // a key such as F1, optionally with Alt
-    ArrowKey,   // an arrow key (kArrowLeft...), optionally with Alt
+    Character, // the control character a key combination produces (Ctrl+O is 15), with or without Shift
+    ShiftedCharacter, // the same, only with Shift (Ctrl+Shift+Z); listed before the plain one
+    VirtualKey,       // a key such as F1, optionally with Alt
+    ArrowKey,         // an arrow key (kArrowLeft...), optionally with Alt
 };
 
 inline constexpr int kArrowLeft = 1;
