@@ -78,7 +78,7 @@ int runPlay(const std::string& name, const PlayWords& words)
     TakeChoice choice = words.take;
     if (const int status = loadKeptTracks(name, std::get<SongState>(read), choice))
         return status;
-    const std::string midi = takeMidi(std::get<SongState>(read), choice);
+    const std::string midi = takeMidi(std::get<SongState>(read), choice, name);
 
     // Ctrl+C, kill, a closed terminal and every other signal that would end
     // the process are taken as events below, not as signals that end it with

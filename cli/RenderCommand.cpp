@@ -28,7 +28,7 @@ int runRender(const std::string& name, const RenderWords& words)
     TakeChoice choice = words.take;
     if (const int status = loadKeptTracks(name, std::get<SongState>(read), choice))
         return status;
-    const std::string midi = takeMidi(std::get<SongState>(read), choice);
+    const std::string midi = takeMidi(std::get<SongState>(read), choice, name);
 
     const auto out = openOutput(name, words.out, words.song);
     if (!out)
