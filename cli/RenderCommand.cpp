@@ -2,6 +2,7 @@
 #include "cli/CommandOptions.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/FullProgram.h"
 #include "cli/KeepWords.h"
 
 #include "io/OutputFile.h"
@@ -46,7 +47,7 @@ int runRender(const std::string& name, const RenderWords& words)
 void addRenderCommand(CLI::App& program)
 {
     auto words = std::make_shared<RenderWords>();
-    CLI::App& command = *program.add_subcommand("render", "Render a take of the song to a WAV file");
+    CLI::App& command = *program.add_subcommand("render", kRenderSummary);
     addSongArgument(command, words->song);
     addOutputOption(command, words->out, "the sound (.wav)");
     addTakeOptions(command, words->take);
