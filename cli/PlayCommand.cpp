@@ -3,6 +3,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/FullProgram.h"
+#include "cli/KeepWords.h"
 #include "cli/TakeRead.h"
 
 #include "generator/TempMidiFile.h"
@@ -76,8 +77,10 @@ int runPlay(const std::string& name, const PlayWords& words)
     if (const int* status = std::get_if<int>(&read))
         return *status;
     warnLeftOutTracks(name, words.song, std::get<SongState>(read));
-    const auto take =
-        takeMidiFor(name, words.song, std::get<SongState>(read), words.take, kMaxTakeBytesPlayed);
+    TakeChoice choice = words.take;
+    if (const int status = loadKeptTracks(name, std::get<SongState>(read), choice))
+        return status;
+    const auto take = takeMidiFor(name, words.song, std::get<SongState>(read), choice, kMaxTakeBytesPlayed);
     if (!take)
         return 1;
     const std::string& midi = *take;
@@ -134,6 +137,7 @@ void addPlayCommand(CLI::App& program)
     CLI::App& command = *program.add_subcommand("play", kPlaySummary);
     addSongArgument(command, words->song);
     addTakeOptions(command, words->take);
+    addKeepOption(command, words->take);
     command.footer(command.get_footer() +
                    "\n\n  Ends with status 0 when the piece has ended, 1 with the reason when\n"
                    "  there is no sound, 130 after Ctrl+C (which stops the sound at once;\n"

@@ -128,7 +128,7 @@ bool writeTakeMidi(const SongState& song, const TakeChoice& choice, std::ostream
                    std::string_view progressFor)
 {
     RandomSource random = randomForTake(song, choice, progressFor);
-    return writeSongMidi(song, random, out);
+    return writeSongMidi(song, random, out, &choice.kept);
 }
 
 std::optional<std::string> boundedTakeMidi(const SongState& song, const TakeChoice& choice,
