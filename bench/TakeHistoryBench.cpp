@@ -52,6 +52,7 @@ const std::string& bigTake()
 void BM_HistoryOfBigTakes(benchmark::State& state)
 {
     const auto takes = static_cast<unsigned>(state.range(0));
+    static_cast<void>(bigTake()); // made once, before anything is measured
     double counted = 0;
     double grown = 0;
     double held = 0;
@@ -84,9 +85,8 @@ void BM_HistoryOfBigTakes(benchmark::State& state)
 }
 BENCHMARK(BM_HistoryOfBigTakes)
     ->Arg(1)
-    ->Arg(10)
-    ->Arg(40)
     ->Arg(100)
+    ->Arg(150)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
