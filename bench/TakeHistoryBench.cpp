@@ -83,12 +83,7 @@ void BM_HistoryOfBigTakes(benchmark::State& state)
     state.counters["MB_per_take"] = counted / held / 1e6;
     state.counters["MB_budget"] = static_cast<double>(TakeHistory::kDefaultBudget) / 1e6;
 }
-BENCHMARK(BM_HistoryOfBigTakes)
-    ->Arg(1)
-    ->Arg(100)
-    ->Arg(150)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_HistoryOfBigTakes)->Arg(1)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_GenerateKeeping(benchmark::State& state)
 {
