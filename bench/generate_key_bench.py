@@ -4,6 +4,8 @@ private PulseAudio server's null sink. Each run starts the program afresh,
 waits for its synthesizer to be loaded, opens the Track View with Ctrl+R,
 starts the recording, presses Alt+G and ends the program once it is heard.
 
+Then the same recording's own floor: pacat, started and playing at once.
+
 The key's time is taken just before `xdotool key` is started (the window
 already focused), so the figure includes xdotool's own start, a few ms. The
 recording's start is the smallest (arrival time - duration so far) over the
@@ -66,6 +68,26 @@ def one_run(program, env, server, scratch):
         log.close()
 
 
+def pacat_run(server, scratch):
+    """The method's own floor: pacat started, playing a loud tone at once."""
+    tone = os.path.join(scratch, "tone.raw")
+    if not os.path.exists(tone):
+        with open(tone, "wb") as out:
+            out.write(b"".join((b"\x40\x1f" if (i // 50) % 2 else b"\xc0\xe0") * 2 for i in range(44100)))
+    recorder = Recorder(server.env, "heard")
+    recorder.wait_started()
+    time.sleep(0.3)
+    started = time.time()
+    player = subprocess.Popen(["pacat", "--format=s16le", "--rate=44100", "--channels=2", "-d", "heard", tone],
+                              env=server.env)
+    time.sleep(0.5)
+    span = sound_span(recorder, started - 1.0)
+    player.kill()
+    player.wait()
+    recorder.stop()
+    return span[0] - started if span else float("nan")
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
@@ -83,6 +105,7 @@ def main():
     try:
         holder = subprocess.Popen(["xdotool", "sleep", "100000"], env=env)
         times = [one_run(str(build / "app" / "stochord"), env, server, scratch) for _ in range(runs)]
+        floor = [pacat_run(server, scratch) for _ in range(5)]
         holder.kill()
         holder.wait()
     finally:
@@ -92,6 +115,10 @@ def main():
     print(f"{runs} runs, load average {os.getloadavg()[0]:.1f}")
     print("Generate key to first sound: median %.0f ms (runs: %s)" %
           (statistics.median(times) * 1000, ", ".join("%.0f" % (t * 1000) for t in times)))
+    # A new stream on the null sink is mixed into what it had already rendered,
+    # so this recording reads a few ms early: pacat, which needs a few ms to
+    # start, is "heard" about when it is started.
+    print("pacat start to first sound on the same recording: median %.0f ms" % (statistics.median(floor) * 1000))
 
 
 if __name__ == "__main__":
