@@ -79,6 +79,19 @@ void TPlayDialog::StartPlayback()
         return;
     }
     if (playhead_ != nullptr) {
+        // The song view's mutes hold from the first note; its seeks and
+        // later mutes reach the sequencer while it plays.
+        if (playhead_->mutedChannels() != 0)
+            sequencer_->MuteChannels(playhead_->mutedChannels());
+        playhead_->setTransport(
+            [this](std::uint32_t tick) {
+                if (!released_ && sequencer_->Seek(tick))
+                    ReportPlayhead();
+            },
+            [this](std::uint16_t channels) {
+                if (!released_)
+                    sequencer_->MuteChannels(channels);
+            });
         ReportPlayhead();
         playheadTimer_->start();
     }
@@ -105,6 +118,8 @@ void TPlayDialog::ReleaseSequencer()
     released_ = true;
     if (playheadTimer_)
         playheadTimer_->stop();
+    if (playhead_ != nullptr)
+        playhead_->setTransport(nullptr, nullptr);
     sequencer_->Stop();
     sequencer_->Close();
     if (playhead_ != nullptr)

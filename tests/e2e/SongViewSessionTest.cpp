@@ -134,6 +134,7 @@ TEST_F(SongViewSessionTest, DoubleClickOnALane_EditsThatTrackAsTheTrackViewsEdit
             settings.Type(kDescription, "Not kept");
             settings.Click(kCancel);
         });
+        view().ShowLane(1);
         QTest::mouseDClick(&view(), Qt::LeftButton, Qt::NoModifier, view().LaneRect(1).center());
         EXPECT_EQ(song().tracks.at(1).descriptionText(), "Bass");
         EXPECT_FALSE(song().modified);
@@ -145,6 +146,7 @@ TEST_F(SongViewSessionTest, DoubleClickOnALane_EditsThatTrackAsTheTrackViewsEdit
             settings.Type(kStart, "5");
             settings.Click(kOk);
         });
+        view().ShowLane(2);
         QTest::mouseDClick(&view(), Qt::LeftButton, Qt::NoModifier, view().LaneRect(2).center());
         EXPECT_TRUE(song().modified);
         ASSERT_EQ(song().tracks.count(), 4u);
@@ -155,6 +157,7 @@ TEST_F(SongViewSessionTest, DoubleClickOnALane_EditsThatTrackAsTheTrackViewsEdit
         EXPECT_EQ(view().SelectedTrack(), std::optional<std::size_t>(2));
 
         // The lane of the stored track now starts at measure 5.
+        view().ShowLane(3);
         const QRect lane = view().LaneRect(3);
         EXPECT_EQ(view().TrackAt(lane.center()), std::optional<std::size_t>(3));
         song().modified = false;
