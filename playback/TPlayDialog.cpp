@@ -70,6 +70,9 @@ void TPlayDialog::StartPlayback()
         ShowNoSoundReason(opened.reason);
         return;
     }
+    // The song view's mutes hold from the first note.
+    if (playhead_ != nullptr && playhead_->mutedChannels() != 0)
+        sequencer_->MuteChannels(playhead_->mutedChannels());
     // The notice may come on the sequencer's thread; it reaches the dialog as
     // a posted message, and not at all once the dialog is gone.
     const SequencerResult played =
@@ -79,10 +82,7 @@ void TPlayDialog::StartPlayback()
         return;
     }
     if (playhead_ != nullptr) {
-        // The song view's mutes hold from the first note; its seeks and
-        // later mutes reach the sequencer while it plays.
-        if (playhead_->mutedChannels() != 0)
-            sequencer_->MuteChannels(playhead_->mutedChannels());
+        // The song view's seeks and later mutes reach the sequencer while it plays.
         playhead_->setTransport(
             [this](std::uint32_t tick) {
                 if (!released_ && sequencer_->Seek(tick))
