@@ -1,5 +1,8 @@
 #include "app/SongView.h"
 
+#include "app/SongViewAccessible.h"
+
+#include <QFocusEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -26,6 +29,7 @@ SongView::SongView(const SongState& song, QWidget* parent)
             ScrollLanes(value - laneScroll_);
     });
     followSong();
+    installSongViewAccessibility();
 }
 
 void SongView::followSong()
@@ -205,6 +209,26 @@ void SongView::notifyMutes()
     lastMutes_ = mutes;
     if (muteHandler_)
         muteHandler_(mutes);
+}
+
+void SongView::SelectTrack(std::optional<std::size_t> track)
+{
+    if (track && *track >= song_.tracks.count())
+        track.reset();
+    selected_ = track;
+    if (selected_)
+        ShowLane(*selected_);
+    notifyFocus();
+    update();
+    announceSelectedLane(*this);
+}
+
+// The focus shows on a lane: one arriving from the keyboard takes the first.
+void SongView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (!selected_ && !song_.tracks.empty() && event->reason() != Qt::MouseFocusReason)
+        SelectTrack(std::size_t{0});
 }
 
 void SongView::setHovered(std::optional<std::size_t> track)

@@ -62,9 +62,14 @@ public:
     // The channels to keep silent changed (bit n: channel n + 1), after Mute or Solo.
     void SetMuteHandler(std::function<void(std::uint16_t)> handler) { muteHandler_ = std::move(handler); }
 
+    const SongState& Song() const { return song_; }
+    const SongTimeline& Timeline() const { return timeline_; }
     const std::shared_ptr<const Take>& CurrentTake() const { return take_; }
     std::optional<std::uint32_t> Playhead() const { return playhead_; }
     std::optional<std::size_t> SelectedTrack() const { return selected_; }
+    // The keyboard's lane: selects it (nullopt: none), brings it into sight
+    // and shows its charts.
+    void SelectTrack(std::optional<std::size_t> track);
     // The track under the mouse, else the one clicked last, else with a take the first.
     std::optional<std::size_t> FocusedTrack() const;
     // One line: the mode, and the take with the draws that reproduce it.
@@ -139,6 +144,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -49,10 +49,17 @@ void SongView::keyPressEvent(QKeyEvent* event)
         ScrollTicks(page * 0.1);
         break;
     case Qt::Key_Up:
-        ScrollLanes(-kWheelLanePixels);
+        if (!song_.tracks.empty())
+            SelectTrack(selected_ ? (*selected_ > 0 ? *selected_ - 1 : 0) : 0);
         break;
     case Qt::Key_Down:
-        ScrollLanes(kWheelLanePixels);
+        if (!song_.tracks.empty())
+            SelectTrack(selected_ ? std::min(*selected_ + 1, song_.tracks.count() - 1) : 0);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (selected_ && editHandler_)
+            editHandler_(*selected_);
         break;
     case Qt::Key_PageUp:
         ScrollLanes(-lanesHeight());

@@ -1,6 +1,7 @@
 // The main window's song view: set-up, editing a track from its lane, and
 // saving the picture.
 #include "app/SongView.h"
+#include "app/SongViewAccessible.h"
 #include "app/TStochordWindow.h"
 #include "app/WeightsPanel.h"
 
@@ -68,7 +69,10 @@ void TStochordWindow::SetupSongView()
     view_->SetSeekHandler([this](std::uint32_t tick) { takes_.requestSeek(tick); });
     view_->SetMuteHandler([this](std::uint16_t channels) { takes_.setMutedChannels(channels); });
     takes_.setTakeListener([this](std::shared_ptr<const Take> take) { view_->SetTake(std::move(take)); });
-    takes_.setPlayheadListener([this](std::optional<std::uint32_t> tick) { view_->SetPlayhead(tick); });
+    takes_.setPlayheadListener([this](std::optional<std::uint32_t> tick) {
+        view_->SetPlayhead(tick);
+        announcePlayhead(*view_);
+    });
     view_->SongChanged();
 }
 
