@@ -1,6 +1,7 @@
 #include "app/SongView.h"
 
 #include "app/SongViewAccessible.h"
+#include "take/KeepRelease.h"
 
 #include <QFocusEvent>
 #include <QScrollBar>
@@ -65,9 +66,12 @@ void SongView::followSong()
 void SongView::SongChanged()
 {
     InvalidateLanes();
-    if (take_ && !(song_.tracks == takeTracks_)) {
+    if (take_ && !sameTrackShapes(song_.tracks, takeTracks_)) {
         take_.reset();
         playhead_.reset();
+    } else if (take_) {
+        // Only weights or descriptions changed: the notes stay, against the tracks as they are.
+        takeTracks_ = song_.tracks;
     }
     followSong();
     if (selected_ && *selected_ >= song_.tracks.count())
@@ -95,10 +99,12 @@ void SongView::SongReplaced()
     SongChanged();
 }
 
-void SongView::SetTake(std::shared_ptr<const Take> take)
+void SongView::SetTake(std::shared_ptr<const Take> take, const TrackTable* drawnFrom)
 {
     InvalidateLanes();
     take_ = std::move(take);
+    if (drawnFrom != nullptr && !sameTrackShapes(song_.tracks, *drawnFrom))
+        take_.reset();
     takeTracks_ = song_.tracks;
     // Laid out once per take, not per frame: each pass over 1.6 million notes counts.
     takeEnd_ = take_ ? take_->endTick() : 0;
@@ -154,10 +160,10 @@ QString SongView::TakeText() const
 {
     if (!take_)
         return {};
-    return QStringLiteral("Take %1: %2 notes, --draws %3")
-        .arg(take_->number)
-        .arg(take_->noteCount())
-        .arg(take_->draws);
+    const QString which = takeCount_ >= take_->number
+                              ? QStringLiteral("Take %1 of %2").arg(take_->number).arg(takeCount_)
+                              : QStringLiteral("Take %1").arg(take_->number);
+    return QStringLiteral("%1: %2 notes, --draws %3").arg(which).arg(take_->noteCount()).arg(take_->draws);
 }
 
 bool SongView::ButtonOn(std::size_t track, LaneButton button) const

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class QMenu;
 class QScrollBar;
 
 namespace stochord {
@@ -43,9 +44,12 @@ public:
     void SongChanged();
     // Another song (New, Open): any take goes, and the view shows it whole.
     void SongReplaced();
-    // The take keeps its lanes only while the song's tracks stay those it was
-    // drawn from; any other change to them drops it.
-    void SetTake(std::shared_ptr<const Take> take);
+    // The take keeps its lanes only while the song's tracks keep the settings
+    // of those it was drawn from (`drawnFrom`; null: the song's tracks now):
+    // weights and descriptions may change, any other change drops it.
+    void SetTake(std::shared_ptr<const Take> take, const TrackTable* drawnFrom = nullptr);
+    // How many takes there were so far: the header says "Take 3 of 7".
+    void SetTakeCount(unsigned count) { takeCount_ = count; }
     void SetPlayhead(std::optional<std::uint32_t> tick);
 
     // A lane was double-clicked: the track's index in the song.
@@ -57,6 +61,12 @@ public:
     }
     // The context menu's "Save Picture...".
     void SetSavePictureHandler(std::function<void()> handler) { saveHandler_ = std::move(handler); }
+    // Adds the lane context menu's items for the track under the mouse
+    // (nullopt: none) before the menu opens; each item carries its own action.
+    void SetLaneMenuHandler(std::function<void(QMenu&, std::optional<std::size_t>)> handler)
+    {
+        laneMenuHandler_ = std::move(handler);
+    }
     // The ruler was clicked while a take plays: the tick to play on from.
     void SetSeekHandler(std::function<void(std::uint32_t)> handler) { seekHandler_ = std::move(handler); }
     // The channels to keep silent changed (bit n: channel n + 1), after Mute or Solo.
@@ -74,7 +84,7 @@ public:
     std::optional<std::size_t> FocusedTrack() const;
     // One line: the mode, and the take with the draws that reproduce it.
     QString HeaderText() const;
-    // "Take 2: 318 notes, --draws 1234"; empty before the first take.
+    // "Take 2 of 5: 318 notes, --draws 1234"; empty before the first take.
     QString TakeText() const;
 
     // Mute and Solo, per track. A track sounds when it is not muted and,
@@ -235,6 +245,8 @@ private:
     std::function<void()> saveHandler_;
     std::function<void(std::uint32_t)> seekHandler_;
     std::function<void(std::uint16_t)> muteHandler_;
+    std::function<void(QMenu&, std::optional<std::size_t>)> laneMenuHandler_;
+    unsigned takeCount_ = 0;
 };
 
 } // namespace stochord

@@ -203,6 +203,11 @@ bool SongView::event(QEvent* event)
 void SongView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
+    if (laneMenuHandler_) {
+        laneMenuHandler_(menu, TrackAt(event->pos()));
+        if (!menu.isEmpty())
+            menu.addSeparator();
+    }
     QAction* save = menu.addAction(QStringLiteral("Save Picture..."));
     save->setEnabled(static_cast<bool>(saveHandler_));
     if (menu.exec(event->globalPos()) == save && saveHandler_)

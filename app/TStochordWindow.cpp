@@ -4,6 +4,7 @@
 #include "app/HelpNames.h"
 #include "app/SongView.h"
 #include "app/TAboutDialog.h"
+#include "app/TakeNavigator.h"
 #include "dialogs/SongMenuItems.h"
 #include "model/SongState.h"
 #include "platform/BusyCursor.h"

@@ -47,7 +47,7 @@ void TStochordWindow::SetupSongView()
     splitter->setChildrenCollapsible(false);
     view_ = new SongView(songState(), splitter);
     panel_ = new WeightsPanel(splitter);
-    splitter->addWidget(view_);
+    splitter->addWidget(SetupTakes(splitter));
     splitter->addWidget(panel_);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
@@ -68,7 +68,10 @@ void TStochordWindow::SetupSongView()
     // Seeks and mutes go to whatever plays through the feed: nothing when nothing plays.
     view_->SetSeekHandler([this](std::uint32_t tick) { takes_.requestSeek(tick); });
     view_->SetMuteHandler([this](std::uint16_t channels) { takes_.setMutedChannels(channels); });
-    takes_.setTakeListener([this](std::shared_ptr<const Take> take) { view_->SetTake(std::move(take)); });
+    takes_.setTakeListener([this](std::shared_ptr<const Take> take) {
+        view_->SetTake(std::move(take));
+        ShowTakeState();
+    });
     takes_.setPlayheadListener([this](std::optional<std::uint32_t> tick) {
         view_->SetPlayhead(tick);
         announcePlayhead(*view_);
