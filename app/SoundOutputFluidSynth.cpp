@@ -3,6 +3,7 @@
 #include "platform/BusyCursor.h"
 #include "playback/FluidSynthSequencer.h"
 #include "playback/SynthHost.h"
+#include "playback/WavRenderer.h"
 
 #include <cstdio>
 #include <memory>
@@ -30,6 +31,12 @@ SequencerFactory programSequencers()
         }
         return std::make_shared<FluidSynthSequencer>(host);
     };
+}
+
+AudioRenderer programAudioRenderer()
+{
+    return [](std::string_view midi, const std::filesystem::path& out, AudioFileType type,
+              const RenderProgress& progress) { return WavRenderer().render(midi, out, type, progress); };
 }
 
 } // namespace stochord

@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "platform/TBWindow.h"
+#include "playback/AudioFile.h"
 #include "songfile/SongFile.h"
 #include "take/TakeFeed.h"
 
@@ -42,6 +43,25 @@ public:
     // modified-song question; a file that cannot be learned from is reported
     // and leaves the song as it was.
     void CmLearnMidi();
+    // Learns the song from `path` as Learn from MIDI File does once the
+    // modified-song question is answered and its dialog has given the file.
+    void LearnMidiFile(const std::string& path);
+    // A song file dropped onto the window: opened as File Open opens it,
+    // after the modified-song question.
+    void OpenDroppedSong(const std::string& path);
+    // A MIDI file dropped onto the window: asks whether to learn a song from
+    // it, then does as Learn from MIDI File.
+    void OfferLearnMidiFile(const std::string& path);
+    // "Export Take as Audio..." (TStochordWindowAudioExport.cpp): the song
+    // view's take through the built-in synthesizer as WAV, FLAC or Ogg
+    // Vorbis, by the type chosen in the file dialog.
+    void CmExportAudio();
+    // Writes the song view's take to `path` as `type`, with a progress
+    // dialog whose Cancel stops it; reports its own failures. True when the
+    // file was written.
+    bool ExportTakeAudio(const std::string& path, AudioFileType type);
+    // Grays the commands that need a take while the song view has none.
+    void UpdateTakeCommands();
     // Asks whether to save a changed song; false when the command that asked
     // must stop (Cancel, or Yes without the song actually being saved).
     bool QuerySave();
@@ -87,6 +107,7 @@ private:
 
     const AppServices& services_;
     std::string lastSongFolder_;
+    std::string lastAudioFolder_;
     SongView* view_ = nullptr;
     WeightsPanel* panel_ = nullptr;
     // Each Generate's take and playing position, for the view.

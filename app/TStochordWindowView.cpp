@@ -2,6 +2,7 @@
 // saving the picture.
 #include "app/SongView.h"
 #include "app/TStochordWindow.h"
+#include "app/TakeDrag.h"
 #include "app/WeightsPanel.h"
 
 #include "dialogs/SongMenuItems.h"
@@ -13,7 +14,10 @@
 #include "resources/CommandIds.h"
 #include "take/TakeFeed.h"
 
+#include <QAction>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QSplitter>
 #include <QSvgGenerator>
@@ -60,7 +64,17 @@ void TStochordWindow::SetupSongView()
         panel_->Show(songState(), take, track);
     });
     view_->SetSavePictureHandler([this] { SavePicture(); });
-    takes_.setTakeListener([this](std::shared_ptr<const Take> take) { view_->SetTake(std::move(take)); });
+    takes_.setTakeListener([this](std::shared_ptr<const Take> take) {
+        view_->SetTake(std::move(take));
+        UpdateTakeCommands();
+    });
+    new TakeDragSource(*view_, [] { return songState().fileName; });
+    // The view drops its take when the song changes under it; the menus
+    // follow when they open.
+    for (QAction* action : MenuBar() ? MenuBar()->actions() : QList<QAction*>()) {
+        if (QMenu* menu = action->menu())
+            QObject::connect(menu, &QMenu::aboutToShow, menu, [this] { UpdateTakeCommands(); });
+    }
     takes_.setPlayheadListener([this](std::optional<std::uint32_t> tick) { view_->SetPlayhead(tick); });
     view_->SongChanged();
 }

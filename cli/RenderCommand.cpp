@@ -54,7 +54,9 @@ int runRender(const std::string& name, const RenderWords& words)
     const std::string midi = takeMidi(std::get<SongState>(read), words.take);
 
     if (words.out != kStandardStream) {
-        const RenderResult rendered = WavRenderer().render(midi, words.out);
+        // Any other name is WAV, as every name was before the other kinds came.
+        const AudioFileType type = audioFileTypeFor(words.out).value_or(AudioFileType::Wav);
+        const RenderResult rendered = WavRenderer().render(midi, words.out, type);
         return rendered.ok ? 0 : fail(name, 1, rendered.error);
     }
     // A WAV header holds the length of the sound, known only at the end, so
@@ -77,9 +79,13 @@ int runRender(const std::string& name, const RenderWords& words)
 void addRenderCommand(CLI::App& program)
 {
     auto words = std::make_shared<RenderWords>();
-    CLI::App& command = *program.add_subcommand("render", "Render a take of the song to a WAV file");
+    CLI::App& command =
+        *program.add_subcommand("render", "Render a take of the song to a WAV, FLAC or Ogg Vorbis file");
     addSongArgument(command, words->song);
-    addOutputOption(command, words->out, "the sound (.wav)");
+    addOutputOption(
+        command, words->out,
+        "the sound (FLAC for .flac, Ogg Vorbis for .ogg or .oga, WAV for .wav, any other name and -)")
+        ->type_name("OUT.wav|OUT.flac|OUT.ogg");
     addTakeOptions(command, words->take);
     setCommandRun(command, [words, name = command.get_name()] { return runRender(name, *words); });
 }

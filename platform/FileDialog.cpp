@@ -93,6 +93,11 @@ bool RunFileDialog(TWindow* owner, FileDialogKind kind, std::string& path, const
     request.kind = kind;
     request.pattern = path;
     request.directory = directory;
+    return RunFileDialog(request, path);
+}
+
+bool RunFileDialog(const FileDialogRequest& request, std::string& path)
+{
     std::string chosen;
     if (!interactionDriver().RunFileDialog(request, chosen)) {
         return false;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace stochord {
 
@@ -12,11 +13,21 @@ enum class FileDialogKind {
     SaveAs, // "File Save As", an existing file is replaced without a question
 };
 
+// One kind of file a dialog offers in its type list.
+struct FileDialogType {
+    std::string caption;   // "FLAC sound"
+    std::string extension; // "flac", without the dot
+};
+
 struct FileDialogRequest {
     TWindow* owner = nullptr;
     FileDialogKind kind = FileDialogKind::Open;
     std::string pattern;   // the file-name field on entry, e.g. "*.SKD"
     std::string directory; // where the dialog starts; empty = the current directory
+    // When not empty, the dialog lists these instead of `pattern`, the first
+    // chosen at the start, and a name chosen without any of their extensions
+    // gets the extension of the type chosen in the list.
+    std::vector<FileDialogType> types;
 };
 
 // "File Open" or "File Save As".
@@ -27,6 +38,9 @@ std::string_view fileDialogCaption(FileDialogKind kind);
 // path. The dialog starts in `directory` (empty: the current directory).
 // Returns true for OK; on Cancel `path` is left as it was.
 bool RunFileDialog(TWindow* owner, FileDialogKind kind, std::string& path, const std::string& directory = {});
+
+// The same for a request made in full (types to choose between).
+bool RunFileDialog(const FileDialogRequest& request, std::string& path);
 
 // The folder that holds `path` (absolute), or empty when `path` is empty.
 std::string folderOf(const std::string& path);

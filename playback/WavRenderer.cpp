@@ -9,6 +9,7 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -32,9 +33,27 @@ RenderResult failed(std::string error)
     return result;
 }
 
-std::string cannotWrite(const std::filesystem::path& wav)
+// Rendered between two reports of progress: about a third of a second of sound.
+constexpr std::uint64_t kBlocksPerReport = 32;
+
+std::string cannotWriteText(const std::filesystem::path& wav, AudioFileType type)
 {
-    return "Cannot write WAV file " + wav.string() + ".";
+    return "Cannot write " + std::string(audioFileTypeName(type)) + " file " + wav.string() + ".";
+}
+
+// libsndfile's name of each kind, as FluidSynth's file renderer takes it; the
+// renderer picks Vorbis itself for Ogg, where 16-bit samples do not apply.
+const char* fileTypeSetting(AudioFileType type)
+{
+    switch (type) {
+    case AudioFileType::Flac:
+        return "flac";
+    case AudioFileType::OggVorbis:
+        return "oga";
+    case AudioFileType::Wav:
+        break;
+    }
+    return "wav";
 }
 
 // A new, empty file beside the target, made exclusively so that nothing
@@ -117,8 +136,12 @@ RenderResult WavRenderer::renderFile(const std::filesystem::path& midiFile,
     return render(midi, wav);
 }
 
-RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::path& wav) const
+RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::path& wav, AudioFileType type,
+                                 const RenderProgress& progress) const
 {
+    const auto cannotWrite = [type](const std::filesystem::path& path) {
+        return cannotWriteText(path, type);
+    };
     if (!looksLikeMidi(midi))
         return failed("The MIDI data is not a Standard MIDI File.");
     PartFile part(wav);
@@ -127,7 +150,7 @@ RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::p
 
     const FluidSetting settings[] = {
         {"audio.file.name", part.path().string()},
-        {"audio.file.type", "wav"},
+        {"audio.file.type", fileTypeSetting(type)},
         {"audio.file.format", "s16"},
         {"audio.period-size", std::to_string(kPeriodFrames)},
         {"player.timing-source", "sample"},
@@ -155,9 +178,20 @@ RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::p
             return true;
         };
         EndOfPiece end(kTailLimitSeconds);
+        std::uint64_t blocks = 0;
         do {
             if (!renderBlock())
                 return failed(cannotWrite(wav));
+            if (progress && ++blocks % kBlocksPerReport == 0) {
+                const PlayerProgress at = engine.progress();
+                const double fraction =
+                    at.totalTicks > 0 ? std::min(1.0, static_cast<double>(at.tick) / at.totalTicks) : 0.0;
+                if (!progress(fraction)) {
+                    RenderResult cancelled;
+                    cancelled.cancelled = true;
+                    return cancelled;
+                }
+            }
         } while (!end.reached(engine.progress(), static_cast<double>(frames) / rate));
         const std::uint64_t tailEnd = frames + static_cast<std::uint64_t>(kTailSeconds * rate);
         while (frames < tailEnd) {
@@ -166,10 +200,12 @@ RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::p
         }
     }
 
-    // The file renderer cannot report a failed close; a short file shows it.
+    // The file renderer cannot report a failed close; a short file shows it
+    // (compressed sound has no size to expect, but never none).
     std::error_code sizeError;
     const auto written = std::filesystem::file_size(part.path(), sizeError);
-    if (sizeError || written < kWavHeaderBytes + frames * kBytesPerFrame)
+    const std::uint64_t least = type == AudioFileType::Wav ? kWavHeaderBytes + frames * kBytesPerFrame : 1;
+    if (sizeError || written < least)
         return failed(cannotWrite(wav));
     if (!part.moveTo(wav))
         return failed(cannotWrite(wav));

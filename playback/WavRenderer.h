@@ -1,24 +1,18 @@
 #pragma once
 
-#include <cstdint>
+#include "playback/AudioFile.h"
+
 #include <filesystem>
-#include <string>
 #include <string_view>
 
 namespace stochord {
 
-struct RenderResult {
-    bool ok = false;
-    std::string error;        // one line when not ok
-    std::uint64_t frames = 0; // sound frames written
-    double seconds = 0.0;     // length of the sound
-};
-
-// Renders a MIDI file to a 16-bit stereo WAV file through FluidSynth's file
-// renderer, as fast as the machine allows. The sound lasts until every event
-// has been played and the notes have died out, plus a short tail. The WAV is
-// written beside the target and renamed into place only when complete, so a
-// failure leaves nothing under the target's name and an older file intact.
+// Renders a MIDI file to a 16-bit stereo WAV or FLAC file, or to Ogg Vorbis,
+// through FluidSynth's file renderer, as fast as the machine allows. The
+// sound lasts until every event has been played and the notes have died out,
+// plus a short tail. The file is written beside the target and renamed into
+// place only when complete, so a failure or a cancel leaves nothing under the
+// target's name and an older file intact.
 class WavRenderer {
 public:
     // Notes may ring on this long after the last event before rendering ends.
@@ -29,7 +23,8 @@ public:
     // An empty path: STOCHORD_SOUNDFONT, else Debian's default.
     explicit WavRenderer(std::filesystem::path soundFont = {});
 
-    RenderResult render(std::string_view midi, const std::filesystem::path& wav) const;
+    RenderResult render(std::string_view midi, const std::filesystem::path& wav,
+                        AudioFileType type = AudioFileType::Wav, const RenderProgress& progress = {}) const;
     RenderResult renderFile(const std::filesystem::path& midiFile, const std::filesystem::path& wav) const;
 
 private:

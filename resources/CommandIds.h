@@ -13,6 +13,7 @@ inline constexpr int CM_HELPINDEX = 110;
 inline constexpr int CM_ABOUT = 111;
 inline constexpr int CM_CONDITIONAL = 113;
 inline constexpr int CM_LEARN_MIDI = 114;
+inline constexpr int CM_EXPORT_AUDIO = 131;
 
 // Sent by the conditional track dialog's key group when a key box changes.
 inline constexpr int CM_KEYCLICKED = 31666;
