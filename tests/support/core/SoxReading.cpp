@@ -40,8 +40,12 @@ std::string quoted(const std::filesystem::path& file)
 
 bool soxAvailable()
 {
-    const auto formats = outputOf("sox --help-format vorbis 2>/dev/null");
-    return outputOf("command -v soxi") && formats && formats->find("vorbis") != std::string::npos;
+    // sox -h ends with the formats it reads; Ogg Vorbis comes with libsox-fmt-all.
+    const auto help = outputOf("sox -h 2>/dev/null");
+    const auto formats = help ? help->find("AUDIO FILE FORMATS:") : std::string::npos;
+    return outputOf("command -v soxi >/dev/null") && formats != std::string::npos &&
+           help->find(" vorbis", formats) != std::string::npos &&
+           help->find(" flac", formats) != std::string::npos;
 }
 
 std::optional<SoxReading> soxRead(const std::filesystem::path& file)
