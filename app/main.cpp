@@ -6,6 +6,7 @@
 #include "app/StochordHelpEngine.h"
 #include "app/TStochordApp.h"
 #include "model/SongState.h"
+#include "playback/NoJackServerStart.h"
 
 #include <csignal>
 #include <cstdio>
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     using stochord::StartupOptions;
     // A save stopped by the file size limit must fail and be reported, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    stochord::keepJackServersFromStarting();
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const StartupOptions options = stochord::parseStartupArguments(arguments);

@@ -2,6 +2,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "io/RemoveOnSignal.h"
+#include "playback/NoJackServerStart.h"
 
 #include <csignal>
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     // interrupted one takes its half-written temporary file with it.
     std::signal(SIGXFSZ, SIG_IGN);
     stochord::RemoveOnSignal::install({SIGINT, SIGTERM});
+    stochord::keepJackServersFromStarting();
 
     CLI::App program;
     setUpProgram(program);

@@ -1,6 +1,9 @@
 #include "playback/FluidLog.h"
 
 #include <fluidsynth.h>
+#ifdef STOCHORD_HAVE_JACK
+#include <jack/jack.h>
+#endif
 #ifdef STOCHORD_HAVE_ALSA
 #include <alsa/error.h>
 #endif
@@ -86,6 +89,20 @@ void receiveAlsa(const char*, int, const char*, int, const char* format, ...)
 }
 #endif
 
+#ifdef STOCHORD_HAVE_JACK
+// JACK's library, under FluidSynth's jack driver, prints "Cannot connect to
+// server socket" and the like to stderr where no JACK server runs.
+void receiveJackError(const char* message)
+{
+    keep(FluidLog::Level::Warning, std::string("JACK: ") + (message ? message : ""));
+}
+
+void receiveJackInfo(const char* message)
+{
+    keep(FluidLog::Level::Info, std::string("JACK: ") + (message ? message : ""));
+}
+#endif
+
 #ifdef STOCHORD_HAVE_GLIB
 struct GlibCapture {
     std::mutex mutex;
@@ -160,6 +177,10 @@ void FluidLog::install()
 #ifdef STOCHORD_HAVE_ALSA
         // Should ALSA refuse, its messages simply go to stderr as before.
         static_cast<void>(snd_lib_error_set_handler(receiveAlsa));
+#endif
+#ifdef STOCHORD_HAVE_JACK
+        jack_set_error_function(receiveJackError);
+        jack_set_info_function(receiveJackInfo);
 #endif
     });
 }

@@ -2,40 +2,59 @@
 # Installs the Debian packages that are missing, through sudo when not root.
 #   install-deps.sh run    what building and running the programs needs
 #   install-deps.sh test   that, and the test toolchain (the default)
+#   install-deps.sh list run|test   prints a set's packages, one a line
 set -euo pipefail
 
 what=${1:-test}
 
 # Building the programs, and what they need at run time: Qt, FluidSynth with
-# a General MIDI SoundFont, a font for Qt to draw with.
+# a General MIDI SoundFont, a font for Qt to draw with; JACK and ALSA for the
+# MIDI output (jackd2 and libjack-jackd2-dev go in the same apt command: jackd2
+# alone replaces the JACK library libfluidsynth-dev came with and removes it);
+# and what the README's commands for users call: man for the manual pages, the
+# MIME and desktop database updates after installing, aplay for a rendered
+# take on a pipe.
 run_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-svg-dev libxcb1-dev
     libfluidsynth-dev timgm6mb-soundfont fonts-dejavu-core
     nlohmann-json3-dev libcli11-dev
+    jackd2 libjack-jackd2-dev libasound2-dev
+    man-db shared-mime-info desktop-file-utils alsa-utils
 )
 
 # The tests and their independent checkers: clang and its sanitizer runtime
 # for the fuzz build, GoogleTest and Google Benchmark, MIDI readers and sox,
-# an X server with xdotool, a sound server, JSON Schema, AppStream and manual
-# page checkers.
+# an X server with xdotool and ImageMagick for screenshots, a sound server,
+# JSON Schema, AppStream and manual page checkers.
 test_packages=(
     clang libclang-rt-14-dev clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
     python3-mido python3-jsonschema midicsv sox
     xvfb xauth xdotool
     pulseaudio pulseaudio-utils
-    appstream groff-base man-db
+    appstream groff-base man-db imagemagick
 )
+
+listing=
+if [ "$what" = list ]; then
+    listing=1
+    what=${2:-test}
+fi
 
 case $what in
 run) packages=("${run_packages[@]}") ;;
 test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 [list] run|test" >&2
     exit 2
     ;;
 esac
+
+if [ -n "$listing" ]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -50,6 +69,11 @@ fi
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+        echo "Missing: ${missing[*]}" >&2
+        echo "$0: installing them needs root: run this script as root, or install sudo (apt-get install sudo, as root) and allow your user to use it." >&2
+        exit 1
+    fi
     sudo=(sudo)
 fi
 

@@ -109,4 +109,8 @@ status=0
 wait "$pid" || status=$?
 pid=
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
-echo "smoke: main window, Track View, Escape and Alt+F4 work; pictures in $shots"
+if command -v import >/dev/null 2>&1; then
+    echo "smoke: main window, Track View, Escape and Alt+F4 work; pictures in $shots"
+else
+    echo "smoke: main window, Track View, Escape and Alt+F4 work; no pictures taken (ImageMagick's import is not installed)"
+fi
