@@ -24,6 +24,7 @@ TEST(MainMenuTemplate, HoldsEveryItemInOrderWithItsTextAndStartState)
         {"&File", 107, "&Save\tCtrl+S", true},
         {"&File", 108, "Save &as...\tCtrl+A", true},
         {"&File", 114, "&Learn from MIDI File...", false},
+        {"&File", 131, "Export Take as A&udio...", true},
         {"&File", 0, "", false},
         {"&File", 109, "E&xit\tAlt+F4", false},
         {"&Edit", 103, "&Random Probabilities...\tCtrl+R", false},
