@@ -72,6 +72,8 @@ TTrackViewDialog::TTrackViewDialog(TWindow* parent, int resourceId, GenerateHand
                 return TrackList->GetSelIndex() >= 0 ? GridOffer::Enabled : GridOffer::Disabled;
             },
             [this] { HandleTransitionGrid(); });
+        // The menu advertises Ctrl+G: it works here as well, for the selected line.
+        offerTransitionGridShortcut(*DialogWidget(), [this] { HandleTransitionGrid(); });
     }
 }
 
@@ -274,7 +276,15 @@ void TTrackViewDialog::HandleTrackList(int code)
 void TTrackViewDialog::HandleTransitionGrid()
 {
     const int selected = TrackList != nullptr ? TrackList->GetSelIndex() : -1;
-    if (songState().mode != SongMode::ModeConditional || selected < 0) {
+    if (songState().mode != SongMode::ModeConditional) {
+        return;
+    }
+    if (selected < 0) {
+        // Ctrl+G with no line selected: said as Edit says it.
+        MessageBox(this,
+                   songState().tracks.empty() ? "Nothing to Edit.\n\nYou Must Add a Track First."
+                                              : "You Must Select a Track First.",
+                   "Transition Grid", MbIcon::Exclamation);
         return;
     }
     CopyTrackToScratch(selected);

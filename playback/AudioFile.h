@@ -51,6 +51,9 @@ struct RenderResult {
     std::string error;        // one line when not ok and not cancelled
     std::uint64_t frames = 0; // sound frames written
     double seconds = 0.0;     // length of the sound
+    // Where the piece ended (its last event played and every voice gone, or
+    // the tail limit reached); the rest of the file is the quiet tail.
+    double pieceSeconds = 0.0;
 };
 
 // Told how far rendering has come (0..1, by the MIDI file's ticks) now and

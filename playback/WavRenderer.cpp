@@ -165,6 +165,7 @@ RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::p
 
     const double rate = engine.sampleRate();
     std::uint64_t frames = 0;
+    std::uint64_t pieceFrames = 0;
     {
         // Made last and deleted first, like an audio driver; deleting it closes the WAV file.
         std::unique_ptr<fluid_file_renderer_t, RendererDeleter> renderer(
@@ -193,6 +194,7 @@ RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::p
                 }
             }
         } while (!end.reached(engine.progress(), static_cast<double>(frames) / rate));
+        pieceFrames = frames;
         const std::uint64_t tailEnd = frames + static_cast<std::uint64_t>(kTailSeconds * rate);
         while (frames < tailEnd) {
             if (!renderBlock())
@@ -214,6 +216,7 @@ RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::p
     result.ok = true;
     result.frames = frames;
     result.seconds = static_cast<double>(frames) / rate;
+    result.pieceSeconds = static_cast<double>(pieceFrames) / rate;
     return result;
 }
 
