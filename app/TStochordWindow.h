@@ -95,8 +95,8 @@ public:
     void EditTrack(std::size_t index);
     // "Save Picture...": the view's picture as SVG or PNG, by the name's extension.
     void SavePicture();
-    // Writes the picture to `path`; false when it could not be written.
-    bool WritePicture(const std::string& path) const;
+    // Writes the picture to `path`: empty when written, else why not.
+    std::string WritePicture(const std::string& path) const;
 
 protected:
     // Icon resource `number`; a null icon when it cannot be loaded.

@@ -33,6 +33,7 @@ FileDialogRequest audioFileRequest(TWindow* owner, const std::string& folder)
     request.kind = FileDialogKind::SaveAs;
     request.pattern = "*.WAV;*.FLAC;*.OGG";
     request.directory = folder;
+    request.caption = std::string(kExportAudioCaption);
     request.types = {{"WAV sound", "wav"}, {"FLAC sound", "flac"}, {"Ogg Vorbis sound", "ogg"}};
     return request;
 }

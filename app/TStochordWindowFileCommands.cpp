@@ -125,7 +125,7 @@ void TStochordWindow::CmLearnMidi()
     // Unlike Open, a No keeps the song's changes marked: if no song is
     // learned, the song stays exactly as it was.
     std::string path(kMidiFilePattern);
-    if (!RunFileDialog(this, FileDialogKind::Open, path, SongFolder())) {
+    if (!RunFileDialog(this, FileDialogKind::Open, path, SongFolder(), "Learn from MIDI File")) {
         return;
     }
     LearnMidiFile(path);

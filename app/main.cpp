@@ -5,6 +5,7 @@
 #include "app/StartupOptions.h"
 #include "app/StochordHelpEngine.h"
 #include "app/TStochordApp.h"
+#include "io/RemoveOnSignal.h"
 #include "model/SongState.h"
 #include "playback/NoJackServerStart.h"
 
@@ -37,6 +38,8 @@ int main(int argc, char** argv)
     using stochord::StartupOptions;
     // A save stopped by the file size limit must fail and be reported, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A save cut short by a signal takes its half-written new file with it.
+    stochord::RemoveOnSignal::installForTerminatingSignals();
     stochord::keepJackServersFromStarting();
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

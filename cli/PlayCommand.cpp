@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 
 #include "generator/TempMidiFile.h"
+#include "io/RemoveOnSignal.h"
 #include "playback/FluidSynthSequencer.h"
 
 #include <cerrno>
@@ -72,15 +73,17 @@ int runPlay(const std::string& name, const PlayWords& words)
     const auto read = readSongWithTracks(name, words.song);
     if (const int* status = std::get_if<int>(&read))
         return *status;
+    warnLeftOutTracks(name, words.song, std::get<SongState>(read));
     const std::string midi = takeMidi(std::get<SongState>(read), words.take);
 
-    // Ctrl+C and kill are taken as events below, not as signals that end the
-    // process with a note still sounding. Blocked before any thread starts, so
-    // that FluidSynth's threads inherit the mask.
+    // Ctrl+C, kill, a closed terminal and every other signal that would end
+    // the process are taken as events below, not as signals that end it with
+    // a note still sounding. Blocked before any thread starts, so that
+    // FluidSynth's threads inherit the mask.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
+    for (const int signal : RemoveOnSignal::kTerminatingSignals)
+        sigaddset(&stopSignals, signal);
     if (pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr) != 0)
         return fail(name, 1, "cannot take over Ctrl+C");
     OwnedFd signals(::signalfd(-1, &stopSignals, SFD_CLOEXEC));
@@ -128,7 +131,8 @@ void addPlayCommand(CLI::App& program)
     addTakeOptions(command, words->take);
     command.footer(command.get_footer() +
                    "\n\n  Ends with status 0 when the piece has ended, 1 with the reason when\n"
-                   "  there is no sound, 130 after Ctrl+C (which stops the sound at once).\n"
+                   "  there is no sound, 130 after Ctrl+C (which stops the sound at once;\n"
+                   "  any signal that ends it: 128 + its number).\n"
                    "  STOCHORD_AUDIO_DRIVER=NAME plays through that audio driver alone,\n"
                    "  STOCHORD_SOUNDFONT=FILE through another SoundFont.");
     setCommandRun(command, [words, name = command.get_name()] { return runPlay(name, *words); });

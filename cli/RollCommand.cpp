@@ -37,11 +37,11 @@ int runRoll(const std::string& name, const RollWords& words)
     const auto& [song, take] = std::get<SongAndTake>(read);
     const RollPicture picture(song, take);
     if (!namesPng(words.out))
-        return writeOutput(name, words.out, picture.svg());
+        return writeOutput(name, words.out, picture.svg(), words.song);
     std::string png;
     if (const int status = rollPng(name, picture.svg(), png); status != 0)
         return status;
-    return writeOutput(name, words.out, png);
+    return writeOutput(name, words.out, png, words.song);
 }
 
 } // namespace

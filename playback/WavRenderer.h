@@ -7,12 +7,14 @@
 
 namespace stochord {
 
+class OutputFile;
+
 // Renders a MIDI file to a 16-bit stereo WAV or FLAC file, or to Ogg Vorbis,
 // through FluidSynth's file renderer, as fast as the machine allows. The
 // sound lasts until every event has been played and the notes have died out,
-// plus a short tail. The file is written beside the target and renamed into
-// place only when complete, so a failure or a cancel leaves nothing under the
-// target's name and an older file intact.
+// plus a short tail. The file goes out through OutputFile: a file is replaced
+// only when the sound is complete, so a failure or a cancel leaves an older
+// file intact; a device or FIFO is written into.
 class WavRenderer {
 public:
     // Notes may ring on this long after the last event before rendering ends.
@@ -25,9 +27,16 @@ public:
 
     RenderResult render(std::string_view midi, const std::filesystem::path& wav,
                         AudioFileType type = AudioFileType::Wav, const RenderProgress& progress = {}) const;
+    // Renders into an output already open; the caller commits it (not after
+    // a cancel). `name` is the output as messages call it ("standard output").
+    RenderResult renderInto(std::string_view midi, OutputFile& out, std::string_view name,
+                            AudioFileType type = AudioFileType::Wav, const RenderProgress& progress = {}) const;
     RenderResult renderFile(const std::filesystem::path& midiFile, const std::filesystem::path& wav) const;
 
 private:
+    RenderResult renderToFile(std::string_view midi, const std::filesystem::path& file, std::string_view name,
+                              AudioFileType type, const RenderProgress& progress) const;
+
     std::filesystem::path soundFont_;
 };
 

@@ -115,7 +115,7 @@ TEST(WavRenderer, UnwritableFolder_IsReported)
     const RenderResult result = WavRenderer().render(test::midiWithNotes(kTune), wav);
 
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, "Cannot write WAV file " + wav.string() + ".");
+    EXPECT_EQ(result.error, "Cannot write WAV file " + wav.string() + ": No such file or directory.");
     EXPECT_FALSE(std::filesystem::exists(wav));
 }
 

@@ -129,6 +129,7 @@ TEST_F(ExportAudioTest, ChosenName_GivesWavFlacOrOggVorbis_AsSoxReadsThem)
 
         const auto dialogs = driver.Recorded(InteractionKind::FileDialog);
         ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0].caption, "Export Take as Audio");
         ASSERT_EQ(dialogs[0].types.size(), 3u);
         EXPECT_EQ(dialogs[0].types[0].extension, "wav") << "WAV is chosen at the start";
         EXPECT_EQ(dialogs[0].types[1].extension, "flac");
@@ -191,7 +192,7 @@ TEST_F(ExportAudioTest, UnwritableFolder_IsReported_AndNoSoundInTheBuildIsSaid)
     givenTake(1);
     const std::string out = (dir.path() / "no-folder" / "take.ogg").string();
     driver.ExpectFileDialog(FileDialogKind::SaveAs, out);
-    driver.ExpectMessageBox("Cannot write Ogg Vorbis file " + out + ".");
+    driver.ExpectMessageBox("Cannot write Ogg Vorbis file " + out + ": No such file or directory.");
     window().CallCommandHandler(CM_EXPORT_AUDIO);
     driver.Verify();
     EXPECT_EQ(driver.Recorded(InteractionKind::MessageBox).at(0).caption, "Error!");
