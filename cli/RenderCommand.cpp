@@ -33,8 +33,9 @@ int runRender(const std::string& name, const RenderWords& words)
     // gets it as it is copied from a private scratch file (see WavRenderer).
     // Any other name is WAV, as every name was before the other kinds came;
     // standard output has no extension and is WAV.
-    const AudioFileType type =
-        words.out == kStandardStream ? AudioFileType::Wav : audioFileTypeFor(words.out).value_or(AudioFileType::Wav);
+    const AudioFileType type = words.out == kStandardStream
+                                   ? AudioFileType::Wav
+                                   : audioFileTypeFor(words.out).value_or(AudioFileType::Wav);
     const RenderResult rendered = WavRenderer().renderInto(midi, *out, outputName(words.out), type);
     if (!rendered.ok)
         return fail(name, 1, rendered.error);
@@ -49,8 +50,9 @@ void addRenderCommand(CLI::App& program)
     CLI::App& command =
         *program.add_subcommand("render", "Render a take of the song to a WAV, FLAC or Ogg Vorbis file");
     addSongArgument(command, words->song);
-    addOutputOption(command, words->out,
-                    "the sound (FLAC for .flac, Ogg Vorbis for .ogg or .oga, WAV for .wav, any other name and -)")
+    addOutputOption(
+        command, words->out,
+        "the sound (FLAC for .flac, Ogg Vorbis for .ogg or .oga, WAV for .wav, any other name and -)")
         ->type_name("OUT.wav|OUT.flac|OUT.ogg");
     addTakeOptions(command, words->take);
     setCommandRun(command, [words, name = command.get_name()] { return runRender(name, *words); });
