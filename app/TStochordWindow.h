@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "model/SongHistory.h"
 #include "platform/TBWindow.h"
 #include "playback/AudioFile.h"
 #include "songfile/SongFile.h"
@@ -81,6 +82,12 @@ public:
     // --- Edit and Help commands ----------------------------------------
     void CmRandom();
     void CmConditional();
+    // --- Undo and Redo (TStochordWindowHistory.cpp) --------------------
+    void CmUndo();
+    void CmRedo();
+    // Every change to the song is a step of this history; New, Open and
+    // Learn start a new one.
+    const SongHistory& History() const { return history_; }
     void CmHelpIndex();
     void CmAbout();
 
@@ -104,8 +111,22 @@ protected:
 
 private:
     void SetupSongView();
+    void ChooseMode(SongMode mode);
+    // A user action named `what` has ended; records it if it changed the song.
+    void RecordStep(const std::string& what);
+    // A new history from the song as it is now.
+    void StartHistory();
+    // The song as it stands is on disk (or was let go unsaved).
+    void MarkSaved();
+    // Moves one step back or forward; with `keepMode` not onto a state of
+    // another mode (the Track View works in one). True when the song changed.
+    bool StepBack(bool keepMode);
+    bool StepForward(bool keepMode);
+    void ShowHistory();
+    TrackViewHistory TrackViewSteps();
 
     const AppServices& services_;
+    SongHistory history_;
     std::string lastSongFolder_;
     std::string lastAudioFolder_;
     SongView* view_ = nullptr;

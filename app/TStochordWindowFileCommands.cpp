@@ -46,6 +46,7 @@ void TStochordWindow::CmNew()
 
     applySongMenu(this, songMenuFor(song, SongMenuMoment::New));
     SetCaption(kUntitledCaption);
+    StartHistory();
     view_->SongReplaced();
 }
 
@@ -57,6 +58,7 @@ void TStochordWindow::CmOpen()
     // The question has been answered: the song in memory may now be dropped,
     // even if the user then cancels the dialog.
     songState().modified = false;
+    MarkSaved();
 
     std::string path(kSongFilePattern);
     if (!RunFileDialog(this, FileDialogKind::Open, path, SongFolder())) {
@@ -87,6 +89,7 @@ void TStochordWindow::OpenSongFile(const std::string& path)
 
     SetCaption(namedCaption(song.fileName));
     applySongMenu(this, songMenuFor(song, SongMenuMoment::Opened));
+    StartHistory();
     view_->SongReplaced();
 }
 
@@ -97,6 +100,7 @@ void TStochordWindow::CmSave()
     // the next New, Open or Exit still asks.
     if (WriteSongFile() == SongWriteResult::Ok) {
         song.modified = false;
+        MarkSaved();
     }
     SetCaption(namedCaption(song.fileName));
 }
@@ -114,6 +118,7 @@ void TStochordWindow::CmSaveAs()
     SetCaption(namedCaption(song.fileName));
     if (result == SongWriteResult::Ok) {
         song.modified = false;
+        MarkSaved();
     }
 }
 
@@ -163,6 +168,7 @@ void TStochordWindow::LearnMidiFile(const std::string& path)
     song.modified = true;
     SetCaption(kUntitledCaption);
     applySongMenu(this, songMenuFor(song, SongMenuMoment::Learned));
+    StartHistory();
     view_->SongReplaced();
     if (!learned.dropped.empty()) {
         MessageBox(this, learnReport(learned.dropped), kLearnReportCaption, MbIcon::Information);

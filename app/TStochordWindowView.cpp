@@ -103,6 +103,7 @@ void TStochordWindow::EditTrack(std::size_t index)
         song.tracks.insert(song.ScratchTrack);
         song.modified = true;
         applySongMenu(this, songMenuFor(song, SongMenuMoment::TrackViewUpdate));
+        RecordStep("Edit Track " + std::to_string(index + 1));
     }
     view_->SongChanged();
 }

@@ -41,8 +41,8 @@ constexpr std::uint64_t kBlocksPerReport = 32;
 
 std::string cannotWriteText(std::string_view name, AudioFileType type, const std::string& reason)
 {
-    return "Cannot write " + std::string(audioFileTypeName(type)) + " file " + std::string(name) + ": " + reason +
-           ".";
+    return "Cannot write " + std::string(audioFileTypeName(type)) + " file " + std::string(name) + ": " +
+           reason + ".";
 }
 
 std::string cannotWrite(std::string_view name, AudioFileType type, int error)
