@@ -30,7 +30,8 @@ public:
     // Renders into an output already open; the caller commits it (not after
     // a cancel). `name` is the output as messages call it ("standard output").
     RenderResult renderInto(std::string_view midi, OutputFile& out, std::string_view name,
-                            AudioFileType type = AudioFileType::Wav, const RenderProgress& progress = {}) const;
+                            AudioFileType type = AudioFileType::Wav,
+                            const RenderProgress& progress = {}) const;
     RenderResult renderFile(const std::filesystem::path& midiFile, const std::filesystem::path& wav) const;
 
 private:
