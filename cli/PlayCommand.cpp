@@ -74,7 +74,7 @@ int runPlay(const std::string& name, const PlayWords& words)
     if (const int* status = std::get_if<int>(&read))
         return *status;
     warnLeftOutTracks(name, words.song, std::get<SongState>(read));
-    const std::string midi = takeMidi(std::get<SongState>(read), words.take);
+    const std::string midi = takeMidi(std::get<SongState>(read), words.take, name);
 
     // Ctrl+C, kill, a closed terminal and every other signal that would end
     // the process are taken as events below, not as signals that end it with

@@ -24,7 +24,7 @@ int runRender(const std::string& name, const RenderWords& words)
     if (const int* status = std::get_if<int>(&read))
         return *status;
     warnLeftOutTracks(name, words.song, std::get<SongState>(read));
-    const std::string midi = takeMidi(std::get<SongState>(read), words.take);
+    const std::string midi = takeMidi(std::get<SongState>(read), words.take, name);
 
     const auto out = openOutput(name, words.out, words.song);
     if (!out)
