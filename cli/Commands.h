@@ -17,5 +17,7 @@ void addPlayCommand(CLI::App& program);
 void addLearnCommand(CLI::App& program);
 void addRollCommand(CLI::App& program);
 void addStatsCommand(CLI::App& program);
+// Hidden; does something only in the full program (cli/FullProgram.h).
+void addPngFromSvgCommand(CLI::App& program);
 
 } // namespace stochord::cli

@@ -2,6 +2,7 @@
 #include "cli/CommandOptions.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/FullProgram.h"
 
 #include "generator/TempMidiFile.h"
 #include "io/RemoveOnSignal.h"
@@ -125,8 +126,7 @@ int runPlay(const std::string& name, const PlayWords& words)
 void addPlayCommand(CLI::App& program)
 {
     auto words = std::make_shared<PlayWords>();
-    CLI::App& command = *program.add_subcommand(
-        "play", "Play a take of the song through the sound output, as Generate does, to its end");
+    CLI::App& command = *program.add_subcommand("play", kPlaySummary);
     addSongArgument(command, words->song);
     addTakeOptions(command, words->take);
     command.footer(command.get_footer() +

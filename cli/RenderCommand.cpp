@@ -2,6 +2,7 @@
 #include "cli/CommandOptions.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/FullProgram.h"
 
 #include "io/OutputFile.h"
 #include "playback/WavRenderer.h"
@@ -47,8 +48,7 @@ int runRender(const std::string& name, const RenderWords& words)
 void addRenderCommand(CLI::App& program)
 {
     auto words = std::make_shared<RenderWords>();
-    CLI::App& command =
-        *program.add_subcommand("render", "Render a take of the song to a WAV, FLAC or Ogg Vorbis file");
+    CLI::App& command = *program.add_subcommand("render", kRenderSummary);
     addSongArgument(command, words->song);
     addOutputOption(
         command, words->out,
