@@ -1,6 +1,7 @@
 // The main window's song view: set-up, editing a track from its lane, and
 // saving the picture.
 #include "app/SongView.h"
+#include "app/SongViewAccessible.h"
 #include "app/TStochordWindow.h"
 #include "app/TakeDrag.h"
 #include "app/WeightsPanel.h"
@@ -79,7 +80,10 @@ void TStochordWindow::SetupSongView()
         if (QMenu* menu = action->menu())
             QObject::connect(menu, &QMenu::aboutToShow, menu, [this] { UpdateTakeCommands(); });
     }
-    takes_.setPlayheadListener([this](std::optional<std::uint32_t> tick) { view_->SetPlayhead(tick); });
+    takes_.setPlayheadListener([this](std::optional<std::uint32_t> tick) {
+        view_->SetPlayhead(tick);
+        announcePlayhead(*view_);
+    });
     view_->SongChanged();
 }
 
