@@ -1,15 +1,16 @@
-// File, Export Take as Audio: the song view's take through the built-in
+// File, Export Take as Audio: the take through the built-in
 // synthesizer into a sound file, with a progress dialog for long takes.
 #include "app/FileCommandMessages.h"
 #include "app/SongView.h"
 #include "app/TStochordWindow.h"
+#include "app/TakeNavigator.h"
 
 #include "platform/BusyCursor.h"
 #include "platform/FileDialog.h"
 #include "platform/Look.h"
 #include "platform/MessageBox.h"
 #include "resources/CommandIds.h"
-#include "take/Take.h"
+#include "take/TakeHistory.h"
 
 #include <QElapsedTimer>
 #include <QProgressDialog>
@@ -42,8 +43,13 @@ FileDialogRequest audioFileRequest(TWindow* owner, const std::string& folder)
 
 void TStochordWindow::UpdateTakeCommands()
 {
-    const auto& take = view_->CurrentTake();
-    EnableMenuItem(CM_EXPORT_AUDIO, take && !take->midi.empty());
+    const TakeRecord* take = navigator_->Current();
+    EnableMenuItem(CM_EXPORT_AUDIO, take != nullptr && !take->midi.empty());
+}
+
+const TakeRecord* TStochordWindow::ShownTake() const
+{
+    return view_->CurrentTake() ? navigator_->Current() : nullptr;
 }
 
 void TStochordWindow::CmExportAudio()
@@ -70,10 +76,11 @@ void TStochordWindow::CmExportAudio()
 
 bool TStochordWindow::ExportTakeAudio(const std::string& path, AudioFileType type)
 {
-    // Held for the whole render: nothing may take the bytes away meanwhile.
-    const std::shared_ptr<const Take> take = view_->CurrentTake();
-    if (!take || take->midi.empty() || !services_.renderAudio)
+    // A copy for the whole render: the history may let the take go meanwhile.
+    const TakeRecord* shown = navigator_->Current();
+    if (shown == nullptr || shown->midi.empty() || !services_.renderAudio)
         return false;
+    const std::string midi = shown->midi;
 
     QProgressDialog progress(
         QStringLiteral("Writing %1...")
@@ -91,7 +98,7 @@ bool TStochordWindow::ExportTakeAudio(const std::string& path, AudioFileType typ
     std::optional<BusyCursor> busy(std::in_place);
     QElapsedTimer clock;
     clock.start();
-    const RenderResult result = services_.renderAudio(take->midi, path, type, [&](double fraction) {
+    const RenderResult result = services_.renderAudio(midi, path, type, [&](double fraction) {
         if (!progress.isVisible()) {
             if (clock.elapsed() < kProgressDelayMs)
                 return true;

@@ -48,6 +48,7 @@ void TStochordWindow::CmNew()
     SetCaption(kUntitledCaption);
     StartHistory();
     view_->SongReplaced();
+    TakesSongReplaced();
 }
 
 void TStochordWindow::CmOpen()
@@ -91,6 +92,7 @@ void TStochordWindow::OpenSongFile(const std::string& path)
     applySongMenu(this, songMenuFor(song, SongMenuMoment::Opened));
     StartHistory();
     view_->SongReplaced();
+    TakesSongReplaced();
 }
 
 void TStochordWindow::CmSave()
@@ -170,6 +172,7 @@ void TStochordWindow::LearnMidiFile(const std::string& path)
     applySongMenu(this, songMenuFor(song, SongMenuMoment::Learned));
     StartHistory();
     view_->SongReplaced();
+    TakesSongReplaced();
     if (!learned.dropped.empty()) {
         MessageBox(this, learnReport(learned.dropped), kLearnReportCaption, MbIcon::Information);
     }

@@ -16,12 +16,9 @@
 #include "resources/CommandIds.h"
 #include "take/TakeFeed.h"
 
-#include <QAction>
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPainter>
 #include <QSplitter>
 #include <QSvgGenerator>
@@ -51,7 +48,7 @@ void TStochordWindow::SetupSongView()
     splitter->setChildrenCollapsible(false);
     view_ = new SongView(songState(), splitter);
     panel_ = new WeightsPanel(splitter);
-    splitter->addWidget(view_);
+    splitter->addWidget(SetupTakes(splitter));
     splitter->addWidget(panel_);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
@@ -71,15 +68,10 @@ void TStochordWindow::SetupSongView()
     view_->SetSavePictureHandler([this] { SavePicture(); });
     takes_.setTakeListener([this](std::shared_ptr<const Take> take) {
         view_->SetTake(std::move(take));
-        UpdateTakeCommands();
+        ShowTakeState();
     });
-    new TakeDragSource(*view_, [] { return songState().fileName; });
-    // The view drops its take when the song changes under it; the menus
-    // follow when they open.
-    for (QAction* action : MenuBar() ? MenuBar()->actions() : QList<QAction*>()) {
-        if (QMenu* menu = action->menu())
-            QObject::connect(menu, &QMenu::aboutToShow, menu, [this] { UpdateTakeCommands(); });
-    }
+    new TakeDragSource(
+        *view_, [this] { return ShownTake(); }, [] { return songState().fileName; });
     takes_.setPlayheadListener([this](std::optional<std::uint32_t> tick) {
         view_->SetPlayhead(tick);
         announcePlayhead(*view_);

@@ -2,7 +2,7 @@
 
 #include "app/SongView.h"
 #include "io/ReplaceFile.h"
-#include "take/Take.h"
+#include "take/TakeHistory.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -123,7 +123,7 @@ void removeOldTakeDragFiles(const std::filesystem::path& folder, std::size_t kee
     }
 }
 
-std::unique_ptr<QMimeData> takeMimeData(const Take& take, const std::string& songFileName,
+std::unique_ptr<QMimeData> takeMimeData(const TakeRecord& take, const std::string& songFileName,
                                         const std::filesystem::path& folder)
 {
     if (take.midi.empty() || folder.empty())
@@ -139,8 +139,9 @@ std::unique_ptr<QMimeData> takeMimeData(const Take& take, const std::string& son
     return data;
 }
 
-TakeDragSource::TakeDragSource(SongView& view, std::function<std::string()> songFileName)
-    : QObject(&view), view_(view), songFileName_(std::move(songFileName))
+TakeDragSource::TakeDragSource(SongView& view, std::function<const TakeRecord*()> shownTake,
+                               std::function<std::string()> songFileName)
+    : QObject(&view), view_(view), shownTake_(std::move(shownTake)), songFileName_(std::move(songFileName))
 {
     starter_ = [this](std::unique_ptr<QMimeData> data) {
         auto* drag = new QDrag(&view_);
@@ -152,7 +153,8 @@ TakeDragSource::TakeDragSource(SongView& view, std::function<std::string()> song
 
 bool TakeDragSource::StartsDrag(QPoint point, Qt::KeyboardModifiers modifiers) const
 {
-    if (!view_.CurrentTake() || view_.CurrentTake()->midi.empty())
+    const TakeRecord* take = shownTake_ ? shownTake_() : nullptr;
+    if (take == nullptr || take->midi.empty())
         return false;
     const bool top = point.y() >= 0 && point.y() < SongView::kHeaderHeight + SongView::kRulerHeight;
     return top || (modifiers & Qt::ControlModifier);
@@ -193,8 +195,8 @@ bool TakeDragSource::eventFilter(QObject* watched, QEvent* event)
 
 void TakeDragSource::startDrag()
 {
-    const auto& take = view_.CurrentTake();
-    if (!take)
+    const TakeRecord* take = shownTake_ ? shownTake_() : nullptr;
+    if (take == nullptr)
         return;
     auto data = takeMimeData(*take, songFileName_ ? songFileName_() : std::string(), takeDragFolder());
     if (data && starter_)

@@ -15,7 +15,7 @@ class QMimeData;
 namespace stochord {
 
 class SongView;
-struct Take;
+struct TakeRecord;
 
 // The name a dragged take's file gets: "Song name - take 3.mid" from the
 // song's file name (any folder and extension dropped; "Untitled" without
@@ -31,11 +31,11 @@ std::filesystem::path takeDragFolder();
 // beyond the newest `keep`; the receiving program has read them long before.
 void removeOldTakeDragFiles(const std::filesystem::path& folder, std::size_t keep = 20);
 
-// What a drag of `take` carries: the take written as a MIDI file in `folder`
+// What a drag of `take` carries: its MIDI bytes written as a file in `folder`
 // (as `text/uri-list`) and the same bytes as `audio/midi`, so a file manager
 // copies the file and a program that reads the data needs no file. Null when
 // the take has no bytes or the file cannot be written.
-std::unique_ptr<QMimeData> takeMimeData(const Take& take, const std::string& songFileName,
+std::unique_ptr<QMimeData> takeMimeData(const TakeRecord& take, const std::string& songFileName,
                                         const std::filesystem::path& folder);
 
 // Drags the song view's take out of the window: a press in the view's top
@@ -44,8 +44,10 @@ std::unique_ptr<QMimeData> takeMimeData(const Take& take, const std::string& son
 // knows nothing of it.
 class TakeDragSource : public QObject {
 public:
-    // `songFileName` is asked for at each drag.
-    TakeDragSource(SongView& view, std::function<std::string()> songFileName);
+    // `shownTake` (the take the view shows, with its bytes; null: none) and
+    // `songFileName` are asked for at each drag.
+    TakeDragSource(SongView& view, std::function<const TakeRecord*()> shownTake,
+                   std::function<std::string()> songFileName);
 
     // What starts the drag with the data; by default QDrag, copying.
     using Starter = std::function<void(std::unique_ptr<QMimeData>)>;
@@ -61,6 +63,7 @@ private:
     void startDrag();
 
     SongView& view_;
+    std::function<const TakeRecord*()> shownTake_;
     std::function<std::string()> songFileName_;
     Starter starter_;
     std::optional<QPoint> pressAt_;

@@ -3,6 +3,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/FullProgram.h"
+#include "cli/KeepWords.h"
 
 #include "generator/TempMidiFile.h"
 #include "io/RemoveOnSignal.h"
@@ -75,7 +76,10 @@ int runPlay(const std::string& name, const PlayWords& words)
     if (const int* status = std::get_if<int>(&read))
         return *status;
     warnLeftOutTracks(name, words.song, std::get<SongState>(read));
-    const std::string midi = takeMidi(std::get<SongState>(read), words.take, name);
+    TakeChoice choice = words.take;
+    if (const int status = loadKeptTracks(name, std::get<SongState>(read), choice))
+        return status;
+    const std::string midi = takeMidi(std::get<SongState>(read), choice, name);
 
     // Ctrl+C, kill, a closed terminal and every other signal that would end
     // the process are taken as events below, not as signals that end it with
@@ -129,6 +133,7 @@ void addPlayCommand(CLI::App& program)
     CLI::App& command = *program.add_subcommand("play", kPlaySummary);
     addSongArgument(command, words->song);
     addTakeOptions(command, words->take);
+    addKeepOption(command, words->take);
     command.footer(command.get_footer() +
                    "\n\n  Ends with status 0 when the piece has ended, 1 with the reason when\n"
                    "  there is no sound, 130 after Ctrl+C (which stops the sound at once;\n"

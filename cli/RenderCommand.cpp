@@ -3,6 +3,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/FullProgram.h"
+#include "cli/KeepWords.h"
 
 #include "io/OutputFile.h"
 #include "playback/WavRenderer.h"
@@ -25,7 +26,10 @@ int runRender(const std::string& name, const RenderWords& words)
     if (const int* status = std::get_if<int>(&read))
         return *status;
     warnLeftOutTracks(name, words.song, std::get<SongState>(read));
-    const std::string midi = takeMidi(std::get<SongState>(read), words.take, name);
+    TakeChoice choice = words.take;
+    if (const int status = loadKeptTracks(name, std::get<SongState>(read), choice))
+        return status;
+    const std::string midi = takeMidi(std::get<SongState>(read), choice, name);
 
     const auto out = openOutput(name, words.out, words.song);
     if (!out)
@@ -55,6 +59,7 @@ void addRenderCommand(CLI::App& program)
         "the sound (FLAC for .flac, Ogg Vorbis for .ogg or .oga, WAV for .wav, any other name and -)")
         ->type_name("OUT.wav|OUT.flac|OUT.ogg");
     addTakeOptions(command, words->take);
+    addKeepOption(command, words->take);
     setCommandRun(command, [words, name = command.get_name()] { return runRender(name, *words); });
 }
 

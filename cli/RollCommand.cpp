@@ -55,6 +55,7 @@ void addRollCommand(CLI::App& program)
     addSongArgument(command, words->song);
     addOutputOption(command, words->out, "the picture (.svg, or .png)");
     addTakeOptions(command, words->take);
+    addKeepOption(command, words->take);
     setCommandRun(command, [words, name = command.get_name()] { return runRoll(name, *words); });
 }
 

@@ -72,7 +72,7 @@ bool writeTakeMidi(const SongState& song, const TakeChoice& choice, std::ostream
                    std::string_view progressFor)
 {
     RandomSource random = randomForTake(song, choice, progressFor);
-    return writeSongMidi(song, random, out);
+    return writeSongMidi(song, random, out, &choice.kept);
 }
 
 std::string takeMidi(const SongState& song, const TakeChoice& choice, std::string_view progressFor)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "generator/KeptTracks.h"
 #include "model/RandomSource.h"
 #include "model/SongState.h"
 
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace stochord::cli {
 
@@ -19,9 +21,14 @@ inline constexpr unsigned long kMaxTake = 10'000UL;
 // continues it, so the K-th Generate after start-up always gives the same
 // file: the take K. `draws` stands for whatever else drew from the source
 // before (each press of a preset button draws), counted in values.
+// `keep`: the --keep words as given ("T=FILE.mid"); `kept`: those tracks'
+// chunks once read from their files (see loadKeptTracks), which the take
+// writes in place of the ones it draws.
 struct TakeChoice {
     unsigned long draws = 0;
     unsigned long take = 1;
+    std::vector<std::string> keep;
+    KeptTracks kept;
 };
 
 // The random source as the take's Generate finds it after naming its

@@ -1,6 +1,7 @@
 #include "cli/TakeRead.h"
 
 #include "cli/CommandSupport.h"
+#include "cli/KeepWords.h"
 
 namespace stochord::cli {
 
@@ -24,7 +25,10 @@ std::variant<SongAndTake, int> readSongAndTake(std::string_view command, const s
         return *status;
     SongState& song = std::get<SongState>(read);
     warnLeftOutTracks(command, path, song);
-    auto take = takeFor(command, song, choice);
+    TakeChoice keeping = choice;
+    if (const int status = loadKeptTracks(command, song, keeping))
+        return status;
+    auto take = takeFor(command, song, keeping);
     if (!take)
         return 1;
     return SongAndTake{std::move(song), std::move(*take)};

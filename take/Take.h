@@ -31,9 +31,6 @@ struct Take {
     // the random source had drawn before it: `stochord-cli ... --draws N`.
     unsigned number = 0;
     std::uint32_t draws = 0;
-    // The MIDI file's bytes themselves, for handing the take on (drag, audio
-    // export); empty when the take was read from bytes it does not keep.
-    std::string midi;
 
     // The tick just after the last note of any track.
     std::uint32_t endTick() const;

@@ -2,6 +2,8 @@
 // carries, the private folder it is written into, and which presses start it.
 #include "app/TakeDrag.h"
 
+#include "take/TakeHistory.h"
+
 #include "tests/app/SongViewFixture.h"
 #include "tests/support/core/FileBytes.h"
 #include "tests/support/core/ScratchDirectory.h"
@@ -81,7 +83,7 @@ private:
 
 TEST_F(TakeDragFolderTest, MimeData_IsTheFileInAPrivateFolder_AndTheSameBytes)
 {
-    Take take;
+    TakeRecord take;
     take.number = 3;
     take.midi = std::string("MThd\0\0\0\6\0\1\0\2\0\x78", 14) + "and the tracks";
     const fs::path folder = takeDragFolder();
@@ -108,7 +110,7 @@ TEST_F(TakeDragFolderTest, MimeData_IsTheFileInAPrivateFolder_AndTheSameBytes)
     EXPECT_EQ(readBytes(file), take.midi);
 
     // A take without bytes, or no folder, gives no drag.
-    EXPECT_FALSE(takeMimeData(Take{}, "/songs/Night Walk.skd", folder));
+    EXPECT_FALSE(takeMimeData(TakeRecord{}, "/songs/Night Walk.skd", folder));
     EXPECT_FALSE(takeMimeData(take, "/songs/Night Walk.skd", {}));
 }
 
@@ -127,7 +129,7 @@ TEST_F(TakeDragFolderTest, Folder_IsMadeOwnerOnly_AndALinkInItsPlaceIsRefused)
     fs::create_directory(elsewhere);
     fs::create_directory_symlink(elsewhere, drags);
     EXPECT_EQ(takeDragFolder(), fs::path()) << "a link could lead the file anywhere";
-    Take take;
+    TakeRecord take;
     take.midi = "MThd";
     EXPECT_FALSE(takeMimeData(take, "", takeDragFolder()));
     EXPECT_TRUE(fs::is_empty(elsewhere));
@@ -176,11 +178,10 @@ protected:
     {
         TStochordWindow& window = startWith(SongMode::ModeRandom, false);
         songState().fileName = "/songs/four.skd";
-        TakeReadResult read = readTake(firstGenerateMidi(songState(), 0));
+        const std::string midi = firstGenerateMidi(songState(), 0);
+        TakeReadResult read = readTake(midi);
         ASSERT_TRUE(read.ok);
-        if (keepBytes)
-            read.take.midi = firstGenerateMidi(songState(), 0);
-        window.Takes().publishTake(std::move(read.take));
+        window.Takes().publishTake(std::move(read.take), keepBytes ? midi : std::string());
         for (QObject* child : view().children()) {
             if (auto* source = dynamic_cast<TakeDragSource*>(child))
                 source->SetStarter(
@@ -222,9 +223,9 @@ TEST_F(TakeDragSourceTest, HeaderOrCtrlInTheLanes_DragsTheTake_APlainPressInALan
     const QList<QUrl> urls = dragged.front()->urls();
     ASSERT_EQ(urls.size(), 1);
     EXPECT_EQ(urls.front().fileName(), "four - take 1.mid");
-    EXPECT_EQ(readBytes(urls.front().toLocalFile().toStdString()), view().CurrentTake()->midi);
-    EXPECT_EQ(dragged.front()->data("audio/midi").size(),
-              static_cast<qsizetype>(view().CurrentTake()->midi.size()));
+    const std::string midi = firstGenerateMidi(songState(), 0);
+    EXPECT_EQ(readBytes(urls.front().toLocalFile().toStdString()), midi);
+    EXPECT_EQ(dragged.front()->data("audio/midi").toStdString(), midi);
 
     pressAndMove(ruler, far);
     EXPECT_EQ(dragged.size(), 2u) << "the ruler belongs to the top band";
@@ -245,7 +246,7 @@ TEST_F(TakeDragSourceTest, NoTakeOrNoBytes_NoDrag)
     pressAndMove(header, 40);
     EXPECT_TRUE(dragged.empty());
 
-    press(Qt::Key_N, Qt::ControlModifier); // File New: the take goes
+    press(Qt::Key_N, Qt::ControlModifier); // File New: the view shows no take
     EXPECT_EQ(view().CurrentTake(), nullptr);
     pressAndMove(header, 40, Qt::ControlModifier);
     EXPECT_TRUE(dragged.empty());

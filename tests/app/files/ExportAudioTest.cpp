@@ -15,8 +15,6 @@
 #include "tests/support/core/TrackBuilder.h"
 
 #include <QApplication>
-#include <QMenu>
-#include <QMenuBar>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -69,16 +67,7 @@ protected:
         const std::string midi = firstGenerateMidi(songState(), 0);
         TakeReadResult read = readTake(midi);
         ASSERT_TRUE(read.ok);
-        read.take.midi = midi;
-        window().Takes().publishTake(std::move(read.take));
-    }
-
-    // The File menu opening, which brings its items up to date.
-    void openFileMenu()
-    {
-        QMenu* file = window().MenuBar()->actions().front()->menu();
-        ASSERT_NE(file, nullptr);
-        emit file->aboutToShow();
+        window().Takes().publishTake(std::move(read.take), midi);
     }
 
     ScratchDirectory dir;
@@ -89,21 +78,27 @@ private:
     std::unique_ptr<TStochordWindow> window_;
 };
 
-TEST_F(ExportAudioTest, Grayed_UntilThereIsATake_AndAgainWhenTheSongDropsIt)
+// As Export Take as MIDI: the take the history is on, also once the song's
+// tracks have changed and the view no longer shows it.
+TEST_F(ExportAudioTest, Grayed_UntilThereIsATake_ThenTheHistorysTakeEvenWhenTheSongChanged)
 {
-    openFileMenu();
     EXPECT_FALSE(window().IsMenuItemEnabled(CM_EXPORT_AUDIO));
     window().CallCommandHandler(CM_EXPORT_AUDIO); // even sent, it does nothing
     EXPECT_TRUE(driver.Record().empty());
 
     givenTake(2);
     EXPECT_TRUE(window().IsMenuItemEnabled(CM_EXPORT_AUDIO));
+    EXPECT_EQ(window().IsMenuItemEnabled(CM_EXPORT_AUDIO), window().IsMenuItemEnabled(CM_TAKE_EXPORT));
 
     songState().tracks.insert(songOfMeasures(3).tracks.at(0)); // the take's tracks are no more
     window().View()->SongChanged();
-    openFileMenu();
-    EXPECT_FALSE(window().IsMenuItemEnabled(CM_EXPORT_AUDIO));
-    EXPECT_EQ(renders_, 0);
+    EXPECT_EQ(window().View()->CurrentTake(), nullptr);
+    EXPECT_TRUE(window().IsMenuItemEnabled(CM_EXPORT_AUDIO));
+    const std::string out = (dir.path() / "changed.wav").string();
+    driver.ExpectFileDialog(FileDialogKind::SaveAs, out);
+    window().CallCommandHandler(CM_EXPORT_AUDIO);
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_EQ(renders_, 1);
 }
 
 TEST_F(ExportAudioTest, ChosenName_GivesWavFlacOrOggVorbis_AsSoxReadsThem)
@@ -201,8 +196,7 @@ TEST_F(ExportAudioTest, UnwritableFolder_IsReported_AndNoSoundInTheBuildIsSaid)
     auto silent = std::make_unique<TStochordWindow>(nullptr, "Stochord");
     const std::string midi = firstGenerateMidi(songState(), 0);
     TakeReadResult read = readTake(midi);
-    read.take.midi = midi;
-    silent->Takes().publishTake(std::move(read.take));
+    silent->Takes().publishTake(std::move(read.take), midi);
     driver.ExpectMessageBox(std::string(kExportAudioNoSound));
     silent->CallCommandHandler(CM_EXPORT_AUDIO);
 }
