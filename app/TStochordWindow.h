@@ -20,6 +20,7 @@ class LaneLockButtons;
 class SongView;
 class TakeBar;
 class TakeNavigator;
+struct TakeRecord;
 class WeightsPanel;
 
 // The main window: a gray frame whose menu leads to everything else. It owns
