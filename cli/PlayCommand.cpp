@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/FullProgram.h"
 #include "cli/KeepWords.h"
+#include "cli/TakeRead.h"
 
 #include "generator/TempMidiFile.h"
 #include "io/RemoveOnSignal.h"
@@ -79,7 +80,10 @@ int runPlay(const std::string& name, const PlayWords& words)
     TakeChoice choice = words.take;
     if (const int status = loadKeptTracks(name, std::get<SongState>(read), choice))
         return status;
-    const std::string midi = takeMidi(std::get<SongState>(read), choice, name);
+    const auto take = takeMidiFor(name, words.song, std::get<SongState>(read), choice, kMaxTakeBytesPlayed);
+    if (!take)
+        return 1;
+    const std::string& midi = *take;
 
     // Ctrl+C, kill, a closed terminal and every other signal that would end
     // the process are taken as events below, not as signals that end it with

@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/FullProgram.h"
 #include "cli/KeepWords.h"
+#include "cli/TakeRead.h"
 
 #include "io/OutputFile.h"
 #include "playback/WavRenderer.h"
@@ -29,7 +30,10 @@ int runRender(const std::string& name, const RenderWords& words)
     TakeChoice choice = words.take;
     if (const int status = loadKeptTracks(name, std::get<SongState>(read), choice))
         return status;
-    const std::string midi = takeMidi(std::get<SongState>(read), choice, name);
+    const auto take = takeMidiFor(name, words.song, std::get<SongState>(read), choice, kMaxTakeBytesPlayed);
+    if (!take)
+        return 1;
+    const std::string& midi = *take;
 
     const auto out = openOutput(name, words.out, words.song);
     if (!out)

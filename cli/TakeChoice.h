@@ -4,6 +4,8 @@
 #include "model/RandomSource.h"
 #include "model/SongState.h"
 
+#include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -43,6 +45,11 @@ RandomSource randomForTake(const SongState& song, const TakeChoice& choice,
 // writeSongMidi); false when the stream refused a byte.
 bool writeTakeMidi(const SongState& song, const TakeChoice& choice, std::ostream& out,
                    std::string_view progressFor = {});
+
+// The take's Standard MIDI File in memory when it comes to at most
+// `maxBytes`; nothing past that (and no more than that is ever held).
+std::optional<std::string> boundedTakeMidi(const SongState& song, const TakeChoice& choice,
+                                           std::size_t maxBytes, std::string_view progressFor = {});
 
 // The take's Standard MIDI File in memory.
 std::string takeMidi(const SongState& song, const TakeChoice& choice, std::string_view progressFor = {});
