@@ -33,6 +33,8 @@ public:
     void Stop() override {}
     void Close() override {}
     std::optional<std::uint32_t> CurrentTick() const override { return std::nullopt; }
+    SequencerResult Seek(std::uint32_t) override { return SequencerResult::failure(reason_); }
+    void MuteChannels(std::uint16_t) override {}
 
 private:
     std::string reason_;

@@ -156,8 +156,9 @@ bool TakeDragSource::StartsDrag(QPoint point, Qt::KeyboardModifiers modifiers) c
     const TakeRecord* take = shownTake_ ? shownTake_() : nullptr;
     if (take == nullptr || take->midi.empty())
         return false;
-    const bool top = point.y() >= 0 && point.y() < SongView::kHeaderHeight + SongView::kRulerHeight;
-    return top || (modifiers & Qt::ControlModifier);
+    // The ruler under the header seeks while a take plays; only the header drags.
+    const bool header = point.y() >= 0 && point.y() < SongView::kHeaderHeight;
+    return header || (modifiers & Qt::ControlModifier);
 }
 
 bool TakeDragSource::eventFilter(QObject* watched, QEvent* event)

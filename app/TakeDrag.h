@@ -38,8 +38,8 @@ void removeOldTakeDragFiles(const std::filesystem::path& folder, std::size_t kee
 std::unique_ptr<QMimeData> takeMimeData(const TakeRecord& take, const std::string& songFileName,
                                         const std::filesystem::path& folder);
 
-// Drags the song view's take out of the window: a press in the view's top
-// band (the header and the ruler), or in the lanes with Ctrl held, followed by
+// Drags the song view's take out of the window: a press in the view's header
+// line, or anywhere in the view with Ctrl held, followed by
 // a move of the drag distance. Watches the view's events; the view itself
 // knows nothing of it.
 class TakeDragSource : public QObject {

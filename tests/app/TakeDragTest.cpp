@@ -207,7 +207,7 @@ protected:
     std::vector<std::unique_ptr<QMimeData>> dragged;
 };
 
-TEST_F(TakeDragSourceTest, HeaderOrCtrlInTheLanes_DragsTheTake_APlainPressInALaneSelects)
+TEST_F(TakeDragSourceTest, HeaderOrCtrl_DragsTheTake_APlainPressInALaneSelects)
 {
     startWithTake();
     const int far = QApplication::startDragDistance() + 4;
@@ -228,7 +228,9 @@ TEST_F(TakeDragSourceTest, HeaderOrCtrlInTheLanes_DragsTheTake_APlainPressInALan
     EXPECT_EQ(dragged.front()->data("audio/midi").toStdString(), midi);
 
     pressAndMove(ruler, far);
-    EXPECT_EQ(dragged.size(), 2u) << "the ruler belongs to the top band";
+    EXPECT_EQ(dragged.size(), 1u) << "the ruler seeks while a take plays";
+    pressAndMove(ruler, far, Qt::ControlModifier);
+    EXPECT_EQ(dragged.size(), 2u);
 
     pressAndMove(lane, far);
     EXPECT_EQ(dragged.size(), 2u) << "a plain drag in the lanes is no take drag";
