@@ -177,6 +177,7 @@ protected:
     void startWithTake(bool keepBytes = true)
     {
         TStochordWindow& window = startWith(SongMode::ModeRandom, false);
+        window.Widget()->resize(760, 1000); // room for every lane above the weights panel
         songState().fileName = "/songs/four.skd";
         const std::string midi = firstGenerateMidi(songState(), 0);
         TakeReadResult read = readTake(midi);
@@ -214,6 +215,7 @@ TEST_F(TakeDragSourceTest, HeaderOrCtrl_DragsTheTake_APlainPressInALaneSelects)
     const QPoint header(view().width() / 2, SongView::kHeaderHeight / 2);
     const QPoint ruler(view().width() / 3, SongView::kHeaderHeight + SongView::kRulerHeight / 2);
     const QPoint lane = view().LaneRect(2).center();
+    ASSERT_TRUE(view().rect().contains(lane)) << "the lane is in sight";
 
     pressAndMove(header, 2);
     EXPECT_TRUE(dragged.empty()) << "a move shorter than the drag distance is a click";
