@@ -130,6 +130,8 @@ RenderResult WavRenderer::renderInto(std::string_view midi, OutputFile& out, std
     if (out.replacing())
         return renderToFile(midi, out.writingPath(), name, type, progress);
 
+    // Made and watched with the terminating signals held back (see OutputFile).
+    std::optional<TerminatingSignalsHeld> held(std::in_place);
     ScratchSound scratch{TempMidiFile::create(TempMidiFile::defaultDirectory(), 0), {}, {}};
     if (!scratch.created.file)
         return failed("Cannot make room for the sound in the temporary folder: " + scratch.created.error +
@@ -137,6 +139,7 @@ RenderResult WavRenderer::renderInto(std::string_view midi, OutputFile& out, std
     const TempMidiFile& file = *scratch.created.file;
     scratch.watchedName = file.path().string();
     scratch.watch.emplace(scratch.watchedName);
+    held.reset();
     RenderResult result = renderToFile(midi, file.path(), name, type, progress);
     if (!result.ok)
         return result;
