@@ -2,13 +2,21 @@
 
 #include "dialogs/TrackViewHistory.h"
 #include "platform/PlatformServices.h"
+#include "playback/AudioFile.h"
 #include "playback/Sequencer.h"
 
+#include <filesystem>
 #include <functional>
+#include <string_view>
 
 namespace stochord {
 
 class TWindow;
+
+// Renders a take's MIDI bytes to a sound file of `type` at `out` through the
+// built-in synthesizer, telling `progress` how far it has come.
+using AudioRenderer = std::function<RenderResult(std::string_view midi, const std::filesystem::path& out,
+                                                 AudioFileType type, const RenderProgress& progress)>;
 
 // Everything the program plugs into its layers, built once in main() and
 // handed to the application object; tests build their own. Empty members
@@ -22,6 +30,8 @@ struct AppServices {
     // main window; empty: the Track View whose Generate generates the
     // program's song and plays it through `sequencers`.
     std::function<void(TWindow& mainWindow)> openTrackView;
+    // What File, Export Take as Audio renders with; empty: the build has no sound.
+    AudioRenderer renderAudio;
 };
 
 // All members empty, for windows made without an application object.

@@ -90,6 +90,25 @@ public:
         return session_->makeSequencer();
     }
 
+    RenderResult renderAudio(std::string_view midi, const std::filesystem::path& out, AudioFileType type,
+                             const RenderProgress& progress)
+    {
+        start();
+        SoundSession* session = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            loaded_.wait(lock, [this] { return done_; });
+            if (session_ == nullptr) {
+                RenderResult failed;
+                failed.error = result_.reason;
+                return failed;
+            }
+            session = session_.get();
+        }
+        // The session stays until the loader goes, which outlives every window.
+        return session->renderAudio(midi, out, type, progress);
+    }
+
 private:
     void load()
     {
@@ -167,6 +186,18 @@ void watchForTheWindow()
     QTimer::singleShot(2000, &StartWhenShown::start);
 }
 
+// The one loader of the run: the sequencers and the audio export share it,
+// and it lives as long as they do.
+std::shared_ptr<SoundLoader> programLoader()
+{
+    if (auto loader = pendingLoader().lock())
+        return loader;
+    auto loader = std::make_shared<SoundLoader>();
+    pendingLoader() = loader;
+    qAddPreRoutine(&watchForTheWindow);
+    return loader;
+}
+
 } // namespace
 
 // One synthesizer for the whole run, in the sound module, loaded on a thread
@@ -176,9 +207,7 @@ void watchForTheWindow()
 // dialog's line shows it.
 SequencerFactory programSequencers()
 {
-    auto loader = std::make_shared<SoundLoader>();
-    pendingLoader() = loader;
-    qAddPreRoutine(&watchForTheWindow);
+    auto loader = programLoader();
     return [loader]() -> std::shared_ptr<Sequencer> {
         loader->start();
         if (loader->isLoading()) {
@@ -186,6 +215,21 @@ SequencerFactory programSequencers()
             return loader->makeSequencer();
         }
         return loader->makeSequencer();
+    };
+}
+
+// Export renders in the module as well, once it has been loaded (the busy
+// cursor while it loads, as for a Generate that comes first).
+AudioRenderer programAudioRenderer()
+{
+    auto loader = programLoader();
+    return [loader](std::string_view midi, const std::filesystem::path& out, AudioFileType type,
+                    const RenderProgress& progress) {
+        if (loader->isLoading()) {
+            const BusyCursor busy;
+            return loader->renderAudio(midi, out, type, progress);
+        }
+        return loader->renderAudio(midi, out, type, progress);
     };
 }
 

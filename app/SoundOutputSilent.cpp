@@ -9,4 +9,9 @@ SequencerFactory programSequencers()
     return [] { return std::make_shared<SilentSequencer>(); };
 }
 
+AudioRenderer programAudioRenderer()
+{
+    return {};
+}
+
 } // namespace stochord

@@ -81,6 +81,7 @@ int main(int argc, char** argv)
     services.platform.help = std::make_shared<stochord::StochordHelpEngine>(
         [search] { return stochord::findHelpFile(stochord::helpFileCandidates(search)); });
     services.sequencers = stochord::programSequencers();
+    services.renderAudio = stochord::programAudioRenderer();
 
     stochord::TStochordApp application(qtArgc, qtArgv, song, std::move(services));
     return application.Run();

@@ -3,6 +3,7 @@
 #include "playback/FluidSynthSequencer.h"
 #include "playback/SoundSession.h"
 #include "playback/SynthHost.h"
+#include "playback/WavRenderer.h"
 
 #include <memory>
 
@@ -15,6 +16,11 @@ public:
     std::shared_ptr<Sequencer> makeSequencer() override
     {
         return std::make_shared<FluidSynthSequencer>(host_);
+    }
+    RenderResult renderAudio(std::string_view midi, const std::filesystem::path& out, AudioFileType type,
+                             const RenderProgress& progress) override
+    {
+        return WavRenderer().render(midi, out, type, progress);
     }
 
 private:

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "playback/AudioFile.h"
 #include "playback/Sequencer.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace stochord {
 
@@ -19,6 +22,11 @@ public:
     virtual SequencerResult load() = 0;
     // A sequencer on the synthesizer for one play dialog.
     virtual std::shared_ptr<Sequencer> makeSequencer() = 0;
+    // Renders a take's MIDI bytes into a sound file of `type` through a
+    // synthesizer of its own with the same SoundFont, as fast as it can
+    // (File, Export Take as Audio).
+    virtual RenderResult renderAudio(std::string_view midi, const std::filesystem::path& out,
+                                     AudioFileType type, const RenderProgress& progress) = 0;
 };
 
 // The module's one entry point, found by this name.

@@ -13,6 +13,7 @@ inline constexpr int CM_HELPINDEX = 110;
 inline constexpr int CM_ABOUT = 111;
 inline constexpr int CM_CONDITIONAL = 113;
 inline constexpr int CM_LEARN_MIDI = 114;
+inline constexpr int CM_EXPORT_AUDIO = 125;
 inline constexpr int CM_UNDO = 120;
 inline constexpr int CM_REDO = 121;
 // The Take menu.
