@@ -221,7 +221,8 @@ bool writeMidiTo(OutputFile& out, const SongState& song, RandomSource& random, c
 {
     // A device or standard output is never positioned (opened for appending,
     // a seek back would not be obeyed): the writer then holds each track
-    // chunk until its length is known, never the whole take.
+    // chunk until its length is known, never the whole take. A file being
+    // replaced may be positioned, for a chunk too large to hold.
     std::optional<FdStreamBuf> seekable;
     std::optional<StreamOnlyBuffer> streamOnly;
     FdStreamBuf& buffer = out.replacing() ? seekable.emplace(out.fd())
@@ -241,7 +242,11 @@ int writeTakeOutput(std::string_view command, const std::string& path, const Son
     RandomSource random = randomForTake(song, choice, command);
     return writeOutputWith(
         command, path,
-        [&song, &random, &choice](OutputFile& out) { return writeMidiTo(out, song, random, &choice.kept); },
+        [&song, &random, &choice](OutputFile& out) {
+            // The same words write the same take again: no need to wait for the disk.
+            out.setReproducible();
+            return writeMidiTo(out, song, random, &choice.kept);
+        },
         input);
 }
 

@@ -25,6 +25,8 @@ void MidiWriter::writeBytes(const std::uint8_t* bytes, std::size_t size)
         return;
     if (holding_) {
         held_.append(reinterpret_cast<const char*>(bytes), size);
+        if (held_.size() > kHoldLimit && lengthField_ != std::ostream::pos_type(-1))
+            stopHolding();
         return;
     }
     std::streambuf* buffer = out_.rdbuf();
@@ -94,13 +96,20 @@ void MidiWriter::beginTrackChunk()
 {
     writeText("MTrk");
     lengthField_ = bad_ ? std::ostream::pos_type(-1) : out_.tellp();
-    if (!bad_ && lengthField_ == std::ostream::pos_type(-1)) {
-        holding_ = true;
-        held_.clear();
-    } else {
-        writeBigEndian(0, 4);
-    }
+    holding_ = !bad_;
+    held_.clear();
     byteCount_ = 0;
+}
+
+void MidiWriter::stopHolding()
+{
+    holding_ = false;
+    const std::uint32_t held = byteCount_;
+    std::string bytes;
+    bytes.swap(held_); // and give its memory back once written
+    writeBigEndian(0, 4);
+    writeBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    byteCount_ = held;
 }
 
 void MidiWriter::endTrackChunk()

@@ -63,7 +63,12 @@ public:
     // brought to the nearest ones the event can carry.
     void writeTimeSignatureEvent(std::uint32_t delta, unsigned numerator, unsigned denominator);
 
-    // "MTrk" and a zero length that endTrackChunk fills in; chunks do not nest.
+    // "MTrk" and the chunk's length, which endTrackChunk knows. A chunk is
+    // held in memory and written whole, length first; one that grows past
+    // kHoldLimit on a stream that can be positioned is written on with a zero
+    // length that endTrackChunk goes back to fill in (a stream that cannot be
+    // positioned holds the whole chunk). Chunks do not nest.
+    static constexpr std::size_t kHoldLimit = 1 << 20;
     void beginTrackChunk();
     void endTrackChunk();
 
@@ -75,10 +80,12 @@ public:
 
 private:
     void markBad();
+    // Writes the held part of a large chunk with a zero length to fill in later.
+    void stopHolding();
 
     std::ostream& out_;
     std::uint32_t byteCount_ = 0;
-    std::ostream::pos_type lengthField_ = -1;
+    std::ostream::pos_type lengthField_ = -1; // where the open chunk's length goes; -1: cannot be positioned
     bool bad_ = false;
     bool holding_ = false; // the open chunk's events go to held_
     std::string held_;

@@ -70,6 +70,14 @@ FdStreamBuf::pos_type FdStreamBuf::seekoff(off_type offset, std::ios_base::seekd
 {
     if ((which & std::ios_base::out) == 0)
         return pos_type(off_type(-1));
+    if (offset == 0 && dir == std::ios_base::cur) {
+        // Where the next byte goes (tellp): the bytes still buffered count, and
+        // need not be written out first.
+        const off_t written = ::lseek(fd_, 0, SEEK_CUR);
+        if (written < 0)
+            return pos_type(off_type(-1));
+        return pos_type(static_cast<off_type>(written) + (pptr() - pbase()));
+    }
     const int whence = dir == std::ios_base::beg ? SEEK_SET : dir == std::ios_base::cur ? SEEK_CUR : SEEK_END;
     return seekTo(offset, whence);
 }

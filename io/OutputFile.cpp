@@ -234,7 +234,7 @@ FileWriteResult OutputFile::commit()
         committed_ = true;
         return result_;
     }
-    if (!syncFile(operations_, fd_.get()) || operations_.close(fd_.release()) != 0) {
+    if ((!reproducible_ && !syncFile(operations_, fd_.get())) || operations_.close(fd_.release()) != 0) {
         fail(FileWriteResult::WriteFailed, errno);
         removeTemporary();
         return result_;
@@ -247,7 +247,8 @@ FileWriteResult OutputFile::commit()
     temporary_.clear();
     watch_.reset();
     committed_ = true;
-    syncDirectory(operations_, target_.has_parent_path() ? target_.parent_path() : ".");
+    if (!reproducible_)
+        syncDirectory(operations_, target_.has_parent_path() ? target_.parent_path() : ".");
     return result_;
 }
 

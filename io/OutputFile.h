@@ -72,6 +72,12 @@ public:
     // place; closes a device or FIFO. Ok, or WriteFailed with the reason.
     FileWriteResult commit();
 
+    // For an output the same words make again byte for byte (a take): the
+    // replace stays all or nothing, but commit() does not wait for the disk.
+    // A crash soon after may leave the take to be made again; a song file
+    // never takes this.
+    void setReproducible() { reproducible_ = true; }
+
     FileWriteResult result() const { return result_; }
     // The errno of the failure; 0 when the reason is no system error.
     int error() const { return error_; }
@@ -86,6 +92,7 @@ private:
 
     FileOperations& operations_;
     bool standardOutput_ = false;
+    bool reproducible_ = false;
     UniqueFd fd_;
     std::filesystem::path target_;
     std::filesystem::path temporary_;

@@ -186,16 +186,16 @@ TEST(MidiWriter, RefusedBytes_AreStillCountedAndLeaveTheStreamBad)
     std::ostream out(&buffer);
     MidiWriter writer(out);
 
-    writer.beginTrackChunk();       // 8 bytes taken
-    writer.writeTempoEvent(0, 120); // the stream refuses from its third byte
+    writer.beginTrackChunk(); // "MTrk" taken; the chunk is held until its end
+    writer.writeTempoEvent(0, 120);
     writer.writeTimeSignatureEvent(0, 4, 4);
     const std::uint32_t countBeforeEnd = writer.byteCount();
-    writer.endTrackChunk();
+    writer.endTrackChunk(); // its length and first two bytes taken, then refused
 
     EXPECT_EQ(countBeforeEnd, 15u);
     EXPECT_TRUE(writer.bad());
     EXPECT_TRUE(out.bad());
-    EXPECT_EQ(hex(buffer.taken), hex(text("MTrk") + bytes({0x00, 0x00, 0x00, 0x00, 0x00, 0xFF})));
+    EXPECT_EQ(hex(buffer.taken), hex(text("MTrk") + bytes({0x00, 0x00, 0x00, 0x0F, 0x00, 0xFF})));
 }
 
 TEST(MidiWriter, WriteBytes_GoInOrderAndAreCountedAlsoWhenRefused)
@@ -262,6 +262,39 @@ TEST(MidiWriter, TrackChunks_OnAnUnseekableStream_AreHeldAndWrittenWhole)
               hex(text("MThd") + "MTrk" + bytes({0, 0, 0, 19, 0x00, 0xFF, 0x03, 0x04}) + "Bass" +
                   bytes({0x00, 0x90, 0x3C, 0x50, 0x1E, 0x3C, 0x00}) + bytes({0x00, 0xFF, 0x2F, 0x00}) +
                   "MTrk" + bytes({0, 0, 0, 4, 0x00, 0xFF, 0x2F, 0x00})));
+}
+
+// A chunk past what is held is written on with a zero length that the end
+// fills in, where the stream can be positioned: the same bytes either way.
+TEST(MidiWriter, AChunkLargerThanIsHeld_GivesTheSameBytesOnBothKindsOfStream)
+{
+    const std::string events(MidiWriter::kHoldLimit + 1000, '\x11');
+    const auto write = [&events](MidiWriter& writer) {
+        writer.beginTrackChunk();
+        for (std::size_t at = 0; at < events.size(); at += 4096) {
+            const std::size_t size = std::min<std::size_t>(4096, events.size() - at);
+            writer.writeBytes(reinterpret_cast<const std::uint8_t*>(events.data() + at), size);
+        }
+        writer.endTrackChunk();
+    };
+    std::stringstream seekable;
+    MidiWriter onSeekable(seekable);
+    write(onSeekable);
+    UnseekableBuffer buffer;
+    std::ostream unseekable(&buffer);
+    MidiWriter onUnseekable(unseekable);
+    write(onUnseekable);
+
+    EXPECT_FALSE(onSeekable.bad());
+    EXPECT_FALSE(onUnseekable.bad());
+    const std::uint32_t length = static_cast<std::uint32_t>(events.size());
+    const std::string expected =
+        "MTrk" +
+        bytes({static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
+               static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)}) +
+        events;
+    EXPECT_TRUE(seekable.str() == expected) << "seekable: " << hex(seekable.str().substr(0, 12));
+    EXPECT_TRUE(buffer.str() == expected) << "unseekable: " << hex(buffer.str().substr(0, 12));
 }
 
 // Refused while a chunk is held: counted, and bad once the chunk goes out.
