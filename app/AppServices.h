@@ -4,9 +4,11 @@
 #include "playback/Sequencer.h"
 
 #include <functional>
+#include <memory>
 
 namespace stochord {
 
+class ProgramSettings;
 class TWindow;
 
 // Everything the program plugs into its layers, built once in main() and
@@ -21,6 +23,12 @@ struct AppServices {
     // main window; empty: the Track View whose Generate generates the
     // program's song and plays it through `sequencers`.
     std::function<void(TWindow& mainWindow)> openTrackView;
+    // Edit, "Sound Output...": runs the dialog over the main window and puts
+    // its choice into force; empty: the command says there is no choice.
+    std::function<void(TWindow& mainWindow)> chooseSoundOutput;
+    // What the program remembers between runs (window place, last folders);
+    // empty: nothing is remembered, as in tests.
+    std::shared_ptr<ProgramSettings> settings;
 };
 
 // All members empty, for windows made without an application object.

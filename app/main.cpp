@@ -1,6 +1,8 @@
 // The desktop program: the main window, or a clear line when it cannot start.
 #include "app/AppServices.h"
 #include "app/HelpFileLocation.h"
+#include "app/ProgramSettings.h"
+#include "app/QuitOnSignal.h"
 #include "app/SoundOutput.h"
 #include "app/StartupOptions.h"
 #include "app/StochordHelpEngine.h"
@@ -77,8 +79,14 @@ int main(int argc, char** argv)
     stochord::AppServices services;
     services.platform.help = std::make_shared<stochord::StochordHelpEngine>(
         [search] { return stochord::findHelpFile(stochord::helpFileCandidates(search)); });
-    services.sequencers = stochord::programSequencers();
+    services.settings = std::make_shared<stochord::ProgramSettings>();
+    stochord::ProgramSound sound = stochord::programSound(services.settings);
+    services.sequencers = std::move(sound.sequencers);
+    services.chooseSoundOutput = std::move(sound.chooseOutput);
 
     stochord::TStochordApp application(qtArgc, qtArgv, song, std::move(services));
+    // Ended by a signal, the program still closes what plays: every note sent
+    // to a MIDI port gets its note-off.
+    const stochord::QuitOnSignal quitOnSignal({SIGINT, SIGTERM, SIGHUP});
     return application.Run();
 }

@@ -48,6 +48,11 @@ public:
 
     // The MIDI file tick played so far; nullopt when nothing plays.
     virtual std::optional<std::uint32_t> CurrentTick() const = 0;
+
+    // Why the last Play stopped before the end of the piece by itself (the
+    // port it played to went away), in one line naming what went; empty when
+    // it did not. The completion notice comes then too: read this in it.
+    virtual std::string Interruption() const { return {}; }
 };
 
 // Makes the sequencer each play dialog drives. Shared, so that a test can keep

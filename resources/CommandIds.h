@@ -13,6 +13,7 @@ inline constexpr int CM_HELPINDEX = 110;
 inline constexpr int CM_ABOUT = 111;
 inline constexpr int CM_CONDITIONAL = 113;
 inline constexpr int CM_LEARN_MIDI = 114;
+inline constexpr int CM_SOUND_OUTPUT = 115;
 
 // Sent by the conditional track dialog's key group when a key box changes.
 inline constexpr int CM_KEYCLICKED = 31666;
@@ -28,6 +29,7 @@ inline constexpr int DLG_CONDITIONAL_TRACK = 406;
 inline constexpr int DLG_CONDITIONAL_RHYTHM = 407;
 inline constexpr int DLG_NOTE_EDIT = 408;
 inline constexpr int DLG_TRANSITION_GRID = 409;
+inline constexpr int DLG_SOUND_OUTPUT = 410;
 inline constexpr int DLG_FILE_OPEN = 32512;
 inline constexpr int DLG_FILE_SAVE_AS = 32513;
 

@@ -46,5 +46,6 @@ DialogTemplate noteEditDialog();
 DialogTemplate transitionGridDialog();
 DialogTemplate fileOpenDialog();
 DialogTemplate fileSaveAsDialog();
+DialogTemplate soundOutputDialog();
 
 } // namespace stochord::res::detail

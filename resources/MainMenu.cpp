@@ -23,6 +23,7 @@ const MenuTemplate& mainMenuTemplate()
              {
                  {CM_RANDOM, "&Random Probabilities...\tCtrl+R"},
                  {CM_CONDITIONAL, "Conditional &Probabilities...\tCtrl+P"},
+                 {CM_SOUND_OUTPUT, "&Sound Output..."},
              }},
             {"&Help",
              {

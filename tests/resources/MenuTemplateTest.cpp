@@ -28,6 +28,7 @@ TEST(MainMenuTemplate, HoldsEveryItemInOrderWithItsTextAndStartState)
         {"&File", 109, "E&xit\tAlt+F4", false},
         {"&Edit", 103, "&Random Probabilities...\tCtrl+R", false},
         {"&Edit", 113, "Conditional &Probabilities...\tCtrl+P", false},
+        {"&Edit", 115, "&Sound Output...", false},
         {"&Help", 110, "&Index\tF1", false},
         {"&Help", 111, "&About Stochord...", false},
     };
