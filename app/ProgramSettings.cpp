@@ -20,7 +20,8 @@ std::string read(const QSettings& settings, const char* key)
 } // namespace
 
 ProgramSettings::ProgramSettings()
-    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Stochord", "Stochord"))
+    : settings_(
+          std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "Stochord", "Stochord"))
 {
 }
 
@@ -35,7 +36,7 @@ SoundOutputSetting ProgramSettings::soundOutput() const
 {
     SoundOutputSetting setting;
     setting.kind = read(*settings_, "sound/output") == "midi-port" ? SoundOutputSetting::Kind::MidiPort
-                                                                  : SoundOutputSetting::Kind::BuiltIn;
+                                                                   : SoundOutputSetting::Kind::BuiltIn;
     setting.soundFont = read(*settings_, "sound/soundFont");
     setting.audioDriver = read(*settings_, "sound/audioDriver");
     setting.portApi = read(*settings_, "sound/portApi") == "alsa" ? "alsa" : "jack";

@@ -49,7 +49,8 @@ std::shared_ptr<SynthHost> makeHost(const SoundOutputSetting& setting)
 void followSetting(SoundState& state)
 {
     const auto& want = state.current;
-    if (state.host && want.soundFont == state.hostFor.soundFont && want.audioDriver == state.hostFor.audioDriver)
+    if (state.host && want.soundFont == state.hostFor.soundFont &&
+        want.audioDriver == state.hostFor.audioDriver)
         return;
     state.host = makeHost(want);
     state.hostFor = want;
@@ -84,7 +85,8 @@ void fallBackWhenGone(SoundOutputSetting& setting)
     const auto there = destinationsNow();
     if (std::find(there.begin(), there.end(), setting.destination) != there.end())
         return;
-    std::fprintf(stderr, "stochord: The MIDI port %s is not there; playing through the built-in synthesizer.\n",
+    std::fprintf(stderr,
+                 "stochord: The MIDI port %s is not there; playing through the built-in synthesizer.\n",
                  setting.destination.c_str());
     setting.kind = SoundOutputSetting::Kind::BuiltIn;
 }

@@ -61,7 +61,8 @@ void TStochordWindow::SetupWindow()
     TBWindow::SetupWindow();
     // The size and place of the last run; the first run keeps the creation geometry.
     if (const auto& settings = services_.settings) {
-        if (const QByteArray geometry = settings->windowGeometry(); !geometry.isEmpty() && Widget() != nullptr)
+        if (const QByteArray geometry = settings->windowGeometry();
+            !geometry.isEmpty() && Widget() != nullptr)
             Widget()->restoreGeometry(geometry);
         lastSongFolder_ = settings->folder("songs");
         lastMidiExportFolder() = settings->folder("midi-export");

@@ -13,6 +13,7 @@ namespace stochord::cli {
 // lists it: the whole line, or a part after "API:" that only one has); when
 // none or several match, prints a usage line naming what is there and gives
 // status 2.
-std::variant<std::shared_ptr<Sequencer>, int> portSequencer(std::string_view command, const std::string& words);
+std::variant<std::shared_ptr<Sequencer>, int> portSequencer(std::string_view command,
+                                                            const std::string& words);
 
 } // namespace stochord::cli

@@ -8,7 +8,8 @@
 
 namespace stochord::cli {
 
-std::variant<std::shared_ptr<Sequencer>, int> portSequencer(std::string_view command, const std::string& words)
+std::variant<std::shared_ptr<Sequencer>, int> portSequencer(std::string_view command,
+                                                            const std::string& words)
 {
     const std::vector<MidiDestination> there = listMidiDestinations();
     if (const auto found = findMidiDestination(words, there))

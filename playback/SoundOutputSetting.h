@@ -10,8 +10,8 @@ struct SoundOutputSetting {
     enum class Kind { BuiltIn, MidiPort };
 
     Kind kind = Kind::BuiltIn;
-    std::string soundFont;   // empty: the standard one
-    std::string audioDriver; // empty: automatic (each in turn)
+    std::string soundFont;        // empty: the standard one
+    std::string audioDriver;      // empty: automatic (each in turn)
     std::string portApi = "jack"; // our own port's API: "jack" or "alsa"
     std::string destination;      // "API:NAME" to connect to; empty: our own port only
 

@@ -120,7 +120,8 @@ void TSoundOutputDialog::RefreshDestinations()
     auto* list = ControlAs<TListBox>(kDestinations);
     const std::string chosen = list->GetSelIndex() >= 0 ? list->GetSelString() : setting_.destination;
     list->ClearList();
-    std::vector<std::string> there = choices_.destinations ? choices_.destinations() : std::vector<std::string>{};
+    std::vector<std::string> there =
+        choices_.destinations ? choices_.destinations() : std::vector<std::string>{};
     for (const std::string& destination : there) {
         const int at = list->AddString(destination);
         if (destination == chosen)
@@ -131,8 +132,9 @@ void TSoundOutputDialog::RefreshDestinations()
 bool TSoundOutputDialog::CanClose()
 {
     SoundOutputSetting taken;
-    taken.kind = ControlAs<TRadioButton>(kMidiOutput)->GetCheck() == kChecked ? SoundOutputSetting::Kind::MidiPort
-                                                                                : SoundOutputSetting::Kind::BuiltIn;
+    taken.kind = ControlAs<TRadioButton>(kMidiOutput)->GetCheck() == kChecked
+                     ? SoundOutputSetting::Kind::MidiPort
+                     : SoundOutputSetting::Kind::BuiltIn;
     taken.soundFont = soundFont_;
     const auto* driver = ControlAs<TComboBox>(kDriver);
     taken.audioDriver = driver->GetSelIndex() > 0 ? driver->GetString(driver->GetSelIndex()) : std::string();

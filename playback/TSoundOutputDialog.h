@@ -16,8 +16,8 @@ namespace stochord {
 class TSoundOutputDialog : public TDialog {
 public:
     struct Choices {
-        std::vector<std::string> audioDrivers;              // without "automatic"
-        std::string standardSoundFont;                      // what an empty SoundFont means
+        std::vector<std::string> audioDrivers;                  // without "automatic"
+        std::string standardSoundFont;                          // what an empty SoundFont means
         std::function<std::vector<std::string>()> destinations; // "API:NAME", now
     };
 

@@ -87,7 +87,8 @@ SequencerResult AlsaMidiSequencer::Open(const std::filesystem::path& midiFile)
         return SequencerResult::failure(read.reason);
     seq_ = openSequencer();
     if (seq_ == nullptr)
-        return SequencerResult::failure("The ALSA sequencer cannot be opened, so there is no MIDI port to play to.");
+        return SequencerResult::failure(
+            "The ALSA sequencer cannot be opened, so there is no MIDI port to play to.");
     snd_seq_set_client_name(seq_, kOwnPortName);
     port_ = snd_seq_create_simple_port(seq_, kOwnPortName, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
                                        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
@@ -148,11 +149,13 @@ bool AlsaMidiSequencer::queueEvent(const TimedMidiEvent& event, bool direct)
         ev.queue = SND_SEQ_QUEUE_DIRECT;
     } else {
         const double whole = std::floor(event.seconds);
-        ev.flags = static_cast<unsigned char>((ev.flags & ~SND_SEQ_TIME_STAMP_MASK & ~SND_SEQ_TIME_MODE_MASK) |
-                                              SND_SEQ_TIME_STAMP_REAL | SND_SEQ_TIME_MODE_ABS);
+        ev.flags =
+            static_cast<unsigned char>((ev.flags & ~SND_SEQ_TIME_STAMP_MASK & ~SND_SEQ_TIME_MODE_MASK) |
+                                       SND_SEQ_TIME_STAMP_REAL | SND_SEQ_TIME_MODE_ABS);
         ev.queue = static_cast<unsigned char>(queue_);
         ev.time.time.tv_sec = static_cast<unsigned>(whole);
-        ev.time.time.tv_nsec = static_cast<unsigned>(std::llround((event.seconds - whole) * 1e9) % 1000000000);
+        ev.time.time.tv_nsec =
+            static_cast<unsigned>(std::llround((event.seconds - whole) * 1e9) % 1000000000);
     }
     const auto channel = static_cast<unsigned char>(event.bytes[0] & 0x0F);
     const std::uint8_t a = event.bytes[1];
@@ -170,14 +173,29 @@ bool AlsaMidiSequencer::queueEvent(const TimedMidiEvent& event, bool direct)
         ev.data.control.value = value;
     };
     switch (event.bytes[0] & 0xF0) {
-    case 0x80: note(SND_SEQ_EVENT_NOTEOFF); break;
-    case 0x90: note(SND_SEQ_EVENT_NOTEON); break;
-    case 0xA0: note(SND_SEQ_EVENT_KEYPRESS); break;
-    case 0xB0: control(SND_SEQ_EVENT_CONTROLLER, a, b); break;
-    case 0xC0: control(SND_SEQ_EVENT_PGMCHANGE, 0, a); break;
-    case 0xD0: control(SND_SEQ_EVENT_CHANPRESS, 0, a); break;
-    case 0xE0: control(SND_SEQ_EVENT_PITCHBEND, 0, ((b << 7) | a) - 8192); break;
-    default: return true;
+    case 0x80:
+        note(SND_SEQ_EVENT_NOTEOFF);
+        break;
+    case 0x90:
+        note(SND_SEQ_EVENT_NOTEON);
+        break;
+    case 0xA0:
+        note(SND_SEQ_EVENT_KEYPRESS);
+        break;
+    case 0xB0:
+        control(SND_SEQ_EVENT_CONTROLLER, a, b);
+        break;
+    case 0xC0:
+        control(SND_SEQ_EVENT_PGMCHANGE, 0, a);
+        break;
+    case 0xD0:
+        control(SND_SEQ_EVENT_CHANPRESS, 0, a);
+        break;
+    case 0xE0:
+        control(SND_SEQ_EVENT_PITCHBEND, 0, ((b << 7) | a) - 8192);
+        break;
+    default:
+        return true;
     }
     return snd_seq_event_output(seq_, &ev) >= 0;
 }
@@ -232,7 +250,8 @@ void AlsaMidiSequencer::feed(std::stop_token stop)
             std::lock_guard lock(seqMutex_);
             if (!destinationThere()) {
                 silence();
-                ended = "The MIDI port alsa:" + options_.connectTo.value_or("") + " went away; playback stopped.";
+                ended =
+                    "The MIDI port alsa:" + options_.connectTo.value_or("") + " went away; playback stopped.";
                 break;
             }
             const double now = queueSeconds();

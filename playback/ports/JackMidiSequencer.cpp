@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace stochord {
@@ -22,9 +23,18 @@ using namespace std::chrono_literals;
 constexpr auto kSilenceWait = 2s;
 constexpr auto kWatchInterval = 5ms;
 
-// Never a server of its own: the user's is used, or none.
+void quiet(const char*) {}
+
+// Never a server of its own: the user's is used, or none. Where none runs,
+// libjack would print its attempts to stderr; what failed is said once, in
+// our own words, by the caller.
 jack_client_t* openClient(const std::string& name, jack_status_t* status)
 {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        jack_set_error_function(quiet);
+        jack_set_info_function(quiet);
+    });
     return jack_client_open(name.c_str(), JackNoStartServer, status);
 }
 
@@ -97,6 +107,12 @@ SequencerResult JackMidiSequencer::Open(const std::filesystem::path& midiFile)
             Close();
             return SequencerResult::failure("The MIDI port " + destination + " cannot be reached.");
         }
+        // The server puts a new connection into its graph a cycle or two
+        // later: what is written before that would not arrive.
+        const std::uint64_t connectedAt = cycles_.load();
+        const auto until = std::chrono::steady_clock::now() + kSilenceWait;
+        while (cycles_.load() < connectedAt + 3 && !serverGone_ && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
     }
 
     file_ = std::move(read.file);
@@ -208,6 +224,7 @@ void JackMidiSequencer::shutdownThunk(jack_status_t, const char*, void* self)
 // The process thread: no locks, no allocation.
 int JackMidiSequencer::process(std::uint32_t frames)
 {
+    cycles_.fetch_add(1, std::memory_order_relaxed);
     void* buffer = jack_port_get_buffer(port_, frames);
     jack_midi_clear_buffer(buffer);
     const State state = state_.load(std::memory_order_acquire);

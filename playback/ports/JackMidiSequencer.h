@@ -2,9 +2,9 @@
 
 #include "playback/Sequencer.h"
 
-#include <jack/types.h>
 #include "playback/ports/SoundingNotes.h"
 #include "playback/ports/TimedMidiEvents.h"
+#include <jack/types.h>
 
 #include <atomic>
 #include <cstdint>
@@ -72,6 +72,7 @@ private:
     std::atomic<State> state_ = State::Idle;
     std::atomic<bool> serverGone_ = false;
     std::atomic<std::uint64_t> elapsed_ = 0; // frames played since the start
+    std::atomic<std::uint64_t> cycles_ = 0;  // process cycles since Open
     bool started_ = false;                   // process thread only, while playing
     std::uint32_t startFrame_ = 0;
     std::size_t next_ = 0;

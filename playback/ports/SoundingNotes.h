@@ -21,8 +21,7 @@ public:
     // The messages that leave nothing sounding: a note-off for every note on,
     // then All Notes Off on every channel used; in that order. Empties the
     // count of notes (the channels stay used).
-    template <typename Send>
-    void silence(Send&& send)
+    template <typename Send> void silence(Send&& send)
     {
         for (int channel = 0; channel < 16; ++channel) {
             for (int key = 0; key < 128; ++key) {

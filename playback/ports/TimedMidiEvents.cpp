@@ -110,7 +110,8 @@ std::optional<std::uint32_t> readTrack(std::string_view chunk, std::size_t track
             const std::string_view data = in.take(*length);
             if (*type == 0x51 && data.size() == 3) {
                 const std::uint32_t micros = (std::uint32_t(std::uint8_t(data[0])) << 16) |
-                                             (std::uint32_t(std::uint8_t(data[1])) << 8) | std::uint8_t(data[2]);
+                                             (std::uint32_t(std::uint8_t(data[1])) << 8) |
+                                             std::uint8_t(data[2]);
                 if (micros > 0)
                     tempos.emplace_back(static_cast<std::uint32_t>(tick), micros);
             }
