@@ -13,7 +13,8 @@ const AppServices& standardServices()
     return services;
 }
 
-void openTrackView(const AppServices& services, TWindow& mainWindow, TakeFeed* takes)
+void openTrackView(const AppServices& services, TWindow& mainWindow, TakeFeed* takes,
+                   const TrackViewHistory& history)
 {
     if (services.openTrackView) {
         // A copy: the opener may replace itself while it runs.
@@ -21,9 +22,12 @@ void openTrackView(const AppServices& services, TWindow& mainWindow, TakeFeed* t
         opener(mainWindow);
         return;
     }
-    TTrackViewDialog dialog(&mainWindow, DLG_TRACK_VIEW, [&services, takes](TWindow& trackView) {
-        HandleGenerate(&trackView, songState(), services.sequencers, takes);
-    });
+    TTrackViewDialog dialog(
+        &mainWindow, DLG_TRACK_VIEW,
+        [&services, takes](TWindow& trackView) {
+            HandleGenerate(&trackView, songState(), services.sequencers, takes);
+        },
+        history);
     dialog.Execute(); // the result is not used
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/TrackViewHistory.h"
 #include "platform/PlatformServices.h"
 #include "playback/Sequencer.h"
 
@@ -37,7 +38,8 @@ const AppServices& standardServices();
 class TakeFeed;
 
 // Opens the Track View as `services` say; its Generate hands each take to
-// `takes` when there is one.
-void openTrackView(const AppServices& services, TWindow& mainWindow, TakeFeed* takes = nullptr);
+// `takes` when there is one, and its edits are steps of `history`.
+void openTrackView(const AppServices& services, TWindow& mainWindow, TakeFeed* takes = nullptr,
+                   const TrackViewHistory& history = {});
 
 } // namespace stochord

@@ -65,7 +65,7 @@ void SongView::SetTake(std::shared_ptr<const Take> take)
     takeEnd_ = take_ ? take_->endTick() : 0;
     laneKeys_.clear();
     for (std::size_t i = 0; take_ && i < take_->tracks.size() && i < song_.tracks.count(); ++i)
-        laneKeys_.push_back(laneKeys(song_.tracks.at(i), &take_->tracks[i]));
+        laneKeys_.push_back(roll::shownKeys(song_.tracks.at(i), &take_->tracks[i]));
     if (fitted_)
         FitWidth();
     clampScroll();

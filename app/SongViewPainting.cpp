@@ -2,6 +2,8 @@
 // the playhead.
 #include "app/SongView.h"
 
+#include "app/EmptySongHint.h"
+
 #include "take/NoteRaster.h"
 #include "take/PixelCanvas.h"
 #include "take/RollPicture.h"
@@ -70,8 +72,8 @@ void SongView::Render(QPainter& painter, double ratio, bool vector)
     }
     if (song_.tracks.empty()) {
         painter.setPen(QColor(110, 110, 110));
-        painter.drawText(QRect(0, lanesTop(), width(), lanesHeight()), Qt::AlignCenter,
-                         QStringLiteral("No tracks. Edit > Random or Edit > Conditional adds them."));
+        painter.drawText(QRect(8, lanesTop(), width() - 16, lanesHeight()),
+                         Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(emptySongHint()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/SoundOutput.h"
 
 #include "app/ProgramSettings.h"
+#include "app/QuitOnSignal.h"
 #include "platform/BusyCursor.h"
 #include "playback/AudioDriverChoice.h"
 #include "playback/FluidSynthSequencer.h"
@@ -91,6 +92,37 @@ void fallBackWhenGone(SoundOutputSetting& setting)
     setting.kind = SoundOutputSetting::Kind::BuiltIn;
 }
 
+// Notes sent to another program ring on there if we end without their
+// note-offs: while a take plays to a port, a signal that would end the
+// program quits its event loops instead, which stops and closes the port.
+class QuitCleanlyWhilePlaying : public Sequencer {
+public:
+    explicit QuitCleanlyWhilePlaying(std::shared_ptr<Sequencer> port) : port_(std::move(port)) {}
+
+    SequencerResult Open(const std::filesystem::path& midiFile) override { return port_->Open(midiFile); }
+    SequencerResult Play(Completion onDone) override
+    {
+        guard_ = std::make_unique<QuitOnSignal>();
+        return port_->Play(std::move(onDone));
+    }
+    void Stop() override
+    {
+        port_->Stop();
+        guard_.reset();
+    }
+    void Close() override
+    {
+        port_->Close();
+        guard_.reset();
+    }
+    std::optional<std::uint32_t> CurrentTick() const override { return port_->CurrentTick(); }
+    std::string Interruption() const override { return port_->Interruption(); }
+
+private:
+    std::shared_ptr<Sequencer> port_;
+    std::unique_ptr<QuitOnSignal> guard_;
+};
+
 std::shared_ptr<Sequencer> portSequencer([[maybe_unused]] const SoundOutputSetting& setting)
 {
 #ifdef STOCHORD_HAVE_MIDI_PORTS
@@ -100,7 +132,7 @@ std::shared_ptr<Sequencer> portSequencer([[maybe_unused]] const SoundOutputSetti
         target.api = destination->api;
         target.destination = destination->name;
     }
-    return makePortSequencer(target);
+    return std::make_shared<QuitCleanlyWhilePlaying>(makePortSequencer(target));
 #else
     return nullptr;
 #endif

@@ -34,9 +34,12 @@ TStochordWindow::TStochordWindow(TWindow* parent, std::string_view title, const 
     BindCommand(CM_RANDOM, [this] { CmRandom(); });
     BindCommand(CM_CONDITIONAL, [this] { CmConditional(); });
     BindCommand(CM_SOUND_OUTPUT, [this] { CmSoundOutput(); });
+    BindCommand(CM_UNDO, [this] { CmUndo(); });
+    BindCommand(CM_REDO, [this] { CmRedo(); });
     BindCommand(CM_HELPINDEX, [this] { CmHelpIndex(); });
     BindCommand(CM_ABOUT, [this] { CmAbout(); });
     SetupSongView();
+    StartHistory();
 
     if (!RequestHelp(this, kHelpFileName, HelpCommand::SetIndex, kHelpIndexTopic)) {
         ReportError(this, kHelpFileNotFound);
@@ -108,15 +111,23 @@ bool TStochordWindow::CanClose()
 
 void TStochordWindow::CmRandom()
 {
-    songState().mode = SongMode::ModeRandom;
-    openTrackView(services_, *this, &takes_);
-    view_->SongChanged();
+    ChooseMode(SongMode::ModeRandom);
 }
 
 void TStochordWindow::CmConditional()
 {
-    songState().mode = SongMode::ModeConditional;
-    openTrackView(services_, *this, &takes_);
+    ChooseMode(SongMode::ModeConditional);
+}
+
+void TStochordWindow::ChooseMode(SongMode mode)
+{
+    // A step only where the mode changes (a song without tracks): the menu
+    // keeps a song with tracks in its mode.
+    if (songState().mode != mode) {
+        songState().mode = mode;
+        RecordStep(mode == SongMode::ModeConditional ? "Conditional Mode" : "Random Mode");
+    }
+    openTrackView(services_, *this, &takes_, TrackViewSteps());
     view_->SongChanged();
 }
 

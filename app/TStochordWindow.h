@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "model/SongHistory.h"
 #include "platform/TBWindow.h"
 #include "songfile/SongFile.h"
 #include "take/TakeFeed.h"
@@ -68,6 +69,12 @@ public:
     void CmConditional();
     // "Sound Output...": the built-in synthesizer or a MIDI port, remembered.
     void CmSoundOutput();
+    // --- Undo and Redo (TStochordWindowHistory.cpp) --------------------
+    void CmUndo();
+    void CmRedo();
+    // Every change to the song is a step of this history; New, Open and
+    // Learn start a new one.
+    const SongHistory& History() const { return history_; }
     void CmHelpIndex();
     void CmAbout();
 
@@ -82,8 +89,8 @@ public:
     void EditTrack(std::size_t index);
     // "Save Picture...": the view's picture as SVG or PNG, by the name's extension.
     void SavePicture();
-    // Writes the picture to `path`; false when it could not be written.
-    bool WritePicture(const std::string& path) const;
+    // Writes the picture to `path`: empty when written, else why not.
+    std::string WritePicture(const std::string& path) const;
 
 protected:
     // Icon resource `number`; a null icon when it cannot be loaded.
@@ -91,8 +98,22 @@ protected:
 
 private:
     void SetupSongView();
+    void ChooseMode(SongMode mode);
+    // A user action named `what` has ended; records it if it changed the song.
+    void RecordStep(const std::string& what);
+    // A new history from the song as it is now.
+    void StartHistory();
+    // The song as it stands is on disk (or was let go unsaved).
+    void MarkSaved();
+    // Moves one step back or forward; with `keepMode` not onto a state of
+    // another mode (the Track View works in one). True when the song changed.
+    bool StepBack(bool keepMode);
+    bool StepForward(bool keepMode);
+    void ShowHistory();
+    TrackViewHistory TrackViewSteps();
 
     const AppServices& services_;
+    SongHistory history_;
     std::string lastSongFolder_;
     SongView* view_ = nullptr;
     WeightsPanel* panel_ = nullptr;

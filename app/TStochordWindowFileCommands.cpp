@@ -46,6 +46,7 @@ void TStochordWindow::CmNew()
 
     applySongMenu(this, songMenuFor(song, SongMenuMoment::New));
     SetCaption(kUntitledCaption);
+    StartHistory();
     view_->SongReplaced();
 }
 
@@ -57,6 +58,7 @@ void TStochordWindow::CmOpen()
     // The question has been answered: the song in memory may now be dropped,
     // even if the user then cancels the dialog.
     songState().modified = false;
+    MarkSaved();
 
     std::string path(kSongFilePattern);
     if (!RunFileDialog(this, FileDialogKind::Open, path, SongFolder())) {
@@ -77,6 +79,7 @@ void TStochordWindow::OpenSongFile(const std::string& path)
 
     SetCaption(namedCaption(song.fileName));
     applySongMenu(this, songMenuFor(song, SongMenuMoment::Opened));
+    StartHistory();
     view_->SongReplaced();
 }
 
@@ -87,6 +90,7 @@ void TStochordWindow::CmSave()
     // the next New, Open or Exit still asks.
     if (WriteSongFile() == SongWriteResult::Ok) {
         song.modified = false;
+        MarkSaved();
     }
     SetCaption(namedCaption(song.fileName));
 }
@@ -104,6 +108,7 @@ void TStochordWindow::CmSaveAs()
     SetCaption(namedCaption(song.fileName));
     if (result == SongWriteResult::Ok) {
         song.modified = false;
+        MarkSaved();
     }
 }
 
@@ -115,7 +120,7 @@ void TStochordWindow::CmLearnMidi()
     // Unlike Open, a No keeps the song's changes marked: if no song is
     // learned, the song stays exactly as it was.
     std::string path(kMidiFilePattern);
-    if (!RunFileDialog(this, FileDialogKind::Open, path, SongFolder())) {
+    if (!RunFileDialog(this, FileDialogKind::Open, path, SongFolder(), "Learn from MIDI File")) {
         return;
     }
     // The learned song is untitled: its Save As starts beside the MIDI file.
@@ -136,6 +141,7 @@ void TStochordWindow::CmLearnMidi()
     song.modified = true;
     SetCaption(kUntitledCaption);
     applySongMenu(this, songMenuFor(song, SongMenuMoment::Learned));
+    StartHistory();
     view_->SongReplaced();
     if (!learned.dropped.empty()) {
         MessageBox(this, learnReport(learned.dropped), kLearnReportCaption, MbIcon::Information);

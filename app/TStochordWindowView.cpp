@@ -7,12 +7,15 @@
 #include "dialogs/SongMenuItems.h"
 #include "dialogs/TConditionalTrackDialog.h"
 #include "dialogs/TRandomTrackDialog.h"
+#include "io/OutputFile.h"
 #include "model/SongState.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "resources/CommandIds.h"
 #include "take/TakeFeed.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QPainter>
 #include <QSplitter>
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace stochord {
 
@@ -85,6 +89,7 @@ void TStochordWindow::EditTrack(std::size_t index)
         song.tracks.insert(song.ScratchTrack);
         song.modified = true;
         applySongMenu(this, songMenuFor(song, SongMenuMoment::TrackViewUpdate));
+        RecordStep("Edit Track " + std::to_string(index + 1));
     }
     view_->SongChanged();
 }
@@ -92,40 +97,61 @@ void TStochordWindow::EditTrack(std::size_t index)
 void TStochordWindow::SavePicture()
 {
     std::string path = "*.PNG;*.SVG";
-    if (!RunFileDialog(this, FileDialogKind::SaveAs, path))
+    if (!RunFileDialog(this, FileDialogKind::SaveAs, path, {}, "Save Picture"))
         return;
     if (!endsWithNoCase(path, ".png") && !endsWithNoCase(path, ".svg"))
         path += ".png";
-    if (!WritePicture(path)) {
-        MessageBox(this, "Cannot write the picture " + path + ".", "Save Picture", MbIcon::Exclamation);
+    const std::string reason = WritePicture(path);
+    if (!reason.empty()) {
+        MessageBox(this, "Cannot write the picture " + path + ".\n" + reason, "Save Picture",
+                   MbIcon::Exclamation);
     }
 }
 
-bool TStochordWindow::WritePicture(const std::string& path) const
+std::string TStochordWindow::WritePicture(const std::string& path) const
 {
-    const QString name = QString::fromStdString(path);
+    // Drawn into memory first, then written as every other file is
+    // (io/OutputFile.h): a full disk leaves the previous picture as it was.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     const QSize size = view_->size();
     if (endsWithNoCase(path, ".svg")) {
         QSvgGenerator generator;
-        generator.setFileName(name);
+        generator.setOutputDevice(&buffer);
         generator.setSize(size);
         generator.setViewBox(QRect(QPoint(0, 0), size));
         generator.setTitle(QStringLiteral("Stochord"));
         generator.setDescription(view_->HeaderText());
         QPainter painter;
         if (!painter.begin(&generator))
-            return false;
+            return "The picture could not be drawn.";
         view_->Render(painter, 1.0, true);
-        return painter.end();
+        if (!painter.end())
+            return "The picture could not be drawn.";
+    } else {
+        const double ratio = view_->devicePixelRatioF();
+        QImage image(size * ratio, QImage::Format_RGB32);
+        if (image.isNull())
+            return "The picture is too large to draw.";
+        image.setDevicePixelRatio(ratio);
+        {
+            QPainter painter(&image);
+            view_->Render(painter, ratio);
+        }
+        if (!image.save(&buffer, "PNG"))
+            return "The picture could not be drawn.";
     }
-    const double ratio = view_->devicePixelRatioF();
-    QImage image(size * ratio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    {
-        QPainter painter(&image);
-        view_->Render(painter, ratio);
-    }
-    return image.save(name, "PNG");
+    OutputFile out{std::filesystem::path(path)};
+    if (out.isOpen() &&
+        out.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        out.commit();
+    if (out.result() == FileWriteResult::Ok)
+        return {};
+    std::string reason = out.reason();
+    if (out.result() == FileWriteResult::WriteFailed && out.replacing())
+        reason += "\nAn existing file of that name was left as it was.";
+    return reason;
 }
 
 } // namespace stochord

@@ -7,6 +7,7 @@
 #include "app/StartupOptions.h"
 #include "app/StochordHelpEngine.h"
 #include "app/TStochordApp.h"
+#include "io/RemoveOnSignal.h"
 #include "model/SongState.h"
 #include "playback/NoJackServerStart.h"
 
@@ -39,6 +40,8 @@ int main(int argc, char** argv)
     using stochord::StartupOptions;
     // A save stopped by the file size limit must fail and be reported, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A save cut short by a signal takes its half-written new file with it.
+    stochord::RemoveOnSignal::installForTerminatingSignals();
     stochord::keepJackServersFromStarting();
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -84,9 +87,13 @@ int main(int argc, char** argv)
     services.sequencers = std::move(sound.sequencers);
     services.chooseSoundOutput = std::move(sound.chooseOutput);
 
-    stochord::TStochordApp application(qtArgc, qtArgv, song, std::move(services));
-    // Ended by a signal, the program still closes what plays: every note sent
-    // to a MIDI port gets its note-off.
-    const stochord::QuitOnSignal quitOnSignal({SIGINT, SIGTERM, SIGHUP});
-    return application.Run();
+    int status = 0;
+    {
+        stochord::TStochordApp application(qtArgc, qtArgv, song, std::move(services));
+        status = application.Run();
+    }
+    // A signal while a take played to a MIDI port ended the run (every note
+    // sent got its note-off); it ends the program as it would have.
+    stochord::QuitOnSignal::finishAsSignalled();
+    return status;
 }

@@ -1,7 +1,9 @@
 #include "cli/CommandSupport.h"
 
+#include "generator/SongMidiWriter.h"
 #include "generator/SongWriter.h"
 #include "io/FdStreamBuf.h"
+#include "io/OutputFile.h"
 #include "io/ReadFile.h"
 #include "io/ReplaceFile.h"
 #include "io/SystemReason.h"
@@ -11,6 +13,9 @@
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <memory>
+#include <new>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -90,6 +95,18 @@ std::string noTracksMessage(const std::string& path)
            " holds no song tracks: is it a .skd song file?";
 }
 
+void warnLeftOutTracks(std::string_view command, const std::string& path, const SongState& song)
+{
+    const std::size_t count = song.tracks.count();
+    if (count <= SongMidiWriter::kMaxTracks)
+        return;
+    fail(command, 0,
+         (path == kStandardStream ? std::string("standard input") : path) + " has " + std::to_string(count) +
+             " tracks, more than the " + std::to_string(SongMidiWriter::kMaxTracks) +
+             " a MIDI file can hold: tracks " + std::to_string(SongMidiWriter::kMaxTracks + 1) + " to " +
+             std::to_string(count) + " are left out of the take");
+}
+
 std::variant<SongState, int> readSongWithTracks(std::string_view command, const std::string& path)
 {
     SongState song;
@@ -120,58 +137,110 @@ protected:
     pos_type seekpos(pos_type, std::ios_base::openmode) override { return pos_type(off_type(-1)); }
 };
 
-// 0, or the one line saying why the file could not be written (errno holds
-// the system's reason) and 1.
-int reportWrite(std::string_view command, const std::string& path, SongWriteResult result)
+std::string because(const OutputFile& out)
 {
-    const std::string reason = systemReason(errno);
-    const std::string because = reason.empty() ? std::string() : ": " + reason;
-    switch (result) {
-    case SongWriteResult::Ok:
+    return out.reason().empty() ? std::string() : ": " + out.reason();
+}
+
+// 0, or the one line saying why the output could not be written and 1.
+int report(std::string_view command, const std::string& path, const OutputFile& out, bool replacing)
+{
+    switch (out.result()) {
+    case FileWriteResult::Ok:
         return 0;
-    case SongWriteResult::CannotCreate:
-        return fail(command, 1, "cannot create '" + path + "'" + because);
-    case SongWriteResult::WriteFailed:
+    case FileWriteResult::CannotCreate:
+        return fail(command, 1, "cannot create " + outputName(path) + because(out));
+    case FileWriteResult::WriteFailed:
         break;
     }
-    return fail(command, 1, "could not write '" + path + "'" + because + "; nothing was written there");
+    return fail(command, 1,
+                "could not write " + outputName(path) + because(out) +
+                    (replacing ? "; nothing was written there" : std::string()));
 }
 
 } // namespace
 
-int writeTakeOutput(std::string_view command, const std::string& path, const SongState& song,
-                    const TakeChoice& choice)
+bool refuseSameFile(std::string_view command, const std::string& input, const std::string& output)
 {
-    RandomSource random = randomForTake(song, choice);
-    if (path == kStandardStream) {
-        // Never positioned, also when it is a file (opened for appending, a
-        // seek back would not be obeyed): the writer holds each track chunk
-        // until its length is known, never the whole take.
-        StreamOnlyBuffer buffer(STDOUT_FILENO);
-        std::ostream out(&buffer);
-        const bool written = std::fflush(stdout) == 0 && writeSongMidi(song, random, out);
-        if (buffer.pubsync() == 0 && written)
-            return 0;
-        return fail(command, 1, "cannot write to standard output");
-    }
-    const auto write = [&song, &random](int fd) {
-        FdStreamBuf buffer(fd);
-        std::ostream out(&buffer);
-        const bool written = writeSongMidi(song, random, out);
-        return buffer.pubsync() == 0 && written;
-    };
-    return reportWrite(command, path, replaceFileContents(path, write));
+    if (input == kStandardStream || output == kStandardStream || !isSameFile(input, output))
+        return false;
+    fail(command, 1, "'" + input + "' and '" + output + "' are the same file");
+    return true;
 }
 
-int writeOutput(std::string_view command, const std::string& path, std::string_view bytes)
+std::unique_ptr<OutputFile> openOutput(std::string_view command, const std::string& path,
+                                       const std::string& input)
 {
-    if (path == kStandardStream) {
-        if (writeStandardOutput(bytes))
-            return 0;
-        return fail(command, 1, "cannot write to standard output");
+    if (refuseSameFile(command, input, path))
+        return nullptr;
+    if (path == kStandardStream && std::fflush(stdout) != 0) {
+        fail(command, 1, "cannot write to standard output: " + systemReason(errno));
+        return nullptr;
     }
-    // All or nothing: a failed write leaves no partial file under the output name.
-    return reportWrite(command, path, replaceFileContents(path, bytes));
+    auto out = path == kStandardStream ? std::make_unique<OutputFile>(OutputFile::StandardOutput{})
+                                       : std::make_unique<OutputFile>(path);
+    if (!out->isOpen()) {
+        report(command, path, *out, false);
+        return nullptr;
+    }
+    return out;
+}
+
+int finishOutput(std::string_view command, const std::string& path, OutputFile& out)
+{
+    const bool replacing = out.replacing();
+    out.commit();
+    return report(command, path, out, replacing);
+}
+
+int writeOutputWith(std::string_view command, const std::string& path, const OutputWriter& write,
+                    const std::string& input)
+{
+    const auto out = openOutput(command, path, input);
+    if (!out)
+        return 1;
+    try {
+        if (!write(*out))
+            out->writeFailed(errno);
+    } catch (const std::bad_alloc&) {
+        return fail(command, 1,
+                    "not enough memory to write " + outputName(path) +
+                        (out->replacing() ? "; nothing was written there" : std::string()));
+    }
+    return finishOutput(command, path, *out);
+}
+
+int writeOutput(std::string_view command, const std::string& path, std::string_view bytes,
+                const std::string& input)
+{
+    return writeOutputWith(
+        command, path, [bytes](OutputFile& out) { return out.write(bytes); }, input);
+}
+
+bool writeMidiTo(OutputFile& out, const SongState& song, RandomSource& random)
+{
+    // A device or standard output is never positioned (opened for appending,
+    // a seek back would not be obeyed): the writer then holds each track
+    // chunk until its length is known, never the whole take.
+    std::optional<FdStreamBuf> seekable;
+    std::optional<StreamOnlyBuffer> streamOnly;
+    FdStreamBuf& buffer = out.replacing() ? seekable.emplace(out.fd())
+                                          : static_cast<FdStreamBuf&>(streamOnly.emplace(out.fd()));
+    std::ostream stream(&buffer);
+    const bool written = writeSongMidi(song, random, stream);
+    const bool flushed = buffer.pubsync() == 0;
+    if (!flushed || !written)
+        out.writeFailed(buffer.error());
+    return flushed && written;
+}
+
+int writeTakeOutput(std::string_view command, const std::string& path, const SongState& song,
+                    const TakeChoice& choice, const std::string& input)
+{
+    warnLeftOutTracks(command, input, song);
+    RandomSource random = randomForTake(song, choice);
+    return writeOutputWith(
+        command, path, [&song, &random](OutputFile& out) { return writeMidiTo(out, song, random); }, input);
 }
 
 } // namespace stochord::cli

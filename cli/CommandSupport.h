@@ -1,10 +1,13 @@
 #pragma once
 
 #include "cli/TakeChoice.h"
+#include "io/OutputFile.h"
 #include "io/ReadFile.h"
 #include "model/SongState.h"
 #include "songfile/SongFile.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +49,11 @@ bool readSongFor(std::string_view command, const std::string& path, SongState& s
 // holds no track, prints the one-line reason and returns the exit status (1).
 std::variant<SongState, int> readSongWithTracks(std::string_view command, const std::string& path);
 
+// Says on stderr, in one line, which tracks a take of `song` leaves out
+// because a MIDI file lists at most SongMidiWriter::kMaxTracks; nothing when
+// none are. Every command that makes a take calls it.
+void warnLeftOutTracks(std::string_view command, const std::string& path, const SongState& song);
+
 // The line for a file that was read but held no track: the format has no
 // signature, so any file reads as a song, mostly an empty one.
 std::string noTracksMessage(const std::string& path);
@@ -53,14 +61,39 @@ std::string noTracksMessage(const std::string& path);
 // Writes all of `text` to standard output; false when it could not.
 bool writeStandardOutput(std::string_view text);
 
-// Gives `path` ("-": standard output) exactly `bytes`; a file is replaced all
-// or nothing. Returns 0, or 1 after printing why it could not.
-int writeOutput(std::string_view command, const std::string& path, std::string_view bytes);
+// Prints "'IN' and 'OUT' are the same file" and returns true when `output`
+// names the file `input` is (as cp refuses); "-" is never the same file.
+bool refuseSameFile(std::string_view command, const std::string& input, const std::string& output);
 
-// Writes the Standard MIDI File of `choice`'s take of `song` to `path` ("-":
-// standard output), streamed into a file so that memory stays flat whatever
-// the song; all or nothing as writeOutput.
+// Writes an output through OutputFile (io/OutputFile.h): "-" is standard
+// output, a device or FIFO is written into, a regular file is replaced all or
+// nothing. `write` puts the bytes into the open output and returns false when
+// it could not (saying why through OutputFile::writeFailed, or errno). Refuses
+// an output that is the command's `input` (empty: none). Returns 0, or 1 after
+// printing one line naming the file and the reason.
+using OutputWriter = std::function<bool(OutputFile& out)>;
+int writeOutputWith(std::string_view command, const std::string& path, const OutputWriter& write,
+                    const std::string& input = {});
+
+// The two halves of writeOutputWith, for a command that reports its own
+// failures while writing: the output opened (nullptr after the reason is
+// printed), and the output finished (0, or 1 after the reason is printed).
+std::unique_ptr<OutputFile> openOutput(std::string_view command, const std::string& path,
+                                       const std::string& input = {});
+int finishOutput(std::string_view command, const std::string& path, OutputFile& out);
+
+// The same for bytes already in memory.
+int writeOutput(std::string_view command, const std::string& path, std::string_view bytes,
+                const std::string& input = {});
+
+// Writes the Standard MIDI File drawn from `random` into `out`, positioned
+// only where `out` replaces a file; false (with the reason in `out`) when it
+// could not.
+bool writeMidiTo(OutputFile& out, const SongState& song, RandomSource& random);
+
+// Writes the Standard MIDI File of `choice`'s take of `song` to `path`,
+// streamed so that memory stays flat whatever the song; as writeOutput.
 int writeTakeOutput(std::string_view command, const std::string& path, const SongState& song,
-                    const TakeChoice& choice);
+                    const TakeChoice& choice, const std::string& input = {});
 
 } // namespace stochord::cli

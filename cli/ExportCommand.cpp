@@ -25,7 +25,7 @@ int runExport(const std::string& name, const ExportWords& words)
     // converted; but most files without tracks are not song files at all.
     if (song.tracks.empty())
         fail(name, 0, noTracksMessage(words.song));
-    return writeOutput(name, words.out, songToJson(song));
+    return writeOutput(name, words.out, songToJson(song), words.song);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ int runGenerate(const std::string& name, const GenerateWords& words)
     const auto read = readSongWithTracks(name, words.song);
     if (const int* status = std::get_if<int>(&read))
         return *status;
-    return writeTakeOutput(name, words.out, std::get<SongState>(read), words.take);
+    return writeTakeOutput(name, words.out, std::get<SongState>(read), words.take, words.song);
 }
 
 } // namespace

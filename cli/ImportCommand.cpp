@@ -30,7 +30,7 @@ int runImport(const std::string& name, const ImportWords& words)
     if (!parsed.ok())
         return fail(name, 2,
                     (words.json == kStandardStream ? "standard input" : words.json) + ": " + parsed.error);
-    return writeOutput(name, words.out, encodeSong(song));
+    return writeOutput(name, words.out, encodeSong(song), words.json);
 }
 
 } // namespace

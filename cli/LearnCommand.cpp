@@ -39,7 +39,7 @@ int runLearn(const std::string& name, const LearnWords& words)
     SongState song;
     song.mode = SongMode::ModeConditional;
     song.tracks = std::move(learned.tracks);
-    return writeOutput(name, words.out, encodeSong(song));
+    return writeOutput(name, words.out, encodeSong(song), words.midi);
 }
 
 } // namespace

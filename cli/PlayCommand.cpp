@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 
 #include "generator/TempMidiFile.h"
+#include "io/RemoveOnSignal.h"
 #include "playback/FluidSynthSequencer.h"
 #ifdef STOCHORD_HAVE_MIDI_PORTS
 #include "cli/PortChoice.h"
@@ -76,6 +77,7 @@ int runPlay(const std::string& name, const PlayWords& words)
     const auto read = readSongWithTracks(name, words.song);
     if (const int* status = std::get_if<int>(&read))
         return *status;
+    warnLeftOutTracks(name, words.song, std::get<SongState>(read));
     const std::string midi = takeMidi(std::get<SongState>(read), words.take);
 
     std::shared_ptr<Sequencer> sequencer;
@@ -88,13 +90,14 @@ int runPlay(const std::string& name, const PlayWords& words)
     }
 #endif
 
-    // Ctrl+C and kill are taken as events below, not as signals that end the
-    // process with a note still sounding. Blocked before any thread starts, so
-    // that FluidSynth's threads inherit the mask.
+    // Ctrl+C, kill, a closed terminal and every other signal that would end
+    // the process are taken as events below, not as signals that end it with
+    // a note still sounding. Blocked before any thread starts, so that
+    // FluidSynth's threads inherit the mask.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
+    for (const int signal : RemoveOnSignal::kTerminatingSignals)
+        sigaddset(&stopSignals, signal);
     if (pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr) != 0)
         return fail(name, 1, "cannot take over Ctrl+C");
     OwnedFd signals(::signalfd(-1, &stopSignals, SFD_CLOEXEC));
@@ -153,8 +156,9 @@ void addPlayCommand(CLI::App& program)
 #endif
     command.footer(command.get_footer() +
                    "\n\n  Ends with status 0 when the piece has ended, 1 with the reason when\n"
-                   "  there is no sound or the MIDI destination went away, 130 after Ctrl+C\n"
-                   "  (which stops the sound at once, and every note sent to a port).\n"
+                   "  there is no sound or the MIDI destination went away, 130 after\n"
+                   "  Ctrl+C (which stops the sound at once, and every note sent to a port;\n"
+                   "  any signal that ends it: 128 + its number).\n"
                    "  STOCHORD_AUDIO_DRIVER=NAME plays through that audio driver alone,\n"
                    "  STOCHORD_SOUNDFONT=FILE through another SoundFont.");
     setCommandRun(command, [words, name = command.get_name()] { return runPlay(name, *words); });

@@ -3,13 +3,10 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 
-#include "io/ReadFile.h"
+#include "io/OutputFile.h"
 #include "playback/WavRenderer.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 namespace stochord::cli {
 
@@ -21,55 +18,23 @@ struct RenderWords {
     TakeChoice take;
 };
 
-// A private directory that is removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::error_code error;
-        std::string pattern = (std::filesystem::temp_directory_path(error) / "stochord-cli-XXXXXX").string();
-        if (!error && ::mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 int runRender(const std::string& name, const RenderWords& words)
 {
     const auto read = readSongWithTracks(name, words.song);
     if (const int* status = std::get_if<int>(&read))
         return *status;
+    warnLeftOutTracks(name, words.song, std::get<SongState>(read));
     const std::string midi = takeMidi(std::get<SongState>(read), words.take);
 
-    if (words.out != kStandardStream) {
-        const RenderResult rendered = WavRenderer().render(midi, words.out);
-        return rendered.ok ? 0 : fail(name, 1, rendered.error);
-    }
-    // A WAV header holds the length of the sound, known only at the end, so
-    // the sound is made in a file first.
-    const ScratchFolder scratch;
-    if (scratch.path().empty())
-        return fail(name, 1, "cannot create a temporary folder for the sound");
-    const auto wav = scratch.path() / "take.wav";
-    const RenderResult rendered = WavRenderer().render(midi, wav);
+    const auto out = openOutput(name, words.out, words.song);
+    if (!out)
+        return 1;
+    // A file is replaced only once the sound is complete; a pipe or device
+    // gets it as it is copied from a private scratch file (see WavRenderer).
+    const RenderResult rendered = WavRenderer().renderInto(midi, *out, outputName(words.out));
     if (!rendered.ok)
         return fail(name, 1, rendered.error);
-    std::string bytes;
-    if (readFileContents(wav, bytes) != FileReadResult::Ok)
-        return fail(name, 1, "cannot read the rendered sound back");
-    return writeOutput(name, words.out, bytes);
+    return finishOutput(name, words.out, *out);
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 #include "cli/CommandOptions.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/RollPngOutput.h"
 #include "cli/TakeRead.h"
-#include "take/PngEncoder.h"
 #include "take/RollPicture.h"
 
 #include <algorithm>
@@ -36,7 +36,12 @@ int runRoll(const std::string& name, const RollWords& words)
         return *status;
     const auto& [song, take] = std::get<SongAndTake>(read);
     const RollPicture picture(song, take);
-    return writeOutput(name, words.out, namesPng(words.out) ? encodePng(picture.raster()) : picture.svg());
+    if (!namesPng(words.out))
+        return writeOutput(name, words.out, picture.svg(), words.song);
+    std::string png;
+    if (const int status = rollPng(name, picture.svg(), png); status != 0)
+        return status;
+    return writeOutput(name, words.out, png, words.song);
 }
 
 } // namespace

@@ -23,6 +23,7 @@ std::variant<SongAndTake, int> readSongAndTake(std::string_view command, const s
     if (const int* status = std::get_if<int>(&read))
         return *status;
     SongState& song = std::get<SongState>(read);
+    warnLeftOutTracks(command, path, song);
     auto take = takeFor(command, song, choice);
     if (!take)
         return 1;

@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     // A write stopped by the file size limit fails and is reported; an
     // interrupted one takes its half-written temporary file with it.
     std::signal(SIGXFSZ, SIG_IGN);
-    stochord::RemoveOnSignal::install({SIGINT, SIGTERM});
+    stochord::RemoveOnSignal::installForTerminatingSignals();
     stochord::keepJackServersFromStarting();
 
     CLI::App program;

@@ -1,28 +1,47 @@
 #include "dialogs/HeatColour.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 
 namespace stochord {
+
+namespace {
+// Bands from this one on are dark enough to need white numbers.
+constexpr std::size_t kFirstDarkBand = 5;
+
+std::size_t bandOf(unsigned weight)
+{
+    return std::min<std::size_t>(std::min(weight, kHeatMax) / 10, kHeatBandCount - 1);
+}
+} // namespace
+
+const std::array<HeatBand, kHeatBandCount>& heatBands()
+{
+    static const std::array<HeatBand, kHeatBandCount> bands{{
+        {1, 9, QColor{255, 244, 160}},
+        {10, 19, QColor{254, 217, 102}},
+        {20, 29, QColor{253, 180, 60}},
+        {30, 39, QColor{247, 140, 40}},
+        {40, 49, QColor{232, 98, 34}},
+        {50, 59, QColor{205, 55, 40}},
+        {60, 69, QColor{165, 25, 55}},
+        {70, 79, QColor{125, 20, 85}},
+        {80, 89, QColor{80, 20, 100}},
+        {90, kHeatMax, QColor{35, 15, 70}},
+    }};
+    return bands;
+}
 
 QColor heatColour(unsigned weight)
 {
     if (weight == 0) {
         return {255, 255, 255};
     }
-    // Pale yellow through orange to dark red: light cells are rare steps,
-    // dark ones the likely ones.
-    static const std::array<QColor, 5> stops{QColor{255, 228, 110}, QColor{253, 188, 64},
-                                             QColor{240, 128, 30}, QColor{200, 60, 20}, QColor{120, 20, 10}};
-    const double t = std::min(weight, unsigned{kHeatMax}) / double{kHeatMax};
-    const double scaled = t * static_cast<double>(stops.size() - 1);
-    const auto lower = std::min(static_cast<std::size_t>(scaled), stops.size() - 2);
-    const double f = scaled - static_cast<double>(lower);
-    const QColor& a = stops[lower];
-    const QColor& b = stops[lower + 1];
-    const auto mix = [f](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * f)); };
-    return {mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue())};
+    return heatBands()[bandOf(weight)].colour;
+}
+
+QColor heatInk(unsigned weight)
+{
+    return weight != 0 && bandOf(weight) >= kFirstDarkBand ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 } // namespace stochord

@@ -2,11 +2,18 @@
 
 #include "dialogs/DialogHelp.h"
 #include "dialogs/WeightField.h"
+#include "model/MusicVocabulary.h"
 #include "model/SongState.h"
 #include "model/TrackLimits.h"
 #include "platform/MessageBox.h"
 #include "platform/TEdit.h"
 #include "resources/DialogTemplate.h"
+
+#include <QDialog>
+#include <QLabel>
+
+#include <algorithm>
+#include <cctype>
 
 namespace stochord {
 
@@ -36,7 +43,14 @@ TConditionalRhythmDialog::TConditionalRhythmDialog(TWindow* parent, int resource
     // with the rest of the old table.
     for (const WeightEntry& entry : songState().ScratchTrack.rhythmTable.entries()) {
         if (entry.from < kCodes && entry.to < kCodes) {
-            Weights[entry.from][entry.to] = entry.weight;
+            // Two-digit fields cannot show 100 and up, and the check refuses
+            // it: such a weight comes in as 99, and the dialog says so.
+            Weights[entry.from][entry.to] =
+                static_cast<std::uint8_t>(std::min<unsigned>(entry.weight, kMaxWeight));
+            std::erase_if(cut_, [&](const Cut& c) { return c.from == entry.from && c.to == entry.to; });
+            if (entry.weight > kMaxWeight) {
+                cut_.push_back({entry.from, entry.to, entry.weight});
+            }
         }
     }
     BindClick(res::kIdHelp, [this] { HandleHelp(); });
@@ -51,6 +65,37 @@ void TConditionalRhythmDialog::SetupWindow()
 {
     TDialog::SetupWindow();
     ShowWeights();
+    if (!cut_.empty() && notice_ == nullptr) {
+        // A line of its own under the buttons; the window grows by it.
+        QDialog* window = DialogWidget();
+        const int height = 2 * window->fontMetrics().height() + 6;
+        notice_ = new QLabel(QString::fromStdString(NoticeText()), window);
+        notice_->setWordWrap(true);
+        notice_->setAccessibleName(QStringLiteral("Notice"));
+        notice_->setStyleSheet(QStringLiteral("color: #a00000;"));
+        notice_->setGeometry(6, window->height(), window->width() - 12, height - 2);
+        notice_->show();
+        window->setFixedSize(window->width(), window->height() + height);
+    }
+}
+
+std::string TConditionalRhythmDialog::NoticeText() const
+{
+    if (cut_.empty()) {
+        return {};
+    }
+    if (cut_.size() > 1) {
+        return std::to_string(cut_.size()) +
+               " weights above 99 in the song show as 99, the most a field takes; OK stores 99.";
+    }
+    const auto name = [](std::size_t code) {
+        std::string text(rhythmShortName(static_cast<unsigned>(code)));
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        return text;
+    };
+    const Cut& one = cut_.front();
+    return "The song's weight " + std::to_string(one.stored) + " from " + name(one.from) + " to " +
+           name(one.to) + " shows as 99, the most a field takes; OK stores 99.";
 }
 
 void TConditionalRhythmDialog::ShowWeights()

@@ -4,6 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+class QLabel;
 
 namespace stochord {
 
@@ -12,7 +16,9 @@ class TEdit;
 // "Conditional Rhythm Assignments": a 6 x 6 grid of weights, field
 // 1000 + 6f + t for the step from length f to length t. The grid is loaded
 // from the scratch track's rhythm table at construction; OK checks it and
-// replaces the table in (from, to) order; Cancel leaves it alone.
+// replaces the table in (from, to) order; Cancel leaves it alone. A weight
+// above 99 (only a song file brings one) is loaded as 99, the most the
+// fields take and the check lets through, and a line under the buttons says so.
 class TConditionalRhythmDialog : public TDialog {
 public:
     static constexpr int kCodes = 6;
@@ -29,9 +35,19 @@ public:
     void ReadWeights();
 
     const Grid& weights() const { return Weights; }
+    // What the line under the buttons says; empty when nothing was cut to 99.
+    std::string NoticeText() const;
 
 private:
     void HandleHelp();
+
+    struct Cut {
+        std::size_t from;
+        std::size_t to;
+        unsigned stored;
+    };
+    std::vector<Cut> cut_;
+    QLabel* notice_ = nullptr;
 
     Grid Weights{};
     std::array<std::array<TEdit*, kCodes>, kCodes> fields_{};

@@ -12,12 +12,17 @@
 #include "platform/TRadioButton.h"
 #include "resources/CommandIds.h"
 
+#include <QDialog>
+#include <QLabel>
+
 #include <algorithm>
 
 namespace stochord {
 
 namespace {
 constexpr unsigned kMaxWeight = track_limits::kWeight.max;
+constexpr const char* kGridHint =
+    "Ctrl+G or the keyboard's context menu: the whole table in the Transition Grid.";
 } // namespace
 
 TConditionalTrackDialog::TConditionalTrackDialog(TWindow* parent)
@@ -42,6 +47,15 @@ TConditionalTrackDialog::TConditionalTrackDialog(TWindow* parent)
         },
         [this] { OpenTransitionGrid(); });
     offerTransitionGridShortcut(*DialogWidget(), [this] { OpenTransitionGrid(); });
+
+    // A line of its own under the buttons, so that a warning is read before
+    // the track goes on to Generate; the window grows by it.
+    QDialog* window = DialogWidget();
+    const int line = window->fontMetrics().height() + 6;
+    status_ = new QLabel(window);
+    status_->setAccessibleName(QStringLiteral("Status"));
+    status_->setGeometry(6, window->height(), window->width() - 12, line - 2);
+    window->setFixedSize(window->width(), window->height() + line);
 }
 
 TConditionalTrackDialog::~TConditionalTrackDialog()
@@ -62,6 +76,34 @@ void TConditionalTrackDialog::SetupWindow()
     SetupKeyBoxes();
     TTrackSettingsControls::SetupWindow();
     KeyGroup.Suppress = 0;
+    ShowDeadEnds();
+}
+
+std::string TConditionalTrackDialog::StatusText() const
+{
+    return status_ != nullptr ? status_->text().toStdString() : std::string();
+}
+
+void TConditionalTrackDialog::ShowDeadEnds()
+{
+    if (status_ == nullptr) {
+        return;
+    }
+    // As OK would store it: the rows of unchecked keys go.
+    const Track& track = songState().ScratchTrack;
+    NoteRows rows = loadNoteRows(track.noteTable);
+    for (std::size_t k = 0; k < kKeyCount; ++k) {
+        if (!isChecked(static_cast<std::uint8_t>(k))) {
+            rows[k].fill(0);
+        }
+    }
+    const auto keys = deadEnds(rows);
+    const auto lengths = deadEnds(loadLengthRows(track.rhythmTable));
+    const std::string warning =
+        TTransitionGridDialog::DeadEndWarning(std::vector<bool>(keys.begin(), keys.end()), checkedOctave(),
+                                              std::vector<bool>(lengths.begin(), lengths.end()));
+    status_->setStyleSheet(warning.empty() ? QString() : QStringLiteral("color: #a00000;"));
+    status_->setText(QString::fromStdString(warning.empty() ? kGridHint : warning));
 }
 
 void TConditionalTrackDialog::SetupKeyBoxes()
@@ -146,6 +188,7 @@ void TConditionalTrackDialog::KeyClicked(int id)
         box.SetCheck(kUnchecked);
     }
     KeyGroup.Suppress = 0;
+    ShowDeadEnds();
 }
 
 void TConditionalTrackDialog::OpenTransitionGrid()
@@ -166,6 +209,7 @@ void TConditionalTrackDialog::OpenTransitionGrid()
         }
     }
     KeyGroup.Suppress = suppressed;
+    ShowDeadEnds();
 }
 
 std::string TConditionalTrackDialog::NoteErrors() const
@@ -240,6 +284,7 @@ void TConditionalTrackDialog::RunRhythmDialog()
 {
     TConditionalRhythmDialog rhythm(this, DLG_CONDITIONAL_RHYTHM);
     rhythm.Execute();
+    ShowDeadEnds();
 }
 
 void TConditionalTrackDialog::HandleHelp()

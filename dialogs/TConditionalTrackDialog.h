@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+class QLabel;
+
 namespace stochord {
 
 class TCheckBox;
@@ -46,6 +48,11 @@ public:
     // every key that has a row or that a row leads to is checked.
     void OpenTransitionGrid();
 
+    // The line under the buttons: the dead ends of the table as it would be
+    // stored (the rows of checked keys), or the hint to Ctrl+G.
+    std::string StatusText() const;
+    void ShowDeadEnds();
+
     // Removes the non-zero entries of every key whose box is unchecked.
     void RemoveUncheckedRows();
 
@@ -66,6 +73,8 @@ private:
     std::uint8_t checkedOctave() const;
     void RunRhythmDialog();
     void HandleHelp();
+
+    QLabel* status_ = nullptr;
 };
 
 } // namespace stochord

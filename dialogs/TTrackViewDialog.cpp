@@ -14,6 +14,7 @@
 #include "resources/CommandIds.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QWidget>
 
@@ -42,10 +43,52 @@ std::string cut(std::string_view text, std::size_t column)
     return std::string(text.substr(0, column - 1));
 }
 
+// How a step names the track it changed: counted from 1, as the list shows it.
+std::string trackStep(std::string_view verb, int index, std::string_view after = "")
+{
+    return std::string(verb) + "Track " + std::to_string(index + 1) + std::string(after);
+}
+
+// Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y anywhere in the dialog: the keys reach it
+// from the list and the buttons, which have no use for them, and never from
+// a dialog opened over it.
+class HistoryKeys : public QObject {
+public:
+    HistoryKeys(QWidget& host, std::function<void()> undo, std::function<void()> redo)
+        : QObject(&host), undo_(std::move(undo)), redo_(std::move(redo))
+    {
+        host.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers =
+            key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (key->key() == Qt::Key_Z && modifiers == Qt::ControlModifier) {
+            undo_();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+            (key->key() == Qt::Key_Y && modifiers == Qt::ControlModifier)) {
+            redo_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> undo_;
+    std::function<void()> redo_;
+};
+
 } // namespace
 
-TTrackViewDialog::TTrackViewDialog(TWindow* parent, int resourceId, GenerateHandler generate)
-    : TDialog(parent, resourceId), generate_(std::move(generate))
+TTrackViewDialog::TTrackViewDialog(TWindow* parent, int resourceId, GenerateHandler generate,
+                                   TrackViewHistory history)
+    : TDialog(parent, resourceId), generate_(std::move(generate)), history_(std::move(history))
 {
     SetCaption(songState().mode == SongMode::ModeConditional ? "Track View for Conditional Probabilities"
                                                              : "Track View for Random Probabilities");
@@ -58,6 +101,9 @@ TTrackViewDialog::TTrackViewDialog(TWindow* parent, int resourceId, GenerateHand
     BindClick(kGenerateId, [this] { HandleGenerate(); });
     BindClick(res::kIdHelp, [this] { HandleHelp(); });
     BindNotify(kTrackListId, [this](int code) { HandleTrackList(code); });
+    // The main window's keys, which its accelerators cannot serve while this dialog is up.
+    new HistoryKeys(
+        *DialogWidget(), [this] { HandleUndo(); }, [this] { HandleRedo(); });
 
     if (songState().mode == SongMode::ModeConditional && TrackList != nullptr) {
         offerTransitionGridMenu(
@@ -72,6 +118,8 @@ TTrackViewDialog::TTrackViewDialog(TWindow* parent, int resourceId, GenerateHand
                 return TrackList->GetSelIndex() >= 0 ? GridOffer::Enabled : GridOffer::Disabled;
             },
             [this] { HandleTransitionGrid(); });
+        // The menu advertises Ctrl+G: it works here as well, for the selected line.
+        offerTransitionGridShortcut(*DialogWidget(), [this] { HandleTransitionGrid(); });
     }
 }
 
@@ -189,6 +237,7 @@ void TTrackViewDialog::HandleEdit(int code)
     if (RunSettingsDialog() == 1) {
         StoreScratchTrack(selected);
         songState().modified = true;
+        StepEnded(trackStep("Edit ", selected));
     }
 }
 
@@ -222,6 +271,7 @@ void TTrackViewDialog::HandleAdd()
     if (RunSettingsDialog() == 1) {
         song.modified = true;
         StoreScratchTrack(-1);
+        StepEnded("Add Track");
     }
 }
 
@@ -251,6 +301,7 @@ void TTrackViewDialog::HandleDelete()
     if (song.tracks.empty()) {
         UpdateMainMenu();
     }
+    StepEnded("Delete Track");
 }
 
 void TTrackViewDialog::HandleGenerate()
@@ -274,7 +325,15 @@ void TTrackViewDialog::HandleTrackList(int code)
 void TTrackViewDialog::HandleTransitionGrid()
 {
     const int selected = TrackList != nullptr ? TrackList->GetSelIndex() : -1;
-    if (songState().mode != SongMode::ModeConditional || selected < 0) {
+    if (songState().mode != SongMode::ModeConditional) {
+        return;
+    }
+    if (selected < 0) {
+        // Ctrl+G with no line selected: said as Edit says it.
+        MessageBox(this,
+                   songState().tracks.empty() ? "Nothing to Edit.\n\nYou Must Add a Track First."
+                                              : "You Must Select a Track First.",
+                   "Transition Grid", MbIcon::Exclamation);
         return;
     }
     CopyTrackToScratch(selected);
@@ -284,6 +343,38 @@ void TTrackViewDialog::HandleTransitionGrid()
     if (grid.Execute() == res::kIdOk) {
         StoreScratchTrack(selected);
         songState().modified = true;
+        StepEnded(trackStep("Edit Transitions of ", selected));
+    }
+}
+
+void TTrackViewDialog::StepEnded(const std::string& what)
+{
+    if (history_.stepEnded)
+        history_.stepEnded(what);
+}
+
+void TTrackViewDialog::HandleUndo()
+{
+    if (history_.undo && history_.undo())
+        ShowSongAfterHistory();
+}
+
+void TTrackViewDialog::HandleRedo()
+{
+    if (history_.redo && history_.redo())
+        ShowSongAfterHistory();
+}
+
+void TTrackViewDialog::ShowSongAfterHistory()
+{
+    if (TrackList == nullptr) {
+        return;
+    }
+    // The selection stays at its line, or on the new last one.
+    const int selected = TrackList->GetSelIndex();
+    FillTrackList();
+    if (selected >= 0 && TrackList->SetSelIndex(selected) < 0) {
+        TrackList->SetSelIndex(TrackList->GetCount() - 1);
     }
 }
 
@@ -293,6 +384,8 @@ void TTrackViewDialog::ReleaseEmptySong()
         return;
     }
     songState().mode = SongMode::ModeNone;
+    if (history_.modeReleased)
+        history_.modeReleased();
     applySongMenu(Parent(), songMenuFor(songState(), SongMenuMoment::TrackViewClosedEmpty));
 }
 

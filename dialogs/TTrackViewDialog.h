@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/TrackViewHistory.h"
 #include "platform/TDialog.h"
 
 #include <cstdint>
@@ -33,7 +34,10 @@ public:
     static constexpr std::size_t kTrackLimit = 100;
 
     // The parent's menu is the one UpdateMainMenu changes; it may be none.
-    TTrackViewDialog(TWindow* parent, int resourceId, GenerateHandler generate = {});
+    // Each Add, Edit, Delete and grid OK that changed the song is a step of
+    // `history`, and its keys undo and redo here.
+    TTrackViewDialog(TWindow* parent, int resourceId, GenerateHandler generate = {},
+                     TrackViewHistory history = {});
     ~TTrackViewDialog() override;
 
     void SetupWindow() override;
@@ -61,6 +65,9 @@ public:
     // Conditional songs: the selected track's tables in the Transition Grid
     // (the list's context menu); stored like an Edit when it ends with OK.
     void HandleTransitionGrid();
+    // Ctrl+Z; Ctrl+Shift+Z or Ctrl+Y: the list shows the song brought back.
+    void HandleUndo();
+    void HandleRedo();
 
     // With no tracks left the song returns to no mode and both mode items
     // are enabled; then the dialog closes.
@@ -80,8 +87,11 @@ private:
     void CopyTrackToScratch(int index);
     void ReleaseEmptySong();
     void UseColumns();
+    void StepEnded(const std::string& what);
+    void ShowSongAfterHistory();
 
     GenerateHandler generate_;
+    TrackViewHistory history_;
 };
 
 } // namespace stochord

@@ -1,24 +1,31 @@
 #include "dialogs/TTransitionGridDialog.h"
 
 #include "dialogs/DialogHelp.h"
+#include "dialogs/HeatLegend.h"
 #include "dialogs/TransitionGridWidget.h"
 #include "dialogs/WeightField.h"
 #include "model/DecimalText.h"
 #include "model/MusicVocabulary.h"
 #include "model/SongState.h"
+#include "model/Windows1252.h"
 #include "platform/MessageBox.h"
 #include "platform/TEdit.h"
 #include "platform/TStatic.h"
 #include "presets/PresetShapes.h"
 #include "resources/CommandIds.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace stochord {
@@ -30,6 +37,27 @@ constexpr int kLengths = static_cast<int>(kRhythmCount);
 constexpr int kOctaveSpan = 12;
 constexpr int kMaxShift = kKeys - 1;
 constexpr const char* kDefaultPaintWeight = "50";
+// The least room the note grid and the controls on the right keep when the
+// window is made small: below that they scroll.
+constexpr int kLeastGridWidth = 160;
+constexpr int kLeastGridHeight = 100;
+constexpr int kLeastSideHeight = 120;
+// The frame a window manager is likely to add, until the real one is known.
+const QMargins kLikelyFrame{6, 32, 6, 6};
+
+// "Transition Grid - Bass" or, without a description, the track's measures.
+std::string captionFor(const Track& track)
+{
+    std::string description = windows1252ToUtf8(track.descriptionText());
+    while (!description.empty() && description.back() == ' ') {
+        description.pop_back();
+    }
+    if (!description.empty()) {
+        return "Transition Grid - " + description;
+    }
+    return "Transition Grid - Track of Measures " + std::to_string(track.startMeasure) + " to " +
+           std::to_string(track.endMeasure);
+}
 
 // The short name of a key for the grid's edge: the sharp spelling alone.
 QString shortName(const std::string& name)
@@ -81,7 +109,9 @@ void setFieldNumbers(TEdit* field, int lowest, int highest)
 
 } // namespace
 
-// Lays the dialog out again whenever its window changes size.
+// Lays the dialog out again whenever its window changes size, fits the
+// grid to its viewport, and once the window shows (its frame known), fits
+// the window to the screen.
 class TTransitionGridDialog::ResizeWatch : public QObject {
 public:
     explicit ResizeWatch(TTransitionGridDialog& dialog) : dialog_(dialog) {}
@@ -90,7 +120,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Resize) {
-            dialog_.FitToSize();
+            if (watched == dialog_.DialogWidget()) {
+                dialog_.FitToSize();
+            } else {
+                dialog_.fitGridToViewport();
+            }
+        } else if (event->type() == QEvent::Show && watched == dialog_.DialogWidget()) {
+            dialog_.FitToScreen();
+            // Some window managers tell the frame only a moment later.
+            QTimer::singleShot(0, dialog_.DialogWidget(), [this] { dialog_.FitToScreen(); });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -102,8 +140,11 @@ private:
 TTransitionGridDialog::TTransitionGridDialog(TWindow* parent, std::uint8_t octave, bool requireComplete)
     : TDialog(parent, DLG_TRANSITION_GRID), noteGrid_(new TransitionGridWidget(kKeys, kKeys, DialogWidget())),
       lengthGrid_(new TransitionGridWidget(kLengths, kLengths, DialogWidget())), active_(noteGrid_),
-      octave_(std::min<std::uint8_t>(octave, kOctaveCount - 1)), requireComplete_(requireComplete)
+      octave_(std::min<std::uint8_t>(octave, kOctaveCount - 1)), requireComplete_(requireComplete),
+      noteScroll_(new QScrollArea(DialogWidget())), sideScroll_(new QScrollArea(DialogWidget())),
+      side_(new QWidget), legend_(new HeatLegend(DialogWidget()))
 {
+    SetCaption(captionFor(songState().ScratchTrack));
     noteGrid_->setAxis(keyAxis(octave_));
     noteGrid_->setOctaveSpan(kOctaveSpan);
     noteGrid_->setAccessibleName(QStringLiteral("Note transitions"));
@@ -119,7 +160,10 @@ TTransitionGridDialog::TTransitionGridDialog(TWindow* parent, std::uint8_t octav
             showCell(*grid, grid->currentRow(), grid->currentColumn());
         };
         grid->onCursorMoved = [this, grid](int row, int column) { showCell(*grid, row, column); };
-        grid->onChanged = [this, grid] { showCell(*grid, grid->currentRow(), grid->currentColumn()); };
+        grid->onChanged = [this, grid] {
+            showCell(*grid, grid->currentRow(), grid->currentColumn());
+            showDeadEnds();
+        };
         grid->onHover = [this, grid](int row, int column) {
             if (row >= 0) {
                 showCell(*grid, row, column);
@@ -133,6 +177,20 @@ TTransitionGridDialog::TTransitionGridDialog(TWindow* parent, std::uint8_t octav
     loadedNotes_ = loadNoteRows(track.noteTable);
     loadedLengths_ = loadLengthRows(track.rhythmTable);
     showRows(loadedNotes_, loadedLengths_);
+    noteGrid_->onZoomed = [this](QPoint topLeft) {
+        fitGridToViewport();
+        noteScroll_->horizontalScrollBar()->setValue(topLeft.x());
+        noteScroll_->verticalScrollBar()->setValue(topLeft.y());
+        noteGrid_->update();
+    };
+    noteGrid_->onCursorMoved = [this](int row, int column) {
+        showCell(*noteGrid_, row, column);
+        // The cursor stays in view, clear of the labels kept at the edges.
+        const QRect cell = noteGrid_->cellRect(row, column);
+        const QRect labels = noteGrid_->cellRect(0, 0);
+        noteScroll_->ensureVisible(cell.center().x(), cell.center().y(), labels.left() + cell.width(),
+                                   labels.top() + cell.height());
+    };
 
     auto* paint = ControlAs<TEdit>(kPaintWeight);
     setFieldNumbers(paint, 0, TransitionGridWidget::kMaxWeight);
@@ -172,15 +230,23 @@ TTransitionGridDialog::~TTransitionGridDialog()
 
 void TTransitionGridDialog::placeGrids()
 {
-    const std::pair<int, TransitionGridWidget*> places[] = {{kNoteGridFrame, noteGrid_},
-                                                            {kLengthGridFrame, lengthGrid_}};
-    for (const auto& [frameId, grid] : places) {
+    const std::pair<int, QWidget*> places[] = {
+        {kNoteGridFrame, noteScroll_}, {kLengthGridFrame, lengthGrid_}, {kLegendFrame, legend_}};
+    for (const auto& [frameId, widget] : places) {
         if (TControl* frame = FindControl(frameId); frame != nullptr) {
-            // The frame only reserves the place; the grid draws its own edge.
-            grid->setGeometry(frame->Widget()->geometry());
+            // The frame only reserves the place; the widget draws its own edge.
+            widget->setGeometry(frame->Widget()->geometry());
             frame->Show(false);
         }
-        grid->raise();
+        widget->raise();
+    }
+    noteScroll_->setFrameShape(QFrame::NoFrame);
+    noteScroll_->setWidgetResizable(false);
+    noteScroll_->setWidget(noteGrid_);
+    noteScroll_->setFocusPolicy(Qt::NoFocus);
+    // The labels kept at the edges are drawn again at every scroll.
+    for (QScrollBar* bar : {noteScroll_->horizontalScrollBar(), noteScroll_->verticalScrollBar()}) {
+        QObject::connect(bar, &QScrollBar::valueChanged, noteGrid_, [this] { noteGrid_->update(); });
     }
     const std::pair<int, TransitionGridWidget*> labels[] = {{kNoteLabel, noteGrid_},
                                                             {kLengthLabel, lengthGrid_}};
@@ -191,49 +257,158 @@ void TTransitionGridDialog::placeGrids()
             }
         }
     }
+    if (auto* deadEnds = ControlAs<TStatic>(kDeadEnds)) {
+        if (auto* text = qobject_cast<QLabel*>(deadEnds->Widget())) {
+            text->setStyleSheet(QStringLiteral("color: #a00000;"));
+        }
+    }
 }
 
 void TTransitionGridDialog::anchorControls()
 {
-    // What the template gives is the smallest layout that reads well: the
-    // window may grow from there, and the note grid's cells with it.
     QWidget* window = DialogWidget();
     designed_ = window->size();
-    window->setMinimumSize(designed_);
-    const QRect notes = noteGrid_->geometry();
-    // From the line above OK, Cancel and Help down, controls keep to the bottom.
+    noteDesigned_ = noteScroll_->geometry();
     const TControl* line = FindControl(kButtonLine);
-    const int bottomRow = line != nullptr ? line->Widget()->geometry().top() : notes.bottom();
+    buttonsTop_ = line != nullptr ? line->Widget()->geometry().top() : designed_.height();
+
+    // The controls right of the grid, down to the line over the buttons, go
+    // into a column of their own that scrolls when the window is low; the
+    // order they are taken in is their tab order.
+    std::vector<QWidget*> column;
     for (TControl* control : Controls()) {
         QWidget* widget = control->Widget();
-        if (widget == nullptr || control->Id() == kNoteGridFrame) {
+        if (widget == nullptr || widget->parentWidget() != window) {
             continue;
         }
         const QRect at = widget->geometry();
-        anchored_.push_back({widget, at, at.left() > notes.right(), at.top() >= bottomRow});
+        if (at.left() > noteDesigned_.right() && at.top() < buttonsTop_) {
+            column.push_back(widget);
+        } else if (at.top() >= buttonsTop_ && at.left() > noteDesigned_.right()) {
+            bottomRight_.push_back({widget, at});
+        } else if (at.top() > noteDesigned_.bottom()) {
+            underGrid_.push_back({widget, at});
+        }
     }
-    anchored_.push_back({lengthGrid_, lengthGrid_->geometry(), true, false});
-    anchored_.push_back({noteGrid_, notes, false, false});
+    column.insert(column.begin() + 1, lengthGrid_); // after its label
+    underGrid_.push_back({legend_, legend_->geometry()});
+    for (QWidget* widget : column) {
+        sideDesigned_ |= widget->geometry();
+    }
+    for (QWidget* widget : column) {
+        const QRect at = widget->geometry().translated(-sideDesigned_.topLeft());
+        const bool visible = !widget->isHidden();
+        widget->setParent(side_);
+        widget->setGeometry(at);
+        widget->setVisible(visible);
+    }
+    side_->resize(sideDesigned_.size());
+    sideScroll_->setFrameShape(QFrame::NoFrame);
+    sideScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideScroll_->setWidgetResizable(false);
+    sideScroll_->setWidget(side_);
+    sideScroll_->setFocusPolicy(Qt::NoFocus);
+    // Tab goes through the grid, the column, then the buttons.
+    QWidget* previous = noteGrid_;
+    for (QWidget* widget : column) {
+        if (widget->focusPolicy() != Qt::NoFocus) {
+            QWidget::setTabOrder(previous, widget);
+            previous = widget;
+        }
+    }
+    for (const Anchored& item : bottomRight_) {
+        if (item.widget->focusPolicy() != Qt::NoFocus) {
+            QWidget::setTabOrder(previous, item.widget);
+            previous = item.widget;
+        }
+    }
+    // A control that gets the focus in the column scrolls into view.
+    QObject::connect(qApp, &QApplication::focusChanged, side_, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && side_->isAncestorOf(now)) {
+            sideScroll_->ensureWidgetVisible(now);
+        }
+    });
+
+    // The window may grow from its template, and shrink to what keeps every
+    // part usable.
+    const int scrollBar = sideScroll_->verticalScrollBar()->sizeHint().width();
+    const int rightMargin = designed_.width() - sideDesigned_.right() - 1;
+    const int gap = sideDesigned_.left() - noteDesigned_.right() - 1;
+    const int underHeight = designed_.height() - noteDesigned_.bottom() - 1;
+    window->setMinimumSize(
+        noteDesigned_.left() + kLeastGridWidth + gap + scrollBar + sideDesigned_.width() + rightMargin,
+        std::max(noteDesigned_.top() + kLeastGridHeight + underHeight,
+                 sideDesigned_.top() + kLeastSideHeight + designed_.height() - buttonsTop_));
     resizeWatch_ = new ResizeWatch(*this);
     window->installEventFilter(resizeWatch_);
+    noteScroll_->viewport()->installEventFilter(resizeWatch_);
 }
 
 void TTransitionGridDialog::FitToSize()
 {
     const QSize now = DialogWidget()->size();
-    const int dx = std::max(0, now.width() - designed_.width());
-    const int dy = std::max(0, now.height() - designed_.height());
-    for (const Anchored& item : anchored_) {
-        QRect at = item.designed;
-        if (item.widget == noteGrid_) {
-            at.adjust(0, 0, dx, dy);
-        } else if (!item.right && item.bottom) {
-            at.translate(0, dy); // the status line under the grid
-            at.setWidth(item.designed.width() + dx);
-        } else {
-            at.translate(item.right ? dx : 0, item.bottom ? dy : 0);
-        }
-        item.widget->setGeometry(at);
+    const int dx = now.width() - designed_.width();
+    const int dy = now.height() - designed_.height();
+    for (const Anchored& item : bottomRight_) {
+        item.widget->setGeometry(item.designed.translated(dx, dy));
+    }
+    // The column on the right, down to the buttons' line; with a scroll bar
+    // when it does not fit.
+    const int gap = sideDesigned_.left() - noteDesigned_.right() - 1;
+    const int sideHeight = std::max(0, buttonsTop_ + dy - gap / 2 - sideDesigned_.top());
+    const int scrollBar =
+        side_->height() > sideHeight ? sideScroll_->verticalScrollBar()->sizeHint().width() : 0;
+    const int sideLeft = sideDesigned_.left() + dx - scrollBar;
+    sideScroll_->setGeometry(sideLeft, sideDesigned_.top(), sideDesigned_.width() + scrollBar, sideHeight);
+    // The note grid takes the rest; the lines under it keep to the bottom.
+    const int gridWidth = std::max(0, sideLeft - gap - noteDesigned_.left());
+    noteScroll_->setGeometry(noteDesigned_.left(), noteDesigned_.top(), gridWidth,
+                             std::max(0, noteDesigned_.height() + dy));
+    for (const Anchored& item : underGrid_) {
+        item.widget->setGeometry(item.designed.left(), item.designed.top() + dy, gridWidth,
+                                 item.designed.height());
+    }
+    fitGridToViewport();
+}
+
+void TTransitionGridDialog::fitGridToViewport()
+{
+    // At least the whole table at the zoom (or at the smallest fitting
+    // cells); the viewport's size when that is larger.
+    const QSize room = noteScroll_->viewport()->size();
+    const QSize wanted = room.expandedTo(noteGrid_->minimumSizeHint());
+    if (noteGrid_->size() != wanted) {
+        noteGrid_->resize(wanted);
+    }
+}
+
+void TTransitionGridDialog::FitToScreen()
+{
+    QWidget* window = DialogWidget();
+    const QScreen* screen = window->screen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QRect inner = window->geometry();
+    const QRect outer = window->frameGeometry();
+    QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                   outer.bottom() - inner.bottom());
+    if (!window->isVisible() && frame.isNull()) {
+        frame = kLikelyFrame;
+    }
+    const QSize room = area.size().shrunkBy(frame);
+    const QSize size = inner.size().boundedTo(room).expandedTo(window->minimumSize());
+    if (size != inner.size()) {
+        window->resize(size);
+    }
+    const QSize whole = size.grownBy(frame);
+    const int x =
+        std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - whole.width()));
+    const int y =
+        std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - whole.height()));
+    if (QPoint(x, y) != outer.topLeft()) {
+        window->move(x, y);
     }
 }
 
@@ -241,17 +416,51 @@ void TTransitionGridDialog::SetupWindow()
 {
     TDialog::SetupWindow();
     // The dialog is large: it opens where it fits on the screen, whatever its
-    // opener's place.
-    QWidget* window = DialogWidget();
-    if (const QScreen* screen = window->screen(); screen != nullptr) {
-        const QRect area = screen->availableGeometry();
-        const QRect at = window->geometry();
-        const int x = std::clamp(at.left(), area.left(), std::max(area.left(), area.right() - at.width()));
-        const int y = std::clamp(at.top(), area.top(), std::max(area.top(), area.bottom() - at.height()));
-        window->move(x, y);
-    }
+    // opener's place, and no larger than the screen leaves room for.
+    FitToScreen();
+    FitToSize();
     noteGrid_->setFocus(Qt::OtherFocusReason);
     showCell(*noteGrid_, 0, 0);
+    showDeadEnds();
+}
+
+std::string TTransitionGridDialog::DeadEndWarning(const std::vector<bool>& keys, std::uint8_t octave,
+                                                  const std::vector<bool>& lengths)
+{
+    // One line: the first few by name, then how many more.
+    constexpr std::size_t kNamed = 8;
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < keys.size() && k < kKeyCount; ++k) {
+        if (keys[k]) {
+            names.push_back(shortName(noteName(static_cast<unsigned>(k), octave)).toStdString());
+        }
+    }
+    for (std::size_t code = 0; code < lengths.size() && code < kRhythmCount; ++code) {
+        if (lengths[code]) {
+            std::string name(rhythmShortName(static_cast<unsigned>(code)));
+            name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+            names.push_back(name);
+        }
+    }
+    if (names.empty()) {
+        return {};
+    }
+    std::string text =
+        names.size() == 1 ? "Dead end (the track stops there): " : "Dead ends (the track stops there): ";
+    for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) {
+        text += (i == 0 ? "" : ", ") + names[i];
+    }
+    if (names.size() > kNamed) {
+        text += " and " + std::to_string(names.size() - kNamed) + " more";
+    }
+    return text + ".";
+}
+
+void TTransitionGridDialog::showDeadEnds()
+{
+    if (auto* line = ControlAs<TStatic>(kDeadEnds)) {
+        line->SetText(DeadEndWarning(noteGrid_->deadEnds(), octave_, lengthGrid_->deadEnds()));
+    }
 }
 
 void TTransitionGridDialog::showRows(const NoteRows& notes, const LengthRows& lengths)
@@ -304,13 +513,18 @@ void TTransitionGridDialog::showStatus(const std::string& text)
 
 void TTransitionGridDialog::showCell(const TransitionGridWidget& grid, int row, int column)
 {
-    showStatus(grid.describe(row, column).toStdString());
+    QString text = grid.describe(row, column);
+    if (const QString note = grid.deadEndNote(row, column); !note.isEmpty()) {
+        text += QStringLiteral(". ") + note;
+    }
+    showStatus(text.toStdString());
 }
 
 void TTransitionGridDialog::ClearRow()
 {
     TransitionGridWidget& grid = ActiveGrid();
     grid.setRow(grid.currentRow(), std::vector<std::uint8_t>(static_cast<std::size_t>(grid.columns()), 0));
+    showDeadEnds();
     showStatus("Row cleared.");
 }
 
@@ -330,6 +544,7 @@ void TTransitionGridDialog::PasteRow()
         return;
     }
     grid.setRow(grid.currentRow(), copied);
+    showDeadEnds();
     showStatus("Row pasted.");
 }
 
@@ -342,6 +557,7 @@ void TTransitionGridDialog::ApplyPreset(void (DistributionPreset::*shape)())
     DistributionPreset preset(row, songState().random);
     (preset.*shape)();
     grid.setRow(grid.currentRow(), row);
+    showDeadEnds();
     showStatus("Row shaped. Only cells with a weight take part.");
 }
 
@@ -350,6 +566,7 @@ void TTransitionGridDialog::Shift(int semitones)
     unsigned dropped = 0;
     const NoteRows shifted = shiftNoteRows(noteRows(), semitones, dropped);
     showRows(shifted, lengthRows());
+    showDeadEnds();
     std::string text = "Notes shifted " + std::string(semitones > 0 ? "up" : "down") + " by " +
                        std::to_string(std::abs(semitones)) +
                        (std::abs(semitones) == 1 ? " semitone." : " semitones.");

@@ -4,6 +4,7 @@
 #include "platform/TDialog.h"
 #include "presets/DistributionPreset.h"
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 
@@ -11,8 +12,11 @@
 #include <string>
 #include <vector>
 
+class QScrollArea;
+
 namespace stochord {
 
+class HeatLegend;
 class TransitionGridWidget;
 
 // "Transition Grid" (dialog 409): the scratch track's whole note table
@@ -21,6 +25,10 @@ class TransitionGridWidget;
 // preset shapes) on the row at the cursor and a shift of the whole note
 // table by semitones. OK writes back the rows that changed as the Note Edit
 // and Conditional Rhythm Assignments dialogs would; Cancel changes nothing.
+// The caption names the track. The note grid scrolls inside the window,
+// which opens inside the screen's available area and can be made smaller
+// than its template; the controls on the right scroll when the window is
+// too low for them, OK, Cancel and Help stay in view.
 class TTransitionGridDialog : public TDialog {
 public:
     static constexpr int kHelpTopic = 870;
@@ -35,6 +43,8 @@ public:
     static constexpr int kPasteRow = 933;
     static constexpr int kShift = 934;
     static constexpr int kStatus = 940;
+    static constexpr int kDeadEnds = 943;
+    static constexpr int kLegendFrame = 902;
     static constexpr int kButtonLine = 205;
 
     // `octave` (0..4) names the keys. With `requireComplete` OK refuses a
@@ -64,19 +74,30 @@ public:
 
     // Lays the dialog out for its window's size: the note grid takes what the
     // window gains or loses, the controls on the right keep to the right
-    // edge, OK, Cancel, Help and the status line to the bottom.
+    // edge, OK, Cancel, Help and the lines under the grid to the bottom.
     void FitToSize();
+    // Makes the window (with its frame) fit the screen's available area.
+    void FitToScreen();
+
+    QScrollArea& NoteScroll() const { return *noteScroll_; }
+    QScrollArea& SideScroll() const { return *sideScroll_; }
+    HeatLegend& Legend() const { return *legend_; }
+
+    // "Dead ends (...): E4, G4." or empty: the keys and lengths of the grids
+    // that a row leads to and that have no row of their own.
+    static std::string DeadEndWarning(const std::vector<bool>& keys, std::uint8_t octave,
+                                      const std::vector<bool>& lengths);
 
 private:
     class ResizeWatch;
     struct Anchored {
         QWidget* widget;
         QRect designed;
-        bool right;
-        bool bottom;
     };
     void placeGrids();
     void anchorControls();
+    void fitGridToViewport();
+    void showDeadEnds();
     void showRows(const NoteRows& notes, const LengthRows& lengths);
     void showStatus(const std::string& text);
     void showCell(const TransitionGridWidget& grid, int row, int column);
@@ -93,8 +114,18 @@ private:
     // A copied row of each grid; empty until Copy Row.
     std::vector<std::uint8_t> copiedNoteRow_;
     std::vector<std::uint8_t> copiedLengthRow_;
+    QScrollArea* noteScroll_;
+    QScrollArea* sideScroll_;
+    QWidget* side_;
+    HeatLegend* legend_;
     QSize designed_;
-    std::vector<Anchored> anchored_;
+    QRect noteDesigned_;
+    QRect sideDesigned_;
+    int buttonsTop_ = 0;
+    // OK, Cancel, Help and their line: kept to the bottom right.
+    std::vector<Anchored> bottomRight_;
+    // The scale, the dead ends and the status line: kept to the bottom, as wide as the grid.
+    std::vector<Anchored> underGrid_;
     ResizeWatch* resizeWatch_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "dialogs/TransitionGridLayout.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,7 +23,8 @@ namespace stochord {
 namespace {
 
 constexpr int kWheelStep = 120;  // one notch of a mouse wheel
-constexpr int kNumbersFrom = 20; // cells this large show their weight inside
+constexpr int kNumbersFrom = 16; // cells this large show their weight inside
+constexpr int kZoomStep = 2;     // pixels per notch of Ctrl+wheel
 
 const QColor kGridLine{205, 205, 205};
 const QColor kOctaveLine{110, 110, 110};
@@ -33,6 +35,8 @@ const QColor kLabelPlain{255, 255, 255};
 const QColor kLabelShaded{60, 60, 60};
 const QColor kLabelCurrent{0, 0, 170};
 const QColor kLabelCurrentUnfocused{150, 150, 205};
+const QColor kDeadEnd{200, 0, 0};
+const QColor kDeadEndHatch{215, 40, 40, 110};
 
 } // namespace
 
@@ -65,7 +69,13 @@ void TransitionGridWidget::setWeight(int row, int column, std::uint8_t weight)
     if (row < 0 || row >= rows_ || column < 0 || column >= columns_) {
         return;
     }
-    weights_[static_cast<std::size_t>(row * columns_ + column)] = weight;
+    auto& stored = weights_[static_cast<std::size_t>(row * columns_ + column)];
+    if (stored != weight && deadEndsValid_) {
+        // A dead end shows on a whole row and on labels.
+        deadEndsValid_ = false;
+        update();
+    }
+    stored = weight;
     update(cellRect(row, column));
 }
 
@@ -102,6 +112,45 @@ QString TransitionGridWidget::describe(int row, int column) const
     return QStringLiteral("From %1 to %2: %3").arg(name(row), name(column)).arg(weight(row, column));
 }
 
+const std::vector<bool>& TransitionGridWidget::deadEnds() const
+{
+    if (!deadEndsValid_) {
+        // A row leads somewhere, the row of that place leads nowhere.
+        std::vector<bool> reached(static_cast<std::size_t>(columns_), false);
+        std::vector<bool> leaves(static_cast<std::size_t>(rows_), false);
+        for (int r = 0; r < rows_; ++r) {
+            for (int c = 0; c < columns_; ++c) {
+                if (weight(r, c) != 0) {
+                    reached[static_cast<std::size_t>(c)] = true;
+                    leaves[static_cast<std::size_t>(r)] = true;
+                }
+            }
+        }
+        deadEnds_.assign(static_cast<std::size_t>(rows_), false);
+        for (int v = 0; v < rows_ && v < columns_; ++v) {
+            const auto i = static_cast<std::size_t>(v);
+            deadEnds_[i] = reached[i] && !leaves[i];
+        }
+        deadEndsValid_ = true;
+    }
+    return deadEnds_;
+}
+
+QString TransitionGridWidget::deadEndNote(int row, int column) const
+{
+    const std::vector<bool>& ends = deadEnds();
+    const auto isEnd = [&](int v) {
+        return v >= 0 && v < static_cast<int>(ends.size()) && ends[static_cast<std::size_t>(v)];
+    };
+    const int end = isEnd(column) ? column : isEnd(row) ? row : -1;
+    if (end < 0) {
+        return {};
+    }
+    const auto index = static_cast<std::size_t>(end);
+    const QString name = index < axis_.names.size() ? axis_.names[index] : QString::number(end);
+    return QStringLiteral("%1 is a dead end: its row has no weight, so the track stops there.").arg(name);
+}
+
 QFont TransitionGridWidget::labelFont() const
 {
     QFont small = font();
@@ -112,7 +161,10 @@ QFont TransitionGridWidget::labelFont() const
 const GridLayout& TransitionGridWidget::layout() const
 {
     if (!layoutValid_) {
-        layout_ = gridLayout(size(), rows_, columns_, axis_.labels, font());
+        layout_ = gridLayout(size(), rows_, columns_, axis_.labels, font(), zoom_);
+        if (zoom_ == 0 && layout_.cell < kSmallestFitCell) {
+            layout_ = gridLayout(size(), rows_, columns_, axis_.labels, font(), kSmallestFitCell);
+        }
         layoutValid_ = true;
     }
     return layout_;
@@ -137,6 +189,45 @@ QRect TransitionGridWidget::cellRect(int row, int column) const
     return {l.labelWidth + column * l.cell, l.labelHeight + row * l.cell, l.cell, l.cell};
 }
 
+QRect TransitionGridWidget::shown() const
+{
+    const QWidget* parent = parentWidget();
+    if (parent == nullptr) {
+        return rect();
+    }
+    const QRect seen = QRect(mapFrom(parent, QPoint(0, 0)), parent->size()) & rect();
+    return seen.isEmpty() ? rect() : seen;
+}
+
+void TransitionGridWidget::setZoom(int cell)
+{
+    const int next = cell <= 0 ? 0 : std::clamp(cell, kSmallestFitCell, kLargestCell);
+    if (next == zoom_) {
+        return;
+    }
+    zoom_ = next;
+    layoutValid_ = false;
+    updateGeometry();
+    update();
+}
+
+void TransitionGridWidget::zoomBy(int steps, QPoint anchor)
+{
+    const int before = cellSize();
+    const Cell under = cellAt(anchor);
+    setZoom(std::clamp(before + steps * kZoomStep, kSmallestFitCell, kLargestCell));
+    if (onZoomed) {
+        // The cell under the pointer (or the cursor's) stays where it was.
+        const Cell kept = under.valid() ? under : Cell{currentRow_, currentColumn_};
+        const QRect was(origin().x() + kept.column * before, origin().y() + kept.row * before, before,
+                        before);
+        const QPoint offset = anchor - was.topLeft();
+        const QRect now = cellRect(kept.row, kept.column);
+        const QPoint moved = now.topLeft() + offset * cellSize() / std::max(before, 1);
+        onZoomed(moved - (anchor - shown().topLeft()));
+    }
+}
+
 void TransitionGridWidget::resizeEvent(QResizeEvent* event)
 {
     layoutValid_ = false;
@@ -159,13 +250,25 @@ TransitionGridWidget::Cell TransitionGridWidget::cellAt(QPoint point) const
     if (dx < 0 || dy < 0 || dx >= s * columns_ || dy >= s * rows_) {
         return {};
     }
+    // Labels kept in view cover the cells under them.
+    const QRect seen = shown();
+    if (point.x() < seen.left() + o.x() || point.y() < seen.top() + o.y()) {
+        return {};
+    }
     return {dy / s, dx / s};
 }
 
 QSize TransitionGridWidget::sizeHint() const
 {
-    const int cell = 14;
-    return {layout().labelWidth + columns_ * cell + 1, layout().labelWidth + rows_ * cell + 1};
+    GridLayout at = gridLayout(size(), rows_, columns_, axis_.labels, font(), zoom_ > 0 ? zoom_ : 14);
+    return gridExtent(at, rows_, columns_);
+}
+
+QSize TransitionGridWidget::minimumSizeHint() const
+{
+    const GridLayout at =
+        gridLayout(size(), rows_, columns_, axis_.labels, font(), zoom_ > 0 ? zoom_ : kSmallestFitCell);
+    return gridExtent(at, rows_, columns_);
 }
 
 void TransitionGridWidget::change(int row, int column, std::uint8_t weight)
@@ -210,8 +313,11 @@ bool TransitionGridWidget::event(QEvent* event)
         auto* help = static_cast<QHelpEvent*>(event);
         const Cell cell = cellAt(help->pos());
         if (cell.valid()) {
-            QToolTip::showText(help->globalPos(), describe(cell.row, cell.column), this,
-                               cellRect(cell.row, cell.column));
+            QString tip = describe(cell.row, cell.column);
+            if (const QString note = deadEndNote(cell.row, cell.column); !note.isEmpty()) {
+                tip += QStringLiteral("\n") + note;
+            }
+            QToolTip::showText(help->globalPos(), tip, this, cellRect(cell.row, cell.column));
         } else {
             QToolTip::hideText();
             event->ignore();
@@ -263,6 +369,16 @@ void TransitionGridWidget::mouseReleaseEvent(QMouseEvent* event)
 void TransitionGridWidget::wheelEvent(QWheelEvent* event)
 {
     const Cell cell = cellAt(event->position().toPoint());
+    if ((event->modifiers() & Qt::ControlModifier) != 0) {
+        wheelRest_ += event->angleDelta().y();
+        const int steps = wheelRest_ / kWheelStep;
+        wheelRest_ %= kWheelStep;
+        event->accept();
+        if (steps != 0) {
+            zoomBy(steps, event->position().toPoint());
+        }
+        return;
+    }
     if (!cell.valid()) {
         event->ignore();
         return;
@@ -287,6 +403,20 @@ void TransitionGridWidget::keyPressEvent(QKeyEvent* event)
     const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
     const int page = octaveSpan_ > 0 ? octaveSpan_ : rows_;
     const int key = event->key();
+    if (control &&
+        (key == Qt::Key_Plus || key == Qt::Key_Equal || key == Qt::Key_Minus || key == Qt::Key_0)) {
+        const QRect cursor = cellRect(r, c);
+        if (key == Qt::Key_0) {
+            setZoom(0);
+            if (onZoomed) {
+                onZoomed(cursor.center() - shown().center() + shown().topLeft());
+            }
+        } else {
+            zoomBy(key == Qt::Key_Minus ? -1 : 1, cursor.center());
+        }
+        event->accept();
+        return;
+    }
     if (key >= Qt::Key_0 && key <= Qt::Key_9 && !control) {
         const int digit = key - Qt::Key_0;
         if (pendingDigit_ >= 0) {
@@ -374,6 +504,7 @@ void TransitionGridWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintCells(painter);
+    paintDeadEnds(painter);
     paintLabels(painter);
 }
 
@@ -381,9 +512,10 @@ void TransitionGridWidget::paintCells(QPainter& painter) const
 {
     const QPoint o = origin();
     const int s = cellSize();
-    const bool numbers = s >= kNumbersFrom;
     QFont numberFont = font();
-    numberFont.setPixelSize(std::max(8, s * 2 / 5));
+    numberFont.setPixelSize(std::clamp(s / 2, 8, 14));
+    const bool numbers =
+        s >= kNumbersFrom && QFontMetrics(numberFont).horizontalAdvance(QStringLiteral("99")) < s;
     painter.setFont(numberFont);
     for (int r = 0; r < rows_; ++r) {
         for (int c = 0; c < columns_; ++c) {
@@ -391,7 +523,7 @@ void TransitionGridWidget::paintCells(QPainter& painter) const
             const unsigned w = weight(r, c);
             painter.fillRect(cell, heatColour(w));
             if (numbers && w != 0) {
-                painter.setPen(w > 55 ? Qt::white : Qt::black);
+                painter.setPen(heatInk(w));
                 painter.drawText(cell, Qt::AlignCenter, QString::number(w));
             }
         }
@@ -427,12 +559,30 @@ void TransitionGridWidget::paintCells(QPainter& painter) const
     }
 }
 
+void TransitionGridWidget::paintDeadEnds(QPainter& painter) const
+{
+    // The empty row of a dead end is hatched: the chain that gets there stops.
+    const std::vector<bool>& ends = deadEnds();
+    const int s = cellSize();
+    for (int r = 0; r < rows_; ++r) {
+        if (ends[static_cast<std::size_t>(r)]) {
+            const QRect row(cellRect(r, 0).topLeft(), QSize(columns_ * s, s));
+            painter.fillRect(row.adjusted(1, 1, 0, 0), QBrush(kDeadEndHatch, Qt::BDiagPattern));
+        }
+    }
+}
+
 void TransitionGridWidget::paintLabels(QPainter& painter) const
 {
     const QPoint o = origin();
     const int s = cellSize();
+    // Kept at the edges of what shows, so a scrolled grid still names its keys.
+    const QRect seen = shown();
+    const int left = seen.left();
+    const int top = seen.top();
     const QFont small = labelFont();
     painter.setFont(small);
+    const std::vector<bool>& ends = deadEnds();
     const auto label = [this](int i) {
         const auto index = static_cast<std::size_t>(i);
         return index < axis_.labels.size() ? axis_.labels[index] : QString::number(i);
@@ -441,6 +591,9 @@ void TransitionGridWidget::paintLabels(QPainter& painter) const
         const auto index = static_cast<std::size_t>(i);
         return index < axis_.shaded.size() && axis_.shaded[index];
     };
+    const auto deadEnd = [&](int i) {
+        return i < static_cast<int>(ends.size()) && ends[static_cast<std::size_t>(i)];
+    };
     const auto background = [&](int i, bool current) {
         if (current) {
             return hasFocus() ? kLabelCurrent : kLabelCurrentUnfocused;
@@ -448,30 +601,40 @@ void TransitionGridWidget::paintLabels(QPainter& painter) const
         return shaded(i) ? kLabelShaded : kLabelPlain;
     };
     const auto ink = [&](int i, bool current) { return current || shaded(i) ? Qt::white : Qt::black; };
+    const int mark = kLabelMark;
 
     for (int r = 0; r < rows_; ++r) {
         const bool current = r == currentRow_;
-        const QRect area(0, o.y() + r * s, o.x() - 1, s);
+        const QRect area(left, o.y() + r * s, o.x() - 1, s);
         painter.fillRect(area, background(r, current));
+        if (deadEnd(r)) {
+            painter.fillRect(QRect(area.left(), area.top(), mark, area.height()), kDeadEnd);
+        }
         painter.setPen(ink(r, current));
-        painter.drawText(area.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignRight, label(r));
+        painter.drawText(area.adjusted(2 + mark, 0, -2, 0), Qt::AlignVCenter | Qt::AlignRight, label(r));
     }
     const bool upright = layout().upright;
     for (int c = 0; c < columns_; ++c) {
         const bool current = c == currentColumn_;
-        const QRect area(o.x() + c * s, 0, s, o.y() - 1);
+        const QRect area(o.x() + c * s, top, s, o.y() - 1);
         painter.fillRect(area, background(c, current));
+        if (deadEnd(c)) {
+            painter.fillRect(QRect(area.left(), area.top(), area.width(), mark), kDeadEnd);
+        }
         painter.setPen(ink(c, current));
         if (upright) {
-            painter.drawText(area, Qt::AlignCenter, label(c));
+            painter.drawText(area.adjusted(0, mark, 0, 0), Qt::AlignCenter, label(c));
             continue;
         }
         painter.save();
         painter.translate(area.left(), area.bottom() - 1);
         painter.rotate(-90);
-        painter.drawText(QRect(0, 0, area.height() - 2, s), Qt::AlignVCenter | Qt::AlignLeft, label(c));
+        painter.drawText(QRect(0, 0, area.height() - 2 - mark, s), Qt::AlignVCenter | Qt::AlignLeft,
+                         label(c));
         painter.restore();
     }
+    // The corner over the row labels, where they and the column labels meet.
+    painter.fillRect(QRect(left, top, o.x() - 1, o.y() - 1), palette().window());
 }
 
 } // namespace stochord

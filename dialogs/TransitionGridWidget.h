@@ -17,7 +17,10 @@ namespace stochord {
 // the way), types a weight into the cell under the cursor, moves the cursor
 // with the arrow keys and turns a cell up or down with the wheel. The owner
 // hears of every change through the callbacks; the program's own calls
-// (setWeight, setRow...) report nothing.
+// (setWeight, setRow...) report nothing. Ctrl+wheel (or Ctrl with +, - and
+// 0) zooms; a zoomed grid wants to be scrolled, and keeps its labels in view
+// at the edges of the part that shows. Values a row leads to but that have no
+// weight of their own ("dead ends") are hatched and their labels marked.
 class TransitionGridWidget : public QWidget {
 public:
     static constexpr std::uint8_t kMaxWeight = 99;
@@ -51,16 +54,30 @@ public:
 
     // "From C4 to E4: 30".
     QString describe(int row, int column) const;
+    // Where the cell's column (or its row) is a dead end, the sentence that
+    // says so; empty otherwise.
+    QString deadEndNote(int row, int column) const;
+    // Worked out again from the weights after every change.
+    const std::vector<bool>& deadEnds() const;
     // Where a cell is drawn, in widget pixels; empty outside the grid.
     QRect cellRect(int row, int column) const;
     int cellSize() const;
+
+    // 0: the cells take the size that fits the widget (at least
+    // kSmallestFitCell); otherwise the cells' size in pixels.
+    int zoom() const { return zoom_; }
+    void setZoom(int cell);
+    static constexpr int kLargestCell = 48;
 
     std::function<void()> onChanged;             // a person changed a weight
     std::function<void(int, int)> onCursorMoved; // row, column
     std::function<void(int, int)> onHover;       // row, column; -1, -1 when the mouse leaves
     std::function<void()> onActivated;           // the person turned to this grid (focus, click, wheel)
+    std::function<void(QPoint)> onZoomed;        // the widget point that should stay where it was on screen
 
     QSize sizeHint() const override;
+    // The whole table at the zoom, or at the smallest fitting cell.
+    QSize minimumSizeHint() const override;
 
 protected:
     bool event(QEvent* event) override;
@@ -85,6 +102,11 @@ private:
     // Worked out again only when the size or the labels change.
     const GridLayout& layout() const;
     QPoint origin() const;
+    // The part of the widget its parent shows (all of it unless scrolled):
+    // labels stay at its edges.
+    QRect shown() const;
+    void zoomBy(int steps, QPoint anchor);
+
     QFont labelFont() const;
     void activated();
     // A person's change: sets the weight and tells the owner.
@@ -93,6 +115,7 @@ private:
     void moveCursor(int row, int column);
     void paintLabels(QPainter& painter) const;
     void paintCells(QPainter& painter) const;
+    void paintDeadEnds(QPainter& painter) const;
 
     int rows_;
     int columns_;
@@ -107,6 +130,9 @@ private:
     Cell dragCell_;
     std::uint8_t dragWeight_ = 0;
     int wheelRest_ = 0;
+    int zoom_ = 0;
+    mutable std::vector<bool> deadEnds_;
+    mutable bool deadEndsValid_ = false;
     mutable GridLayout layout_;
     mutable bool layoutValid_ = false;
 };

@@ -30,6 +30,14 @@ extern "C" void removeWatchedFiles(int signal)
 
 } // namespace
 
+bool RemoveOnSignal::installForTerminatingSignals()
+{
+    bool installed = true;
+    for (int signal : kTerminatingSignals)
+        installed = install({signal}) && installed;
+    return installed;
+}
+
 bool RemoveOnSignal::install(std::initializer_list<int> signals)
 {
     struct sigaction action {};

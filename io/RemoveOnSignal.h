@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <initializer_list>
 #include <string>
 
@@ -14,8 +15,20 @@ class RemoveOnSignal {
 public:
     static constexpr int kSlots = 16;
 
+    // Every signal whose default action ends the process, but for the faults
+    // (SIGSEGV and the like, which the sanitizers report) and SIGXFSZ, which the
+    // programs ignore so that a write over the file size limit fails and is
+    // reported.
+    static constexpr int kTerminatingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGUSR1,
+                                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL};
+
     // Installs the handler for these signals; false when one could not be installed.
-    static bool install(std::initializer_list<int> signals);
+    static bool install(std::initializer_list<int> signalNumbers);
+    // The same for every signal of kTerminatingSignals: what both programs do
+    // at start-up, so that any signal that ends them takes their half-written
+    // files with it (the exit status stays the signal's, 128 + its number in
+    // a shell).
+    static bool installForTerminatingSignals();
 
     // `path` must outlive this object.
     explicit RemoveOnSignal(const std::string& path);

@@ -41,6 +41,27 @@ void storeLengthRows(RhythmTable& table, const LengthRows& loaded, const LengthR
 // The keys a table uses: those with a row and those a row leads to.
 std::array<bool, kKeyCount> keysInUse(const NoteTable& table);
 
+// The values a chain can reach but not leave: a row leads to them, and their
+// own row has no weight. The generator stops the track when it gets there.
+template <std::size_t N> std::array<bool, N> deadEnds(const std::array<std::array<std::uint8_t, N>, N>& rows)
+{
+    std::array<bool, N> reached{};
+    std::array<bool, N> leaves{};
+    for (std::size_t f = 0; f < N; ++f) {
+        for (std::size_t t = 0; t < N; ++t) {
+            if (rows[f][t] != 0) {
+                reached[t] = true;
+                leaves[f] = true;
+            }
+        }
+    }
+    std::array<bool, N> ends{};
+    for (std::size_t v = 0; v < N; ++v) {
+        ends[v] = reached[v] && !leaves[v];
+    }
+    return ends;
+}
+
 // Moves every transition f -> t to f + semitones -> t + semitones. Weights
 // whose from- or to-key would leave the keyboard are dropped; `dropped`
 // counts the non-zero ones.

@@ -10,9 +10,12 @@ int AcceleratorTable::Translate(int qtKey, Qt::KeyboardModifiers modifiers) cons
     const bool alt = modifiers.testFlag(Qt::AltModifier);
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
     for (const auto& entry : entries_) {
-        if (entry.kind == res::AcceleratorKind::Character) {
+        if (entry.kind == res::AcceleratorKind::Character ||
+            entry.kind == res::AcceleratorKind::ShiftedCharacter) {
             // Ctrl+letter produces character 1..26 whatever Shift says; Alt changes it.
-            if (entry.key >= 1 && entry.key <= 26 && control && !alt && qtKey == Qt::Key_A + entry.key - 1) {
+            const bool shiftMatches = entry.kind == res::AcceleratorKind::Character || shift;
+            if (entry.key >= 1 && entry.key <= 26 && control && !alt && shiftMatches &&
+                qtKey == Qt::Key_A + entry.key - 1) {
                 return entry.command;
             }
         } else if (entry.key >= 1 && entry.key <= 24 && qtKey == Qt::Key_F1 + entry.key - 1 && !control &&

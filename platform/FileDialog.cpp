@@ -86,13 +86,20 @@ std::string folderOf(const std::string& path)
     return absolute.lexically_normal().parent_path().string();
 }
 
-bool RunFileDialog(TWindow* owner, FileDialogKind kind, std::string& path, const std::string& directory)
+std::string fileDialogCaption(const FileDialogRequest& request)
+{
+    return request.caption.empty() ? std::string(fileDialogCaption(request.kind)) : request.caption;
+}
+
+bool RunFileDialog(TWindow* owner, FileDialogKind kind, std::string& path, const std::string& directory,
+                   const std::string& caption)
 {
     FileDialogRequest request;
     request.owner = owner;
     request.kind = kind;
     request.pattern = path;
     request.directory = directory;
+    request.caption = caption;
     std::string chosen;
     if (!interactionDriver().RunFileDialog(request, chosen)) {
         return false;

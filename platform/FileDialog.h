@@ -17,16 +17,22 @@ struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::Open;
     std::string pattern;   // the file-name field on entry, e.g. "*.SKD"
     std::string directory; // where the dialog starts; empty = the current directory
+    std::string caption;   // what the dialog is for; empty = fileDialogCaption(kind)
 };
 
 // "File Open" or "File Save As".
 std::string_view fileDialogCaption(FileDialogKind kind);
 
+// The request's own caption, or its kind's.
+std::string fileDialogCaption(const FileDialogRequest& request);
+
 // Runs the file dialog through the interaction driver on the caller's path
 // buffer: on entry `path` holds the pattern ("*.SKD"), on OK the full chosen
 // path. The dialog starts in `directory` (empty: the current directory).
-// Returns true for OK; on Cancel `path` is left as it was.
-bool RunFileDialog(TWindow* owner, FileDialogKind kind, std::string& path, const std::string& directory = {});
+// Returns true for OK; on Cancel `path` is left as it was. `caption` names
+// what the dialog is for ("Save Picture"); empty gives "File Open" or "File Save As".
+bool RunFileDialog(TWindow* owner, FileDialogKind kind, std::string& path, const std::string& directory = {},
+                   const std::string& caption = {});
 
 // The folder that holds `path` (absolute), or empty when `path` is empty.
 std::string folderOf(const std::string& path);

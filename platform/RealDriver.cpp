@@ -7,7 +7,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTreeView>
 
 namespace stochord {
 
@@ -79,10 +82,35 @@ MbResult RealDriver::RunMessageBox(const MessageBoxRequest& request)
     }
 }
 
+namespace {
+
+// The details list gives Size, Type and Date what their texts need and the
+// name the rest, in a window wide enough for all four, where the screen
+// has the room.
+void showWholeColumns(QFileDialog& dialog)
+{
+    constexpr QSize kRoomy{760, 460};
+    QSize size = kRoomy;
+    if (const QScreen* screen = dialog.screen(); screen != nullptr) {
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    }
+    dialog.resize(size.expandedTo(dialog.minimumSizeHint()));
+    dialog.setViewMode(QFileDialog::Detail);
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")); details != nullptr) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        header->setMinimumSectionSize(header->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
+    }
+}
+
+} // namespace
+
 std::unique_ptr<QFileDialog> RealDriver::makeFileDialog(const FileDialogRequest& request)
 {
     auto dialog = std::make_unique<QFileDialog>(ownerWidget(request.owner),
-                                                QString::fromUtf8(fileDialogCaption(request.kind).data()));
+                                                QString::fromStdString(fileDialogCaption(request)));
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     // Open takes a name that does not exist as well: the song-file rules turn SONG or
@@ -100,6 +128,7 @@ std::unique_ptr<QFileDialog> RealDriver::makeFileDialog(const FileDialogRequest&
     // Names on this file system differ by case; the pattern is meant to match regardless.
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
     Look::applyTo(*dialog);
+    showWholeColumns(*dialog);
     return dialog;
 }
 

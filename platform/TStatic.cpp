@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QPalette>
 
 namespace stochord {
 
@@ -26,10 +27,19 @@ QLabel* makeStatic(TDialog& dialog, const res::ControlTemplate& control)
     label->setIndent(0);
     label->setMargin(0);
     if ((control.flags & res::kBorder) != 0) {
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // A read-out of the control beside it (a bar's value): drawn flat on
+        // the dialog's face with a thin line, so that it does not pass for a
+        // field one could type into.
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
         label->setLineWidth(1);
         label->setAlignment(Qt::AlignCenter);
-        label->setAutoFillBackground(true);
+        label->setAutoFillBackground(false);
+        QPalette palette = label->palette();
+        const QColor ink = palette.color(QPalette::Active, QPalette::WindowText);
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::Disabled, QPalette::WindowText));
+        palette.setColor(QPalette::Text, ink);
+        label->setPalette(palette);
+        label->setForegroundRole(QPalette::Text); // the digits in the text's colour, the line paler
     }
     return label;
 }

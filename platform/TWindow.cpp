@@ -203,6 +203,19 @@ bool TWindow::IsMenuItemEnabled(int command) const
     return it != menuItems_.end() && it->second->isEnabled();
 }
 
+void TWindow::SetMenuItemText(int command, std::string_view text)
+{
+    if (auto it = menuItems_.find(command); it != menuItems_.end()) {
+        it->second->setText(toQString(text));
+    }
+}
+
+std::string TWindow::MenuItemText(int command) const
+{
+    auto it = menuItems_.find(command);
+    return it != menuItems_.end() ? it->second->text().toStdString() : std::string();
+}
+
 bool TWindow::HasMenuItem(int command) const
 {
     return menuItems_.count(command) != 0;

@@ -92,6 +92,9 @@ public:
     void EnableMenuItem(int command, bool enabled);
     bool IsMenuItemEnabled(int command) const;
     bool HasMenuItem(int command) const;
+    // The item's text as the menu template writes it ("&Undo\tCtrl+Z").
+    void SetMenuItemText(int command, std::string_view text);
+    std::string MenuItemText(int command) const;
     // Chooses a menu item as a person would: nothing happens while it is grayed.
     bool ChooseMenuItem(int command);
     QMenuBar* MenuBar() const { return menuBar_; }

@@ -17,23 +17,31 @@ std::vector<std::string> availableAudioDrivers(fluid_settings_t* settings)
     return names;
 }
 
-AudioDriverChoice chooseAudioDrivers(const std::vector<std::string>& available, std::string_view forced)
+AudioDriverChoice chooseAudioDrivers(const std::vector<std::string>& available, std::string_view forced,
+                                     bool allowNonOutputs)
 {
     const auto isAvailable = [&](std::string_view name) {
         return std::find(available.begin(), available.end(), name) != available.end();
     };
+    const auto isOutput = [](std::string_view name) {
+        return std::find(std::begin(kNotSoundOutputs), std::end(kNotSoundOutputs), name) ==
+               std::end(kNotSoundOutputs);
+    };
     AudioDriverChoice choice;
     if (!forced.empty()) {
-        if (isAvailable(forced)) {
+        const bool output = allowNonOutputs || isOutput(forced);
+        if (isAvailable(forced) && output) {
             choice.drivers.emplace_back(forced);
             return choice;
         }
         std::string names;
-        for (const auto& name : available)
-            names += (names.empty() ? "" : ", ") + name;
-        choice.problem = std::string(kAudioDriverVariable) + "=" + std::string(forced) +
-                         " is not an audio driver here; the choices are " + (names.empty() ? "none" : names) +
-                         ".";
+        for (const auto& name : available) {
+            if (allowNonOutputs || isOutput(name))
+                names += (names.empty() ? "" : ", ") + name;
+        }
+        const char* what = output ? " is not an audio driver here" : " makes no sound (it writes a file)";
+        choice.problem = std::string(kAudioDriverVariable) + "=" + std::string(forced) + what +
+                         "; the choices are " + (names.empty() ? "none" : names) + ".";
         return choice;
     }
     for (const auto name : kAudioDriverOrder) {

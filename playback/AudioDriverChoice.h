@@ -25,9 +25,16 @@ struct AudioDriverChoice {
 // The drivers this FluidSynth was built with, as it lists them.
 std::vector<std::string> availableAudioDrivers(fluid_settings_t* settings);
 
+// Drivers FluidSynth lists that make no sound: "file" writes the sound into a
+// file (./fluidsynth.wav, through whatever is there) instead of playing it.
+inline constexpr std::string_view kNotSoundOutputs[] = {"file"};
+
 // `forced` alone when it is one of `available`; else, when it is not empty, the
-// line saying so with the choices; else those of kAudioDriverOrder that are available.
-AudioDriverChoice chooseAudioDrivers(const std::vector<std::string>& available, std::string_view forced);
+// line saying so with the choices; else those of kAudioDriverOrder that are
+// available. A forced driver of kNotSoundOutputs is refused with the choices
+// unless `allowNonOutputs` (the tests' own settings use "file").
+AudioDriverChoice chooseAudioDrivers(const std::vector<std::string>& available, std::string_view forced,
+                                     bool allowNonOutputs = false);
 
 // STOCHORD_AUDIO_DRIVER, or empty.
 std::string forcedAudioDriver();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -66,9 +67,20 @@ std::filesystem::path chooseSoundFont(const std::filesystem::path& chosen)
 std::string soundFontProblem(const std::filesystem::path& soundFont)
 {
     const std::string name = soundFont.string();
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(soundFont, error))
-        return "SoundFont " + name + " not found.";
+    struct stat info {};
+    if (::stat(soundFont.c_str(), &info) != 0)
+        return errno == ENOENT ? "SoundFont " + name + " not found."
+                               : "SoundFont " + name + " cannot be read: " + std::strerror(errno) + ".";
+    // Said as what it is: a FIFO or device would not be opened at all (a FIFO
+    // waits for its writer).
+    if (S_ISDIR(info.st_mode))
+        return "SoundFont " + name + " is a folder, not a file.";
+    if (S_ISFIFO(info.st_mode))
+        return "SoundFont " + name + " is a FIFO, not a file.";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return "SoundFont " + name + " is a device, not a file.";
+    if (!S_ISREG(info.st_mode))
+        return "SoundFont " + name + " is not a regular file.";
     ReadOnlyFile file(soundFont);
     std::array<char, kHeaderBytes> header{};
     const ssize_t got = file.fd() < 0 ? -1 : readStart(file.fd(), header);

@@ -116,7 +116,11 @@ std::string SynthHost::forcedDriver() const
 
 SequencerResult SynthHost::openAudio()
 {
-    AudioDriverChoice choice = chooseAudioDrivers(availableAudioDrivers(engine_->settings()), forcedDriver());
+    // Only a driver named by the user is checked for making sound: the
+    // program's own settings (the tests') may ask for the file driver.
+    const bool fromUser = options_.audioDriver.empty() && forcedDriver() == forcedAudioDriver();
+    AudioDriverChoice choice =
+        chooseAudioDrivers(availableAudioDrivers(engine_->settings()), forcedDriver(), !fromUser);
     if (!choice.problem.empty())
         return SequencerResult::failure(choice.problem);
     std::string remembered = driverInUse();

@@ -20,7 +20,7 @@ namespace stochord {
 namespace {
 
 // The caption line is 84 units wide, enough for its own text; a reason gets
-// the width of the picture, in lines as many as it needs.
+// the width of the window under the button, in lines as many as it needs.
 constexpr int kReasonX = 3;
 constexpr int kReasonWidth = 144;
 constexpr const char* kReasonLabelName = "noSoundReason";
@@ -140,30 +140,30 @@ void TPlayDialog::ShowNoSoundReason(const std::string& reason)
     line->SetText(noSoundReason_);
     widget->setToolTip(full);
 
-    // A reason too long for the one line is wrapped over the page beneath,
-    // on the page's own white so the staves do not run through the words.
+    // The reason gets a line of its own under the button, in the window's
+    // own text colour and as many lines as it needs: over the page of staves
+    // a pale text could not be read. The window grows by it.
     const DialogUnits units(DialogWidget()->font());
     const QRect place = units.rect(kReasonX, 0, kReasonWidth, 0);
     auto* label = DialogWidget()->findChild<QLabel*>(kReasonLabelName);
-    if (label == nullptr) {
+    const bool first = label == nullptr;
+    if (first) {
         label = new QLabel(DialogWidget());
         label->setObjectName(kReasonLabelName);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setAutoFillBackground(true);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::Window, Qt::white);
-        palette.setColor(QPalette::WindowText, widget->palette().color(QPalette::Disabled, QPalette::Text));
-        label->setPalette(palette);
         label->setFont(widget->font());
+        label->setAccessibleName(QStringLiteral("Why there is no sound"));
     }
     label->setText(full);
     label->setToolTip(full);
-    const int height = std::max(widget->height(), label->heightForWidth(place.width()));
-    label->setGeometry(place.x(), widget->y(), place.width(), height);
+    const int height = label->heightForWidth(place.width());
+    QWidget* window = DialogWidget();
+    const int top = first ? window->height() : label->y();
+    label->setGeometry(place.x(), top, place.width(), height);
+    window->setFixedSize(window->width(), top + height + units.y(3));
     widget->hide();
     label->show();
-    label->raise();
 }
 
 } // namespace stochord

@@ -1,7 +1,10 @@
 #include "playback/WavRenderer.h"
 
+#include "generator/TempMidiFile.h"
+#include "io/OutputFile.h"
 #include "io/ReadFile.h"
 #include "io/RemoveOnSignal.h"
+#include "io/SystemReason.h"
 #include "io/UniqueFd.h"
 #include "playback/EndOfPiece.h"
 #include "playback/FluidEngine.h"
@@ -9,11 +12,11 @@
 
 #include <fluidsynth.h>
 
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <random>
 #include <system_error>
 #include <unistd.h>
 
@@ -32,73 +35,39 @@ RenderResult failed(std::string error)
     return result;
 }
 
-std::string cannotWrite(const std::filesystem::path& wav)
+std::string cannotWrite(std::string_view name, int error)
 {
-    return "Cannot write WAV file " + wav.string() + ".";
+    const std::string reason = error != 0 ? systemReason(error) : "the sound file came out short";
+    return "Cannot write WAV file " + std::string(name) + ": " + reason + ".";
 }
 
-// A new, empty file beside the target, made exclusively so that nothing
-// existing is followed or overwritten; removed again unless kept.
-class PartFile {
-public:
-    explicit PartFile(const std::filesystem::path& target)
-    {
-        const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-        std::random_device entropy;
-        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const auto candidate =
-                folder / ("." + target.filename().string() + ".part" + std::to_string(entropy() % 1000000u));
-            UniqueFd fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-            if (fd.valid()) {
-                if (fd.close())
-                    path_ = candidate;
-                else
-                    std::filesystem::remove(candidate);
-            } else if (errno != EEXIST) {
-                break;
-            }
-        }
-        if (!path_.empty()) {
-            watchedPath_ = path_.string();
-            watch_.emplace(watchedPath_);
-        }
-    }
-    ~PartFile()
-    {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove(path_, ignored);
-        }
-    }
-    PartFile(const PartFile&) = delete;
-    PartFile& operator=(const PartFile&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-    // Flushes the bytes to disk and moves the file over the target.
-    bool moveTo(const std::filesystem::path& target)
-    {
-        UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!fd.valid())
-            return false;
-        const bool synced = ::fsync(fd.get()) == 0;
-        if (!fd.close() || !synced)
-            return false;
-        std::error_code error;
-        std::filesystem::rename(path_, target, error);
-        if (error)
-            return false;
-        path_.clear();
-        watch_.reset();
-        return true;
-    }
-
-private:
-    std::filesystem::path path_;
-    // Removed should the command-line companion be interrupted while rendering.
-    std::string watchedPath_;
-    std::optional<RemoveOnSignal> watch_;
+// A WAV file's header is finished when the sound ends, so a target that
+// cannot be positioned (a pipe, standard output) gets the sound from a file
+// made first in the user's private temporary folder, removed again however
+// the command ends.
+struct ScratchSound {
+    TempMidiFile::Created created;
+    std::string watchedName;
+    std::optional<RemoveOnSignal> watch;
 };
+
+bool copyInto(int from, OutputFile& out)
+{
+    std::array<char, 64 * 1024> chunk{};
+    for (;;) {
+        const ssize_t n = ::read(from, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            out.writeFailed(errno);
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (!out.write(std::string_view(chunk.data(), static_cast<std::size_t>(n))))
+            return false;
+    }
+}
 
 struct RendererDeleter {
     void operator()(fluid_file_renderer_t* renderer) const { delete_fluid_file_renderer(renderer); }
@@ -119,17 +88,45 @@ RenderResult WavRenderer::renderFile(const std::filesystem::path& midiFile,
 
 RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::path& wav) const
 {
+    OutputFile out(wav);
+    if (!out.isOpen())
+        return failed("Cannot write WAV file " + wav.string() + ": " + out.reason() + ".");
+    RenderResult result = renderInto(midi, out, wav.string());
+    if (result.ok && out.commit() != FileWriteResult::Ok)
+        return failed("Cannot write WAV file " + wav.string() + ": " + out.reason() + ".");
+    return result;
+}
+
+RenderResult WavRenderer::renderInto(std::string_view midi, OutputFile& out, std::string_view name) const
+{
     if (!looksLikeMidi(midi))
         return failed("The MIDI data is not a Standard MIDI File.");
-    PartFile part(wav);
-    if (part.path().empty())
-        return failed(cannotWrite(wav));
+    if (out.replacing())
+        return renderToFile(midi, out.writingPath(), name);
 
+    ScratchSound scratch{TempMidiFile::create(TempMidiFile::defaultDirectory(), 0), {}, {}};
+    if (!scratch.created.file)
+        return failed("Cannot make room for the sound in the temporary folder: " + scratch.created.error +
+                      ".");
+    const TempMidiFile& file = *scratch.created.file;
+    scratch.watchedName = file.path().string();
+    scratch.watch.emplace(scratch.watchedName);
+    RenderResult result = renderToFile(midi, file.path(), name);
+    if (!result.ok)
+        return result;
+    UniqueFd sound(::open(file.path().c_str(), O_RDONLY | O_CLOEXEC));
+    if (!sound.valid() || !copyInto(sound.get(), out))
+        return failed("Cannot write WAV file " + std::string(name) + ": " +
+                      (out.reason().empty() ? systemReason(errno) : out.reason()) + ".");
+    return result;
+}
+
+RenderResult WavRenderer::renderToFile(std::string_view midi, const std::filesystem::path& file,
+                                       std::string_view name) const
+{
     const FluidSetting settings[] = {
-        {"audio.file.name", part.path().string()},
-        {"audio.file.type", "wav"},
-        {"audio.file.format", "s16"},
-        {"audio.period-size", std::to_string(kPeriodFrames)},
+        {"audio.file.name", file.string()}, {"audio.file.type", "wav"},
+        {"audio.file.format", "s16"},       {"audio.period-size", std::to_string(kPeriodFrames)},
         {"player.timing-source", "sample"},
     };
     FluidEngine engine;
@@ -142,13 +139,16 @@ RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::p
 
     const double rate = engine.sampleRate();
     std::uint64_t frames = 0;
+    std::uint64_t pieceFrames = 0;
     {
         // Made last and deleted first, like an audio driver; deleting it closes the WAV file.
+        errno = 0;
         std::unique_ptr<fluid_file_renderer_t, RendererDeleter> renderer(
             new_fluid_file_renderer(engine.synth()));
         if (!renderer)
-            return failed(cannotWrite(wav));
+            return failed(cannotWrite(name, errno));
         const auto renderBlock = [&] {
+            errno = 0;
             if (fluid_file_renderer_process_block(renderer.get()) != FLUID_OK)
                 return false;
             frames += kPeriodFrames;
@@ -157,27 +157,27 @@ RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::p
         EndOfPiece end(kTailLimitSeconds);
         do {
             if (!renderBlock())
-                return failed(cannotWrite(wav));
+                return failed(cannotWrite(name, errno));
         } while (!end.reached(engine.progress(), static_cast<double>(frames) / rate));
+        pieceFrames = frames;
         const std::uint64_t tailEnd = frames + static_cast<std::uint64_t>(kTailSeconds * rate);
         while (frames < tailEnd) {
             if (!renderBlock())
-                return failed(cannotWrite(wav));
+                return failed(cannotWrite(name, errno));
         }
     }
 
     // The file renderer cannot report a failed close; a short file shows it.
     std::error_code sizeError;
-    const auto written = std::filesystem::file_size(part.path(), sizeError);
+    const auto written = std::filesystem::file_size(file, sizeError);
     if (sizeError || written < kWavHeaderBytes + frames * kBytesPerFrame)
-        return failed(cannotWrite(wav));
-    if (!part.moveTo(wav))
-        return failed(cannotWrite(wav));
+        return failed(cannotWrite(name, sizeError.value()));
 
     RenderResult result;
     result.ok = true;
     result.frames = frames;
     result.seconds = static_cast<double>(frames) / rate;
+    result.pieceSeconds = static_cast<double>(pieceFrames) / rate;
     return result;
 }
 

@@ -14,6 +14,8 @@ inline constexpr int CM_ABOUT = 111;
 inline constexpr int CM_CONDITIONAL = 113;
 inline constexpr int CM_LEARN_MIDI = 114;
 inline constexpr int CM_SOUND_OUTPUT = 115;
+inline constexpr int CM_UNDO = 120;
+inline constexpr int CM_REDO = 121;
 
 // Sent by the conditional track dialog's key group when a key box changes.
 inline constexpr int CM_KEYCLICKED = 31666;

@@ -14,6 +14,7 @@ constexpr ControlKind Text = ControlKind::StaticText;
 // The two tables are drawn by the dialog itself over these frames.
 constexpr int kNoteGridFrame = 900;
 constexpr int kLengthGridFrame = 901;
+constexpr int kLegendFrame = 902;
 constexpr int kRightColumn = 370;
 } // namespace
 
@@ -25,7 +26,10 @@ DialogTemplate transitionGridDialog()
     auto& c = d.controls;
     constexpr int x = kRightColumn;
     c.push_back(control(Text, 910, "&Notes: from the key in the row to the key in the column", 4, 3, 300, 9));
-    c.push_back(control(ControlKind::BlackFrame, kNoteGridFrame, "", 4, 14, 358, 382));
+    c.push_back(control(ControlKind::BlackFrame, kNoteGridFrame, "", 4, 14, 358, 356));
+    // Under the grid: the colour scale, the dead ends, the status line.
+    c.push_back(control(ControlKind::BlackFrame, kLegendFrame, "", 4, 373, 358, 10));
+    c.push_back(control(Text, 943, "", 4, 386, 358, 10));
     c.push_back(control(Text, 940, "", 4, 400, 358, 10));
 
     c.push_back(control(Text, 911, "Length&s: from row to column", x, 3, 138, 9));

@@ -21,6 +21,10 @@ const MenuTemplate& mainMenuTemplate()
              }},
             {"&Edit",
              {
+                 // Their texts name the step (see historyMenuFor); grayed while there is none.
+                 {CM_UNDO, "&Undo\tCtrl+Z", true},
+                 {CM_REDO, "Re&do\tCtrl+Y", true},
+                 {0, ""},
                  {CM_RANDOM, "&Random Probabilities...\tCtrl+R"},
                  {CM_CONDITIONAL, "Conditional &Probabilities...\tCtrl+P"},
                  {CM_SOUND_OUTPUT, "&Sound Output..."},
@@ -50,6 +54,10 @@ const AcceleratorTable& mainAccelerators()
             {AcceleratorKind::VirtualKey, 1, false, CM_HELPINDEX},
             {AcceleratorKind::Character, 16, false, CM_CONDITIONAL},
             {AcceleratorKind::Character, 18, false, CM_RANDOM},
+            // Ctrl+Shift+Z before Ctrl+Z, which would take it too.
+            {AcceleratorKind::ShiftedCharacter, 26, false, CM_REDO},
+            {AcceleratorKind::Character, 26, false, CM_UNDO},
+            {AcceleratorKind::Character, 25, false, CM_REDO},
         },
     };
     return table;

@@ -22,8 +22,9 @@ struct MenuTemplate {
 };
 
 enum class AcceleratorKind {
-    Character,  // the control character a key combination produces (Ctrl+O is 15), with or without Shift
-    VirtualKey, // a key such as F1, optionally with Alt
+    Character, // the control character a key combination produces (Ctrl+O is 15), with or without Shift
+    ShiftedCharacter, // the same, only with Shift (Ctrl+Shift+Z); listed before the plain one
+    VirtualKey,       // a key such as F1, optionally with Alt
 };
 
 struct AcceleratorTemplate {

@@ -8,7 +8,8 @@ set -euo pipefail
 what=${1:-test}
 
 # Building the programs, and what they need at run time: Qt, FluidSynth with
-# a General MIDI SoundFont, a font for Qt to draw with; JACK and ALSA for the
+# a General MIDI SoundFont, a font for Qt and for the roll's PNG pictures to
+# draw with, librsvg and cairo for those pictures; JACK and ALSA for the
 # MIDI output (jackd2 and libjack-jackd2-dev go in the same apt command: jackd2
 # alone replaces the JACK library libfluidsynth-dev came with and removes it);
 # and what the README's commands for users call: man for the manual pages, the
@@ -19,6 +20,7 @@ run_packages=(
     qt6-base-dev qt6-svg-dev libxcb1-dev
     libfluidsynth-dev timgm6mb-soundfont fonts-dejavu-core
     nlohmann-json3-dev libcli11-dev
+    librsvg2-dev libcairo2-dev
     jackd2 libjack-jackd2-dev libasound2-dev
     man-db shared-mime-info desktop-file-utils alsa-utils
 )
@@ -33,7 +35,7 @@ test_packages=(
     python3-mido python3-jsonschema midicsv sox
     xvfb xauth xdotool
     pulseaudio pulseaudio-utils
-    appstream groff-base man-db imagemagick
+    appstream groff-base man-db imagemagick strace
 )
 
 listing=

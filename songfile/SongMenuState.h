@@ -1,8 +1,10 @@
 #pragma once
 
+#include "model/SongHistory.h"
 #include "model/SongState.h"
 
 #include <optional>
+#include <string>
 
 namespace stochord {
 
@@ -31,9 +33,25 @@ enum class SongMenuMoment {
     TrackViewClosedEmpty,
     // A song learned from a MIDI file replaced the song: untitled, conditional.
     Learned,
+    // Undo or Redo brought back another state of the song: Save As once there
+    // is something to save, and either mode for a song without tracks.
+    HistoryMoved,
 };
 
 // The one table of the menu's states: what `moment` makes of the items for `song`.
 SongMenuState songMenuFor(const SongState& song, SongMenuMoment moment);
+
+// The Edit menu's Undo and Redo items: the texts name the step ("&Undo Delete
+// Track\tCtrl+Z"), plain "&Undo" and "Re&do" while grayed.
+struct HistoryMenuState {
+    bool undo = false;
+    std::string undoText;
+    bool redo = false;
+    std::string redoText;
+
+    friend bool operator==(const HistoryMenuState&, const HistoryMenuState&) = default;
+};
+
+HistoryMenuState historyMenuFor(const SongHistory& history);
 
 } // namespace stochord

@@ -6,27 +6,6 @@
 
 namespace stochord {
 
-KeyRange laneKeys(const Track& track, const TakeTrack* take)
-{
-    int low = 128;
-    int high = -1;
-    const int offset = 12 * track.octave + 12;
-    for (const WeightEntry& entry : track.noteTable.entries()) {
-        const int key = std::min(entry.to + offset, 127);
-        low = std::min(low, key);
-        high = std::max(high, key);
-    }
-    if (take != nullptr) {
-        for (const TakeNote& note : take->notes) {
-            low = std::min<int>(low, note.key);
-            high = std::max<int>(high, note.key);
-        }
-    }
-    if (high < 0)
-        return {};
-    return {low, high};
-}
-
 Rgb trackColour(std::size_t index)
 {
     // Distinct on white and on each other; no red, which the playhead uses.

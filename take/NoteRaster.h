@@ -2,6 +2,7 @@
 
 #include "model/Track.h"
 #include "take/PixelCanvas.h"
+#include "take/RollLayout.h"
 #include "take/Take.h"
 
 #include <algorithm>
@@ -10,15 +11,6 @@
 #include <vector>
 
 namespace stochord {
-
-// The MIDI keys a lane spans: every key the track's tables can give at its
-// octave and every key the take holds, lowest to highest.
-struct KeyRange {
-    int low = 60;
-    int high = 60;
-    int rows() const { return high - low + 1; }
-};
-KeyRange laneKeys(const Track& track, const TakeTrack* take);
 
 // One colour per track, repeating after a dozen.
 Rgb trackColour(std::size_t index);

@@ -2,7 +2,8 @@
 
 #include "model/PatchNames.h"
 #include "model/Windows1252.h"
-#include "take/TinyFont.h"
+#include "take/NoteRaster.h"
+#include "take/PixelCanvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +15,21 @@ namespace {
 
 constexpr Rgb kBackground{250, 250, 250};
 constexpr Rgb kLaneBackground{236, 236, 236};
+constexpr Rgb kBlackKeyRow{226, 226, 226};
 constexpr Rgb kRulerLine{200, 200, 200};
+constexpr Rgb kBarLine{170, 170, 170};
+constexpr Rgb kBeatLine{214, 214, 214};
 constexpr Rgb kText{40, 40, 40};
+constexpr Rgb kWhiteKey{255, 255, 255};
+constexpr Rgb kBlackKey{60, 60, 60};
 constexpr int kLeastMeasureSpacing = 40; // pixels between numbered measures
+constexpr double kLeastBeatSpacing = 5;  // pixels between beat lines
+
+bool isBlackKey(int key)
+{
+    const int pitch = key % 12;
+    return pitch == 1 || pitch == 3 || pitch == 6 || pitch == 8 || pitch == 10;
+}
 
 std::string hex(Rgb colour)
 {
@@ -81,50 +94,37 @@ RollPicture::RollPicture(const SongState& song, const Take& take)
     : song_(song), take_(take), timeline_(song.tracks),
       endTick_(std::max({timeline_.endTick(), take.endTick(), 1u}))
 {
+    bool drums = false;
+    for (const Track& track : song.tracks.tracks())
+        drums = drums || roll::isDrumTrack(track);
+    plotLeft_ = kMargin + (drums ? kDrumAxisWidth : kKeyAxisWidth);
     const std::size_t measures = timeline_.measureStarts().size() - 1;
     const double plotWidth = std::clamp(static_cast<double>(measures) * 48.0, 640.0, 4000.0);
     pixelsPerTick_ = plotWidth / endTick_;
-    width_ = static_cast<int>(std::ceil(plotWidth)) + 2 * kMargin;
+    width_ = plotLeft_ + static_cast<int>(std::ceil(plotWidth)) + kMargin;
 
     int top = kHeaderHeight + kRulerHeight;
     for (std::size_t i = 0; i < song.tracks.count(); ++i) {
         const Track& track = song.tracks.at(i);
         const TakeTrack* notes = i < take.tracks.size() ? &take.tracks[i] : nullptr;
         const auto& span = timeline_.spans()[i];
-        lanes_.push_back(
-            {top, xOf(span.startTick), xOf(span.endTick), laneKeys(track, notes), laneLabel(track)});
-        top += kLaneHeight + kLaneGap;
+        Lane lane{top,
+                  xOf(span.startTick),
+                  xOf(span.endTick),
+                  roll::shownKeys(track, notes),
+                  roll::isDrumTrack(track),
+                  roll::beatTicks(track),
+                  laneLabel(track)};
+        lane.used.assign(128, false);
+        const int offset = 12 * track.octave + 12;
+        for (const WeightEntry& entry : track.noteTable.entries())
+            lane.used[static_cast<std::size_t>(std::min(entry.to + offset, 127))] = true;
+        for (const TakeNote& note : notes != nullptr ? notes->notes : std::vector<TakeNote>{})
+            lane.used[note.key] = true;
+        top = lane.bottom() + kLaneGap;
+        lanes_.push_back(std::move(lane));
     }
     height_ = top + kMargin;
-}
-
-NotePlacement RollPicture::placementOf(const Lane& lane) const
-{
-    NotePlacement at;
-    at.left = kMargin;
-    at.firstTick = 0;
-    at.pixelsPerTick = pixelsPerTick_;
-    at.top = lane.top + 16; // below the label
-    at.height = kLaneHeight - 18;
-    at.keys = lane.keys;
-    at.clipLeft = 0;
-    at.clipRight = width_;
-    return at;
-}
-
-std::vector<unsigned> RollPicture::rulerMeasures() const
-{
-    const auto& starts = timeline_.measureStarts();
-    std::vector<unsigned> measures;
-    double lastX = -1e9;
-    for (std::size_t m = 0; m + 1 < starts.size(); ++m) {
-        const double x = xOf(starts[m]);
-        if (x - lastX >= kLeastMeasureSpacing) {
-            measures.push_back(static_cast<unsigned>(m + 1));
-            lastX = x;
-        }
-    }
-    return measures;
 }
 
 std::string RollPicture::headerText() const
@@ -133,95 +133,141 @@ std::string RollPicture::headerText() const
            ", " + std::string(songModeName(song_.mode)) + " mode";
 }
 
+void RollPicture::writeKeyAxis(std::string& out, std::size_t index) const
+{
+    const Lane& lane = lanes_[index];
+    const int axisLeft = kMargin;
+    const int axisWidth = plotLeft_ - kMargin - 2;
+    // Drum names stand where they can be read: only the drums the track can
+    // play are named, and a name is left out when it would run into the one above.
+    double lastLabel = -1e9;
+    // A keyboard: white keys the axis's width, black keys shorter over them.
+    out += "<rect class=\"keyboard\" x=\"" + std::to_string(axisLeft) + "\" y=\"" +
+           std::to_string(lane.notesTop()) + "\" width=\"" + std::to_string(axisWidth) + "\" height=\"" +
+           std::to_string(lane.keys.rows() * kSemitone) + "\" fill=\"" + hex(kWhiteKey) + "\" stroke=\"" +
+           hex(kRulerLine) + "\"/>\n";
+    for (int key = lane.keys.high; key >= lane.keys.low; --key) {
+        const int y = lane.notesTop() + (lane.keys.high - key) * kSemitone;
+        if (!lane.drums && isBlackKey(key)) {
+            out += "<rect class=\"key\" x=\"" + std::to_string(axisLeft) + "\" y=\"" + std::to_string(y) +
+                   "\" width=\"" + std::to_string(axisWidth * 11 / 20) + "\" height=\"" +
+                   std::to_string(kSemitone) + "\" fill=\"" + hex(kBlackKey) + "\"/>\n";
+        } else if (key % 12 == 0 || key % 12 == 5 || lane.drums) {
+            // The line between E and F, B and C; on drums between every two rows.
+            out += "<line x1=\"" + std::to_string(axisLeft) + "\" y1=\"" + std::to_string(y + kSemitone) +
+                   "\" x2=\"" + std::to_string(axisLeft + axisWidth) + "\" y2=\"" +
+                   std::to_string(y + kSemitone) + "\" stroke=\"" + hex(kRulerLine) + "\"/>\n";
+        }
+        const std::string label = roll::keyLabel(key, lane.drums);
+        const double baseline = y + kSemitone - 0.5;
+        if (label.empty() || baseline - lastLabel < 9 || (lane.drums && !lane.used[key]))
+            continue;
+        lastLabel = baseline;
+        out += "<text class=\"key-label\" x=\"" + std::to_string(axisLeft + axisWidth - 2) + "\" y=\"" +
+               number(baseline) + "\" text-anchor=\"end\" font-size=\"8\" fill=\"" + hex(kText) + "\">" +
+               escaped(label) + "</text>\n";
+    }
+}
+
+void RollPicture::writeGrid(std::string& out, std::size_t index, unsigned barStep) const
+{
+    const Lane& lane = lanes_[index];
+    const std::string laneId = std::to_string(index + 1);
+    const std::string y1 = std::to_string(lane.notesTop());
+    const std::string y2 = std::to_string(lane.bottom());
+    // Black-key rows a shade darker, so a note's row can be followed across.
+    if (!lane.drums) {
+        for (int key = lane.keys.high; key >= lane.keys.low; --key) {
+            if (!isBlackKey(key))
+                continue;
+            out += "<rect class=\"row\" x=\"" + std::to_string(plotLeft_) + "\" y=\"" +
+                   std::to_string(lane.notesTop() + (lane.keys.high - key) * kSemitone) + "\" width=\"" +
+                   std::to_string(width_ - kMargin - plotLeft_) + "\" height=\"" + std::to_string(kSemitone) +
+                   "\" fill=\"" + hex(kBlackKeyRow) + "\"/>\n";
+        }
+    }
+    roll::gridLines(timeline_, index, lane.beat, 0, endTick_, kLeastBeatSpacing / pixelsPerTick_, barStep,
+                    [&](std::uint32_t tick, bool bar) {
+                        const std::string x = number(xOf(tick));
+                        out += std::string("<line class=\"") + (bar ? "bar" : "beat") + "\" data-lane=\"" +
+                               laneId + "\" data-tick=\"" + std::to_string(tick) + "\" x1=\"" + x +
+                               "\" y1=\"" + y1 + "\" x2=\"" + x + "\" y2=\"" + y2 + "\" stroke=\"" +
+                               hex(bar ? kBarLine : kBeatLine) + "\"/>\n";
+                    });
+}
+
+void RollPicture::writeNotes(std::string& out, std::size_t index) const
+{
+    if (index >= take_.tracks.size())
+        return;
+    const Lane& lane = lanes_[index];
+    const Rgb colour = trackColour(index);
+    const std::string track = std::to_string(index + 1);
+    const std::string fill = hex(colour);
+    const std::string outline = hex(blend(colour, {0, 0, 0}, 150));
+    const std::string height = std::to_string(kSemitone);
+    for (const TakeNote& note : take_.tracks[index].notes) {
+        const int y = lane.notesTop() + (lane.keys.high - note.key) * kSemitone;
+        // A pixel of air after each note keeps repeated notes apart.
+        const double width = note.lengthTicks * pixelsPerTick_;
+        out += "<rect data-track=\"" + track + "\" data-key=\"" + std::to_string(note.key) +
+               "\" data-tick=\"" + std::to_string(note.startTick) + "\" data-ticks=\"" +
+               std::to_string(note.lengthTicks) + "\" x=\"" + number(xOf(note.startTick)) + "\" y=\"" +
+               std::to_string(y) + "\" width=\"" + number(width > 2 ? width - 1 : width) + "\" height=\"" +
+               height + "\" fill=\"" + fill + "\" stroke=\"" + outline + "\" stroke-width=\"0.8\"/>\n";
+    }
+}
+
 std::string RollPicture::svg() const
 {
     std::string out;
-    out.reserve(512 + take_.noteCount() * 140);
+    out.reserve(4096 + take_.noteCount() * 200);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width_) + "\" height=\"" +
            std::to_string(height_) + "\" viewBox=\"0 0 " + std::to_string(width_) + " " +
-           std::to_string(height_) + "\" font-family=\"sans-serif\" font-size=\"11\">\n";
+           std::to_string(height_) + "\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"11\">\n";
     out += "<rect width=\"100%\" height=\"100%\" fill=\"" + hex(kBackground) + "\"/>\n";
     out += "<text x=\"" + std::to_string(kMargin) + "\" y=\"14\" fill=\"" + hex(kText) + "\">" +
            escaped(headerText()) + "</text>\n";
 
-    out += "<g class=\"lanes\">\n";
-    for (std::size_t i = 0; i < lanes_.size(); ++i) {
-        const Lane& lane = lanes_[i];
-        const Rgb colour = trackColour(i);
-        out += "<rect x=\"" + std::to_string(kMargin) + "\" y=\"" + std::to_string(lane.top) + "\" width=\"" +
-               std::to_string(width_ - 2 * kMargin) + "\" height=\"" + std::to_string(kLaneHeight) +
-               "\" fill=\"" + hex(kLaneBackground) + "\"/>\n";
-        out += "<rect class=\"span\" x=\"" + number(lane.spanLeft) + "\" y=\"" + std::to_string(lane.top) +
-               "\" width=\"" + number(lane.spanRight - lane.spanLeft) + "\" height=\"" +
-               std::to_string(kLaneHeight) + "\" fill=\"" + hex(colour) + "\" fill-opacity=\"0.18\"/>\n";
-    }
-    out += "</g>\n";
     const auto& starts = timeline_.measureStarts();
+    const unsigned step =
+        roll::measureStep(roll::narrowestMeasure(timeline_) * pixelsPerTick_, kLeastMeasureSpacing);
     out += "<g class=\"ruler\">\n";
-    for (const unsigned m : rulerMeasures()) {
-        const std::string x = number(xOf(starts[m - 1]));
-        out += "<line x1=\"" + x + "\" y1=\"" + std::to_string(kHeaderHeight + 4) + "\" x2=\"" + x +
-               "\" y2=\"" + std::to_string(height_ - kMargin) + "\" stroke=\"" + hex(kRulerLine) + "\"/>";
-        out += "<text x=\"" + number(xOf(starts[m - 1]) + 2) + "\" y=\"" +
-               std::to_string(kHeaderHeight + 14) + "\" fill=\"" + hex(kText) + "\">" + std::to_string(m) +
-               "</text>\n";
+    for (std::size_t m = 0; m + 1 < starts.size(); m += step) {
+        const std::string x = number(xOf(starts[m]));
+        out += "<line x1=\"" + x + "\" y1=\"" + std::to_string(kHeaderHeight + kRulerHeight - 6) +
+               "\" x2=\"" + x + "\" y2=\"" + std::to_string(kHeaderHeight + kRulerHeight) + "\" stroke=\"" +
+               hex(kText) + "\"/>";
+        out += "<text class=\"measure\" x=\"" + number(xOf(starts[m]) + 3) + "\" y=\"" +
+               std::to_string(kHeaderHeight + 14) + "\" fill=\"" + hex(kText) + "\">" +
+               std::to_string(m + 1) + "</text>\n";
     }
     out += "</g>\n";
 
+    // Bars are drawn at the ruler's step when measures are too narrow for every one.
+    const unsigned barStep = roll::measureStep(roll::narrowestMeasure(timeline_) * pixelsPerTick_, 10);
     for (std::size_t i = 0; i < lanes_.size(); ++i) {
         const Lane& lane = lanes_[i];
         const Rgb colour = trackColour(i);
-        out += "<g class=\"lane\">\n";
+        out += "<g class=\"lane\" data-lane=\"" + std::to_string(i + 1) + "\" data-low=\"" +
+               std::to_string(lane.keys.low) + "\" data-high=\"" + std::to_string(lane.keys.high) + "\">\n";
+        out += "<rect x=\"" + std::to_string(plotLeft_) + "\" y=\"" + std::to_string(lane.top) +
+               "\" width=\"" + std::to_string(width_ - kMargin - plotLeft_) + "\" height=\"" +
+               std::to_string(lane.bottom() - lane.top) + "\" fill=\"" + hex(kLaneBackground) + "\"/>\n";
+        writeGrid(out, i, barStep);
+        out += "<rect class=\"span\" x=\"" + number(lane.spanLeft) + "\" y=\"" + std::to_string(lane.top) +
+               "\" width=\"" + number(lane.spanRight - lane.spanLeft) + "\" height=\"" +
+               std::to_string(lane.bottom() - lane.top) + "\" fill=\"" + hex(colour) +
+               "\" fill-opacity=\"0.14\"/>\n";
+        writeKeyAxis(out, i);
         out += "<text x=\"" + number(lane.spanLeft + 3) + "\" y=\"" + std::to_string(lane.top + 12) +
                "\" fill=\"" + hex(kText) + "\">" + escaped(lane.label) + "</text>\n";
-        if (i < take_.tracks.size()) {
-            const NotePlacement at = placementOf(lane);
-            const double rowHeight = static_cast<double>(at.height) / at.keys.rows();
-            const std::string track = std::to_string(i + 1);
-            const std::string fill = hex(colour);
-            for (const TakeNote& note : take_.tracks[i].notes) {
-                const double y = at.top + (at.keys.high - note.key) * rowHeight;
-                out += "<rect data-track=\"" + track + "\" data-key=\"" + std::to_string(note.key) +
-                       "\" data-tick=\"" + std::to_string(note.startTick) + "\" data-ticks=\"" +
-                       std::to_string(note.lengthTicks) + "\" x=\"" + number(xOf(note.startTick)) +
-                       "\" y=\"" + number(y) + "\" width=\"" + number(note.lengthTicks * pixelsPerTick_) +
-                       "\" height=\"" + number(std::max(rowHeight, 1.0)) + "\" fill=\"" + fill + "\"/>\n";
-            }
-        }
+        writeNotes(out, i);
         out += "</g>\n";
     }
     out += "</svg>\n";
     return out;
-}
-
-PixelCanvas RollPicture::raster() const
-{
-    PixelCanvas canvas(width_, height_, kBackground);
-    for (std::size_t i = 0; i < lanes_.size(); ++i) {
-        const Lane& lane = lanes_[i];
-        canvas.fill(kMargin, lane.top, width_ - kMargin, lane.top + kLaneHeight, kLaneBackground);
-        canvas.fill(static_cast<int>(lane.spanLeft), lane.top, static_cast<int>(std::ceil(lane.spanRight)),
-                    lane.top + kLaneHeight, trackColour(i), 46);
-    }
-    const auto& starts = timeline_.measureStarts();
-    for (const unsigned m : rulerMeasures()) {
-        const int x = static_cast<int>(std::floor(xOf(starts[m - 1])));
-        canvas.fill(x, kHeaderHeight + 4, x + 1, height_ - kMargin, kRulerLine);
-    }
-    for (std::size_t i = 0; i < lanes_.size() && i < take_.tracks.size(); ++i)
-        rasterNotes(canvas, take_.tracks[i].notes, placementOf(lanes_[i]), trackColour(i));
-
-    // The words in the tiny font, twice its size: 6 x 10 pixels a letter.
-    constexpr int kScale = 2;
-    TinyFont::draw(canvas, kMargin, 5, headerText(), kText, kScale);
-    for (const unsigned m : rulerMeasures())
-        TinyFont::draw(canvas, static_cast<int>(std::floor(xOf(starts[m - 1]))) + 3, kHeaderHeight + 6,
-                       std::to_string(m), kText, kScale);
-    for (const Lane& lane : lanes_)
-        TinyFont::draw(canvas, static_cast<int>(lane.spanLeft) + 3, lane.top + 3, lane.label, kText, kScale,
-                       static_cast<int>(lane.spanRight) - 2);
-    return canvas;
 }
 
 } // namespace stochord

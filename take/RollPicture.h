@@ -1,8 +1,7 @@
 #pragma once
 
 #include "model/SongState.h"
-#include "take/NoteRaster.h"
-#include "take/PixelCanvas.h"
+#include "take/RollLayout.h"
 #include "take/SongTimeline.h"
 #include "take/Take.h"
 
@@ -11,11 +10,14 @@
 
 namespace stochord {
 
-// The piano roll of one take as a picture of its own: a measure ruler, one
-// lane per song track with its span, its label and its notes. The same
-// geometry becomes SVG (every note one <rect> with data-track, data-key,
-// data-tick and data-ticks for scripts) or pixels (for PNG, the words in a
-// tiny font of its own).
+// The piano roll of one take as a picture of its own, in the song view's
+// layout: a measure ruler, and one lane per song track with its label, its
+// span, a key axis at the left (a keyboard with C labels, or drum names on the
+// drum channel), a grid of bars and beats in the track's metre, and its notes
+// at one height per semitone in every lane. Written as SVG: every note one
+// <rect> with data-track, data-key, data-tick and data-ticks, every grid
+// line one <line> with class "bar" or "beat" and data-lane and data-tick, and
+// every lane a group with data-lane, data-low and data-high, for scripts.
 class RollPicture {
 public:
     RollPicture(const SongState& song, const Take& take);
@@ -24,13 +26,15 @@ public:
     int height() const { return height_; }
 
     std::string svg() const;
-    PixelCanvas raster() const;
 
     static constexpr int kRulerHeight = 22;
     static constexpr int kHeaderHeight = 20;
-    static constexpr int kLaneHeight = 56;
-    static constexpr int kLaneGap = 4;
+    static constexpr int kLabelHeight = 16; // the label strip at the top of each lane
+    static constexpr int kSemitone = 7;     // pixels per key row, in every lane
+    static constexpr int kLaneGap = 6;
     static constexpr int kMargin = 8;
+    static constexpr int kKeyAxisWidth = 40;
+    static constexpr int kDrumAxisWidth = 118; // room for "Acoustic Bass Drum"
 
 private:
     struct Lane {
@@ -38,19 +42,26 @@ private:
         double spanLeft = 0;
         double spanRight = 0;
         KeyRange keys;
-        std::string label; // UTF-8
+        bool drums = false;
+        std::uint32_t beat = 120;
+        std::string label;      // UTF-8
+        std::vector<bool> used; // by MIDI key: in the track's table or the take
+        int notesTop() const { return top + kLabelHeight; }
+        int bottom() const { return notesTop() + keys.rows() * kSemitone; }
     };
 
-    double xOf(std::uint32_t tick) const { return kMargin + tick * pixelsPerTick_; }
-    NotePlacement placementOf(const Lane& lane) const;
-    std::vector<unsigned> rulerMeasures() const;
+    double xOf(double tick) const { return plotLeft_ + tick * pixelsPerTick_; }
     std::string headerText() const;
+    void writeKeyAxis(std::string& out, std::size_t lane) const;
+    void writeGrid(std::string& out, std::size_t lane, unsigned barStep) const;
+    void writeNotes(std::string& out, std::size_t lane) const;
 
     const SongState& song_;
     const Take& take_;
     SongTimeline timeline_;
     std::uint32_t endTick_ = 0;
     double pixelsPerTick_ = 1;
+    int plotLeft_ = 0;
     int width_ = 0;
     int height_ = 0;
     std::vector<Lane> lanes_;

@@ -174,7 +174,11 @@ TEST_F(SongViewTest, SavePicture_WritesPngOrSvgByTheNamesExtension)
     const ScratchDirectory dir;
     const auto png = dir.path() / "roll.PNG";
     driver.ExpectFileDialog(FileDialogKind::SaveAs, png.string());
+    driver.ForgetRecord();
     window.SavePicture();
+    ASSERT_EQ(driver.Recorded(InteractionKind::FileDialog).size(), 1u);
+    EXPECT_EQ(driver.Recorded(InteractionKind::FileDialog)[0].caption, "Save Picture")
+        << "named after what it does, not \"File Save As\"";
     QImageReader reader(QString::fromStdString(png.string()));
     EXPECT_EQ(reader.format(), "png");
     EXPECT_EQ(reader.size(), view().size() * view().devicePixelRatioF());
@@ -194,7 +198,8 @@ TEST_F(SongViewTest, SavePicture_WritesPngOrSvgByTheNamesExtension)
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "plain.png"));
 
     driver.ExpectFileDialog(FileDialogKind::SaveAs, (dir.path() / "missing" / "x.png").string());
-    driver.ExpectMessageBox("Cannot write the picture " + (dir.path() / "missing" / "x.png").string() + ".");
+    driver.ExpectMessageBox("Cannot write the picture " + (dir.path() / "missing" / "x.png").string() +
+                            ".\nNo such file or directory");
     window.SavePicture();
 }
 

@@ -15,6 +15,10 @@ cases=(
     "preset uniform 10 20"
     "show $song"
     "export $song"
+    "generate $song -o -"
+    "stats $song"
+    "stats $song --json"
+    "roll $song -o -"
 )
 for words in "${cases[@]}"; do
     # shellcheck disable=SC2086 # the words are meant to split

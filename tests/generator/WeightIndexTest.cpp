@@ -113,6 +113,7 @@ TEST(WeightIndex, Lookups_TakeOneBytePerReachableThreshold)
         {"random mode, total 7", {{none, 1, 3}, {none, 2, 4}}, false, WeightIndex::kUnlimited, 7},
         {"two runs", {{0, 1, 3}, {0, 2, 4}, {5, 3, 10}}, true, WeightIndex::kUnlimited, 17},
         {"a run past the budget is searched", {{0, 1, 3}, {5, 3, 10}}, true, 5, 3},
+        {"a run exactly as large as the budget left fits", {{0, 1, 3}, {5, 3, 10}}, true, 13, 13},
         {"nothing fits", {{none, 1, 3}}, false, 2, 0},
         {"a zero total needs none", {{none, 1, 0}}, false, WeightIndex::kUnlimited, 0},
         {"a total past 32767 stops at 32768", heavy(200, 0), false, WeightIndex::kUnlimited, 32768},

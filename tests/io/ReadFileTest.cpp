@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace stochord {
@@ -40,19 +42,20 @@ TEST(ReadFileContents, FileDirectoryAndMissingPathEachGiveTheirResultWithoutThro
     }
 }
 
-// Each read runs in a child process that an alarm ends should the read block,
-// so a fault shows as a failure, not as a hung test.
-FileReadResult boundedReadOf(const fs::path& path, const ReadBounds& bounds)
+// Reads a FIFO on a thread of its own. A reader that waited for a writer
+// would wait for ever, so after a minute the test becomes the writer itself,
+// which lets the read end, and says so: the result never depends on timing
+// unless the reader really waits.
+FileReadResult readFifoWithoutWriter(const fs::path& fifo, const ReadBounds& bounds, bool& waited)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::alarm(60);
-        ::_exit(static_cast<int>(readBoundedFile(path, bounds).result));
+    auto read = std::async(std::launch::async, [&] { return readBoundedFile(fifo, bounds).result; });
+    waited = read.wait_for(std::chrono::seconds(60)) != std::future_status::ready;
+    if (waited) {
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        if (writer >= 0)
+            ::close(writer);
     }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return static_cast<FileReadResult>(-1);
-    return static_cast<FileReadResult>(WEXITSTATUS(status));
+    return read.get();
 }
 
 TEST(ReadBoundedFile, RefusesWhatIsNotARegularFileOrIsTooLargeWithoutReadingOrWaiting)
@@ -68,7 +71,6 @@ TEST(ReadBoundedFile, RefusesWhatIsNotARegularFileOrIsTooLargeWithoutReadingOrWa
         FileReadResult result;
     };
     const Case cases[] = {
-        {"a FIFO with no writer", dir / "fifo", FileReadResult::NotRegularFile},
         {"a directory", dir.path(), FileReadResult::NotRegularFile},
         {"a character device", "/dev/null", FileReadResult::NotRegularFile},
         {"an endless device", "/dev/zero", FileReadResult::NotRegularFile},
@@ -79,7 +81,11 @@ TEST(ReadBoundedFile, RefusesWhatIsNotARegularFileOrIsTooLargeWithoutReadingOrWa
         {"a regular file whose read fails", "/proc/self/mem", FileReadResult::ReadError},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(boundedReadOf(c.path, bounds), c.result) << c.name;
+        EXPECT_EQ(readBoundedFile(c.path, bounds).result, c.result) << c.name;
+
+    bool waited = false;
+    EXPECT_EQ(readFifoWithoutWriter(dir / "fifo", bounds, waited), FileReadResult::NotRegularFile);
+    EXPECT_FALSE(waited) << "the read of a FIFO with no writer waited for one";
 }
 
 TEST(ReadBoundedFile, ADeviceThatIsAcceptedIsStillCutOffAtTheBound)

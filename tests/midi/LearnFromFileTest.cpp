@@ -1,5 +1,7 @@
 #include "midi/LearnFromFile.h"
 
+#include "midi/SmfReader.h"
+
 #include "tests/midi/SmfBytes.h"
 #include "tests/support/core/FileBytes.h"
 #include "tests/support/core/ScratchDirectory.h"
@@ -57,6 +59,49 @@ TEST(LearnFromFile, ReadsFilesAndStreamsAndSaysWhyNot)
     EndlessZeros zeros;
     std::istream endless(&zeros);
     EXPECT_EQ(learnSongFromStream(endless).reason, "The MIDI file is larger than 64 MB");
+}
+
+// A playable MIDI file of exactly `size` bytes: one note, then a text event
+// that pads the track to the size.
+std::string midiFileOfSize(std::size_t size)
+{
+    const std::string note = test::bytes({0, 0x90, 60, 64, 96, 0x80, 60, 0});
+    const std::size_t fixed = 14 + 8 + note.size() + 3 + 4 + test::endOfTrack().size();
+    const std::string padding(size - fixed, 'x'); // four bytes of length for every size tested
+    std::string file = test::smfHeader(0, 1, 96) +
+                       test::trackChunk(note + test::bytes({0, 0xFF, 0x01}) +
+                                        test::varLen(static_cast<std::uint32_t>(padding.size())) + padding +
+                                        test::endOfTrack());
+    EXPECT_EQ(file.size(), size);
+    return file;
+}
+
+// The bound is 64 MiB inclusive in every reader: at it a file is read, one byte past it is refused.
+TEST(LearnFromFile, EveryReaderTakesExactly64MiBAndNotAByteMore)
+{
+    constexpr std::size_t limit = 64u * 1024 * 1024;
+    test::ScratchDirectory dir;
+    for (const std::size_t size : {limit, limit + 1}) {
+        SCOPED_TRACE(size);
+        const bool fits = size == limit;
+        const std::string file = midiFileOfSize(size);
+
+        const SmfReadResult read = readSmf(file);
+        EXPECT_EQ(read.ok, fits) << read.reason;
+
+        std::istringstream in(file);
+        const LearnedSong fromStream = learnSongFromStream(in);
+        EXPECT_EQ(fromStream.ok, fits) << fromStream.reason;
+
+        test::writeBytes(dir / "big.mid", file);
+        const LearnedSong fromFile = learnSongFromFile(dir / "big.mid");
+        EXPECT_EQ(fromFile.ok, fits) << fromFile.reason;
+        if (!fits) {
+            EXPECT_EQ(fromStream.reason, "The MIDI file is larger than 64 MB");
+            EXPECT_EQ(fromFile.reason, "The MIDI file is larger than 64 MB");
+            EXPECT_NE(read.reason.find("larger than 64 MB"), std::string::npos) << read.reason;
+        }
+    }
 }
 
 TEST(LearnFromFile, TheReportShowsAtMostTwelveLines)

@@ -201,3 +201,46 @@ TEST(LearnGeneratedTake, GivesBackTheTakesStepsAndTheSongsSettings)
 
 } // namespace
 } // namespace stochord
+
+namespace stochord {
+namespace {
+
+// Whole notes only, worked out by hand: a 3/4 measure is 360 ticks, a whole
+// note 480, so the one note of a one-measure track rings to tick 480, inside
+// measure 2; in 4/4 whole notes fill their measures exactly; 999 measures of
+// 3/4 are 359,640 ticks, which 750 whole notes pass at 360,000, in what would
+// be measure 1001 — but no track ends after measure 999.
+TEST(LearnGeneratedTake, ATrackEndsInTheMeasureWhereItsLastNoteStops)
+{
+    struct Case {
+        const char* name;
+        std::uint16_t start, end;
+        std::uint8_t numerator;
+        int learnedEnd;
+    };
+    const Case cases[] = {
+        {"one 3/4 measure of a whole note", 1, 1, 3, 2},
+        {"three 4/4 measures of whole notes", 1, 3, 4, 3},
+        {"999 measures of 3/4", 1, 999, 3, 999},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SongState song =
+            test::makeSong(SongMode::ModeConditional, {test::TrackSpec{.startMeasure = c.start,
+                                                                       .endMeasure = c.end,
+                                                                       .timeSigNumerator = c.numerator,
+                                                                       .notes = {transition(24, 24, 10)},
+                                                                       .rhythms = {transition(0, 0, 10)}}});
+        SongState copy = song;
+        std::stringstream out;
+        ASSERT_TRUE(writeSongMidi(copy, copy.random, out));
+        const LearnedSong learned = learnSongFromMidi(out.str());
+        ASSERT_TRUE(learned.ok) << learned.reason;
+        ASSERT_EQ(learned.tracks.count(), 1u);
+        EXPECT_EQ(learned.tracks.at(0).startMeasure, c.start);
+        EXPECT_EQ(learned.tracks.at(0).endMeasure, c.learnedEnd);
+    }
+}
+
+} // namespace
+} // namespace stochord

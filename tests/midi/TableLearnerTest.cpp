@@ -180,6 +180,24 @@ TEST(TableLearner, TakesTheSettingsInForceAtTheFirstNote)
     EXPECT_EQ(t.startMeasure, 15);
 }
 
+// Beats per minute are 60,000,000 µs over the file's microseconds per quarter, to the nearest whole one.
+TEST(TableLearner, RoundsTheTempoToTheNearestWholeBeat)
+{
+    const std::vector<std::pair<std::uint32_t, int>> cases = {
+        {857143, 70}, // 69.99997: what a writer stores for 70
+        {852273, 70}, // 70.39998
+        {845070, 71}, // 71.00006
+        {500000, 120},
+    };
+    for (const auto& [micros, bpm] : cases) {
+        SmfFile file = fileOf({melody({{{60}}, {{62}}})});
+        file.tempos = {{0, micros}};
+        const LearnedSong song = learnSong(file);
+        ASSERT_TRUE(song.ok) << song.reason;
+        EXPECT_EQ(song.tracks.at(0).tempo, bpm) << micros << " µs a quarter";
+    }
+}
+
 TEST(TableLearner, ChoosesTheOctaveThatHoldsMostNotes)
 {
     struct Case {
@@ -193,6 +211,9 @@ TEST(TableLearner, ChoosesTheOctaveThatHoldsMostNotes)
         {{48, 60, 72}, 2},            // 1, 2 and 3 hold all: no displacement preferred
         {{24, 40, 50}, 1},            // 0 and 1 hold all: the one nearer 2
         {{100, 101, 102, 30, 50}, 4}, // 4 holds three, the others two at most
+        {{36, 85, 85}, 3},            // 85 is one past the top of the default window 36..84
+        {{24, 96}, 1},                // 1 and 3 tie (0 and 4 too): the lower of the two nearest 2
+        {{12, 108}, 0},               // only 0 and 4, tied: the lower
     };
     for (const auto& c : cases) {
         std::vector<Step> steps;

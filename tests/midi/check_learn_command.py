@@ -15,27 +15,6 @@ except ImportError:
     print("python3-mido is not installed; skipped")
     sys.exit(SKIP)
 
-LENGTHS = [480, 240, 120, 60, 30, 15]  # ticks at 120 per quarter of codes 0..5
-
-
-def nearest_code(ticks, division):
-    scaled = ticks * 120
-    return min(range(6), key=lambda c: (abs(scaled - LENGTHS[c] * division), c))
-
-
-def weights(steps):
-    """{(from, to): count} -> sorted [[from, to, weight]], each row's largest 99."""
-    rows = {}
-    for (a, b), n in steps.items():
-        rows.setdefault(a, {})[b] = n
-    table = []
-    for a in sorted(rows):
-        most = max(rows[a].values())
-        for b in sorted(rows[a]):
-            table.append([a, b, max(1, (99 * rows[a][b] + most // 2) // most)])
-    return table
-
-
 def melody_track(name, channel, program, onsets, division, velocity=90):
     """onsets: [(tick, [keys], length)], in time order; the highest key is the tune."""
     track = mido.MidiTrack()
@@ -53,15 +32,6 @@ def melody_track(name, channel, program, onsets, division, velocity=90):
         track.append(message.copy(time=tick - now))
         now = tick
     return track
-
-
-def expected_tables(onsets, division, bottom):
-    keys, lengths = {}, {}
-    tune = [(max(k) - bottom, nearest_code(length, division)) for _, k, length in onsets]
-    for (k1, c1), (k2, c2) in zip(tune, tune[1:]):
-        keys[(k1, k2)] = keys.get((k1, k2), 0) + 1
-        lengths[(c1, c2)] = lengths.get((c1, c2), 0) + 1
-    return weights(keys), weights(lengths)
 
 
 class Checker:
@@ -108,8 +78,17 @@ def check_format1(c):
     song = c.export(out)
     if song["mode"] != "conditional" or len(song["tracks"]) != 2:
         return c.fail(f"format 1: mode {song['mode']}, {len(song['tracks'])} tracks")
-    piano_notes, piano_lengths = expected_tables(piano, division, 36)
-    drum_notes, drum_lengths = expected_tables(drums, division, 36)
+    # Worked out by hand. The piano's tune (the highest key of each onset) is
+    # 67 62 64 60 62 64 62 60, keys 31 26 28 24 26 28 26 24 above C2 (36):
+    # 26 goes to 28 twice and to 24 once, so 28 gets 99 and 24 half of it,
+    # 49.5 rounded up; every other row has one count per step, all 99. Its
+    # lengths: q, q/2, q/2, 2q, q, q, 3q/2, 3q, codes 2 3 3 1 2 2 1 0 (3q/2 lies
+    # halfway between a half and a quarter, 3q between a whole and a half: the
+    # longer wins). The drums alternate keys 0 and 2 in sixteenths (code 4).
+    piano_notes = [[24, 26, 99], [26, 24, 50], [26, 28, 99], [28, 24, 99], [28, 26, 99], [31, 26, 99]]
+    piano_lengths = [[1, 0, 99], [1, 2, 99], [2, 1, 99], [2, 2, 99], [2, 3, 99], [3, 1, 99], [3, 3, 99]]
+    drum_notes = [[0, 2, 99], [2, 0, 99]]
+    drum_lengths = [[4, 4, 99]]
     expected = [
         # Measures of 3/4 are 3 q: the last piano note, 8 q to 11 q, ends in
         # measure 4; the drums play from 3 q to 6 q, measure 2.

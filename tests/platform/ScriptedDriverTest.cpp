@@ -14,10 +14,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QListView>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <filesystem>
@@ -210,6 +213,79 @@ TEST(RealFileDialog, ShowsSongFilesWhateverTheCaseOfTheirNames)
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, (std::vector<std::string>{"LOUD.SKD", "Mixed.Skd", "song.skd"}));
     EXPECT_EQ(dialog->windowTitle(), "File Open");
+}
+
+TEST(RealFileDialog, ShowsTheDetailsColumnsWholeAndTakesTheCaptionItIsGiven)
+{
+    // given: a folder with a file of a long name
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid()) << temporary.errorString().toStdString();
+    const std::filesystem::path folder = std::filesystem::path(temporary.path().toStdString()) / "pictures";
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder / "a-rather-long-name-for-a-picture-of-the-take.png") << std::string(123456, 'x');
+    FileDialogRequest request;
+    request.kind = FileDialogKind::SaveAs;
+    request.pattern = "*.PNG;*.SVG";
+    request.directory = folder.string();
+    request.caption = "Save Picture";
+    // and a dialog before it that was left with narrow columns, which the
+    // file dialog keeps in the person's settings and brings back (the
+    // settings of the test mode, not the person's own)
+    QStandardPaths::setTestModeEnabled(true);
+    {
+        auto before = RealDriver::makeFileDialog(request);
+        before->show();
+        auto* details = before->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(details, nullptr);
+        details->header()->setSectionResizeMode(QHeaderView::Interactive);
+        for (int column = 1; column < details->header()->count(); ++column) {
+            details->header()->resizeSection(column, 12);
+        }
+    }
+
+    // when
+    auto dialog = RealDriver::makeFileDialog(request);
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    dialog->show();
+    const QString wanted = QFileInfo(QString::fromStdString(folder.string())).canonicalFilePath();
+    QDeadlineTimer limit(60000);
+    const auto folderLoaded = [&] {
+        return std::any_of(loaded.begin(), loaded.end(), [&](const QList<QVariant>& arguments) {
+            return QFileInfo(arguments.value(0).toString()).canonicalFilePath() == wanted;
+        });
+    };
+    while (!folderLoaded() && !limit.hasExpired()) {
+        loaded.wait(100);
+    }
+    ASSERT_TRUE(folderLoaded());
+    QApplication::processEvents();
+
+    // then: its caption, the details list, every column at least as wide as
+    // its heading and its texts
+    EXPECT_EQ(dialog->windowTitle(), "Save Picture");
+    EXPECT_EQ(dialog->viewMode(), QFileDialog::Detail);
+    auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(details->isVisible());
+    QHeaderView* header = details->header();
+    for (int column = 1; column < header->count(); ++column) {
+        if (header->isSectionHidden(column)) {
+            continue;
+        }
+        SCOPED_TRACE(header->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+        const QString heading = header->model()->headerData(column, Qt::Horizontal).toString();
+        int widest = header->fontMetrics().horizontalAdvance(heading);
+        const QModelIndex root = details->rootIndex();
+        for (int row = 0; row < details->model()->rowCount(root); ++row) {
+            const QString text = details->model()->index(row, column, root).data().toString();
+            widest = std::max(widest, details->fontMetrics().horizontalAdvance(text));
+        }
+        EXPECT_GT(header->sectionSize(column), widest);
+    }
+    EXPECT_LE(header->length(), details->viewport()->width()) << "no column runs off the list";
+    test::screenshot(*dialog, "file-dialog-save-picture");
 }
 
 TEST(RealFileDialog, OpenAcceptsANameThatDoesNotExist)

@@ -36,8 +36,13 @@ TEST(AudioDriverChoice, SoundServersComeFirst_AForcedDriverAlone_AnUnknownOneNam
          debian,
          "coreaudio",
          {},
-         "STOCHORD_AUDIO_DRIVER=coreaudio is not an audio driver here; the choices are alsa, file, jack, "
-         "oss, "
+         "STOCHORD_AUDIO_DRIVER=coreaudio is not an audio driver here; the choices are alsa, jack, oss, "
+         "pulseaudio, sdl2."},
+        {"one that makes no sound",
+         debian,
+         "file",
+         {},
+         "STOCHORD_AUDIO_DRIVER=file makes no sound (it writes a file); the choices are alsa, jack, oss, "
          "pulseaudio, sdl2."},
         {"no desktop driver",
          {"file"},

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace stochord {
@@ -69,6 +71,11 @@ TEST(SoundFont, Problem_IsOneLineForAFileThatIsMissingUnreadableOrNoSoundFont)
     std::filesystem::permissions(locked, std::filesystem::perms::none);
     // Permissions do not stop root from reading.
     const bool lockedReadable = ::access(locked.c_str(), R_OK) == 0;
+    const auto fifo = dir / "pipe.sf2";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Made here, never used from /dev; only root may make one.
+    const auto device = dir / "device.sf2";
+    const bool haveDevice = ::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
 
     struct ProblemCase {
         std::filesystem::path file;
@@ -76,7 +83,11 @@ TEST(SoundFont, Problem_IsOneLineForAFileThatIsMissingUnreadableOrNoSoundFont)
     };
     const ProblemCase cases[] = {
         {"/nonexistent/x.sf2", "SoundFont /nonexistent/x.sf2 not found."},
-        {dir.path(), "SoundFont " + dir.path().string() + " not found."},
+        {dir.path(), "SoundFont " + dir.path().string() + " is a folder, not a file."},
+        {fifo, "SoundFont " + fifo.string() + " is a FIFO, not a file."},
+        {haveDevice ? device : fifo,
+         "SoundFont " + (haveDevice ? device.string() + " is a device" : fifo.string() + " is a FIFO") +
+             ", not a file."},
         {text, text.string() + " is not a SoundFont."},
         {wave, wave.string() + " is not a SoundFont."},
         {shortFile, shortFile.string() + " is not a SoundFont."},

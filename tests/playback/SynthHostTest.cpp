@@ -1,4 +1,5 @@
 #include "playback/SynthHost.h"
+#include "playback/AudioDriverChoice.h"
 #include "playback/FluidLog.h"
 #include "playback/FluidSynthSequencer.h"
 
@@ -103,6 +104,50 @@ TEST_F(SynthHostTest, OpenWhileLoading_WaitsForThatLoad_AndTheSynthIsHeldByOneSe
     EXPECT_TRUE(afterClose.ok) << afterClose.reason;
     EXPECT_FALSE(host->isLoading());
     EXPECT_EQ(host->timesLoaded(), 1);
+}
+
+// Only the last driver of the order opens here: no sound server, no ALSA
+// device, no JACK server, and SDL with its silent back end. The second piece
+// goes straight to the driver that opened for the first.
+TEST_F(SynthHostTest, TheDriverThatOpened_IsTriedFirstForTheNextPiece)
+{
+    const auto drivers = [] {
+        fluid_settings_t* settings = new_fluid_settings();
+        std::vector<std::string> names = availableAudioDrivers(settings);
+        delete_fluid_settings(settings);
+        return names;
+    }();
+    if (std::find(drivers.begin(), drivers.end(), "sdl2") == drivers.end())
+        GTEST_SKIP() << "this FluidSynth has no sdl2 driver";
+    test::writeBytes(dir_ / "empty.conf", "");
+    const std::string noServerPath = "unix:" + (dir_ / "no-server").string();
+    const std::string emptyConf = (dir_ / "empty.conf").string();
+    const test::ScopedVariable noServer("PULSE_SERVER", noServerPath.c_str());
+    const test::ScopedVariable noAlsa("ALSA_CONFIG_PATH", emptyConf.c_str());
+    const test::ScopedVariable noJack("JACK_NO_START_SERVER", "1");
+    const test::ScopedVariable noJackServer("JACK_DEFAULT_SERVER", "stochord-test-none");
+    const test::ScopedVariable silentSdl("SDL_AUDIODRIVER", "dummy");
+    const test::ScopedVariable anyDriver(kAudioDriverVariable, nullptr);
+    auto host = manualHost();
+    ASSERT_TRUE(host->acquire());
+
+    const SequencerResult first = host->openAudio();
+    ASSERT_TRUE(first.ok) << first.reason;
+    ASSERT_EQ(host->driverInUse(), "sdl2");
+    host->engine().closeAudioDriver();
+
+    const std::uint64_t mark = FluidLog::mark();
+    const SequencerResult second = host->openAudio();
+    std::vector<std::string> complaints;
+    for (const FluidLog::Message& message : FluidLog::since(mark)) {
+        if (message.level <= FluidLog::Level::Error)
+            complaints.push_back(message.text);
+    }
+    host->engine().closeAudioDriver();
+    host->release();
+    EXPECT_TRUE(second.ok) << second.reason;
+    EXPECT_EQ(host->driverInUse(), "sdl2");
+    EXPECT_EQ(complaints, std::vector<std::string>{}) << "drivers before sdl2 were tried again";
 }
 
 TEST_F(SynthHostTest, BadSoundFont_GivesOneLineOnce_AndNothingOnStderr)

@@ -38,6 +38,33 @@ TEST(WavRenderer, ShortSong_GivesAWavThatSoundsAndLastsAsLongAsTheMusic)
     EXPECT_EQ(dir.names(), Names{"song.wav"});
 }
 
+// The file goes on for a quarter second after the piece has ended (every
+// voice gone), and that tail is quiet: with the reverb and chorus sends at 0
+// nothing in it rises above the dither's last bits.
+TEST(WavRenderer, TheFileEndsInAQuietTailAfterTheLastVoice)
+{
+    ScratchDirectory dir;
+    const auto wav = dir.path() / "dry.wav";
+    const std::string dry("\x00\xC0\x00\x00\xB0\x5B\x00\x00\xB0\x5D\x00", 11); // piano, no reverb, no chorus
+    const std::string note("\x00\x90\x3C\x64\x78\x80\x3C\x00", 8);
+
+    const RenderResult result = WavRenderer().render(test::midiWithTrack(dry + note), wav);
+
+    ASSERT_TRUE(result.ok) << result.error;
+    test::WavSound sound;
+    ASSERT_TRUE(test::readWav(wav, sound));
+    constexpr double kTail = 0.25; // spelled out: the tail's length is what is checked
+    const std::size_t tailSamples = static_cast<std::size_t>(kTail * sound.sampleRate) * 2;
+    ASSERT_GT(sound.samples.size(), tailSamples);
+    int loudest = 0;
+    for (std::size_t i = sound.samples.size() - tailSamples; i < sound.samples.size(); ++i)
+        loudest = std::max(loudest, std::abs(int{sound.samples[i]}));
+    EXPECT_LE(loudest, 2) << "the last " << kTail << " s are not quiet";
+    EXPECT_GE(result.seconds - result.pieceSeconds, kTail);
+    EXPECT_NEAR(sound.seconds(), result.seconds, 0.001);
+    EXPECT_GT(sound.rms(0.0, 0.5), 0.002) << "the note";
+}
+
 TEST(WavRenderer, RenderFile_ReadsTheMidiFromDisk)
 {
     ScratchDirectory dir;
@@ -86,7 +113,7 @@ TEST(WavRenderer, UnwritableFolder_IsReported)
     const RenderResult result = WavRenderer().render(test::midiWithNotes(kTune), wav);
 
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, "Cannot write WAV file " + wav.string() + ".");
+    EXPECT_EQ(result.error, "Cannot write WAV file " + wav.string() + ": No such file or directory.");
     EXPECT_FALSE(std::filesystem::exists(wav));
 }
 

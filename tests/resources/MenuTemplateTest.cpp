@@ -26,6 +26,9 @@ TEST(MainMenuTemplate, HoldsEveryItemInOrderWithItsTextAndStartState)
         {"&File", 114, "&Learn from MIDI File...", false},
         {"&File", 0, "", false},
         {"&File", 109, "E&xit\tAlt+F4", false},
+        {"&Edit", 120, "&Undo\tCtrl+Z", true},
+        {"&Edit", 121, "Re&do\tCtrl+Y", true},
+        {"&Edit", 0, "", false},
         {"&Edit", 103, "&Random Probabilities...\tCtrl+R", false},
         {"&Edit", 113, "Conditional &Probabilities...\tCtrl+P", false},
         {"&Edit", 115, "&Sound Output...", false},
@@ -69,6 +72,9 @@ TEST(MainAccelerators, ListEntriesInTableOrderWithControlCharactersAndFunctionKe
         {AcceleratorKind::VirtualKey, 1, false, CM_HELPINDEX},   // F1
         {AcceleratorKind::Character, 16, false, CM_CONDITIONAL}, // Ctrl+P
         {AcceleratorKind::Character, 18, false, CM_RANDOM},      // Ctrl+R
+        {AcceleratorKind::ShiftedCharacter, 26, false, CM_REDO}, // Ctrl+Shift+Z
+        {AcceleratorKind::Character, 26, false, CM_UNDO},        // Ctrl+Z
+        {AcceleratorKind::Character, 25, false, CM_REDO},        // Ctrl+Y
     };
 
     const AcceleratorTable& table = mainAccelerators();
@@ -84,24 +90,36 @@ TEST(MainAccelerators, ListEntriesInTableOrderWithControlCharactersAndFunctionKe
     }
 }
 
-TEST(MainAccelerators, EveryCommandHasAMenuItemWhoseShortcutTextNamesTheKey)
+TEST(MainAccelerators, EveryCommandHasAMenuItemWhoseShortcutTextNamesOneOfItsKeys)
 {
+    const auto keyText = [](const AcceleratorTemplate& entry) {
+        switch (entry.kind) {
+        case AcceleratorKind::Character:
+            return "Ctrl+" + std::string(1, static_cast<char>('A' - 1 + entry.key));
+        case AcceleratorKind::ShiftedCharacter:
+            return "Ctrl+Shift+" + std::string(1, static_cast<char>('A' - 1 + entry.key));
+        case AcceleratorKind::VirtualKey:
+            break;
+        }
+        return std::string(entry.alt ? "Alt+" : "") + "F" + std::to_string(entry.key);
+    };
     const MenuTemplate& menu = mainMenuTemplate();
     for (const AcceleratorTemplate& entry : mainAccelerators().entries) {
-        std::string shortcut = entry.kind == AcceleratorKind::Character
-                                   ? "Ctrl+" + std::string(1, static_cast<char>('A' - 1 + entry.key))
-                                   : std::string(entry.alt ? "Alt+" : "") + "F" + std::to_string(entry.key);
         bool found = false;
         for (const PopupTemplate& popup : menu.popups) {
             for (const MenuItemTemplate& item : popup.items) {
-                if (item.command == entry.command) {
-                    found = true;
-                    const std::string text(item.text);
-                    EXPECT_EQ(text.substr(text.find('\t') + 1), shortcut) << text;
-                }
+                if (item.command != entry.command)
+                    continue;
+                found = true;
+                const std::string text(item.text);
+                const std::string shown = text.substr(text.find('\t') + 1);
+                bool named = false;
+                for (const AcceleratorTemplate& other : mainAccelerators().entries)
+                    named = named || (other.command == entry.command && keyText(other) == shown);
+                EXPECT_TRUE(named) << text;
             }
         }
-        EXPECT_TRUE(found) << "command " << entry.command;
+        EXPECT_TRUE(found) << "command " << entry.command << " " << keyText(entry);
     }
 }
 

@@ -73,6 +73,58 @@ TEST(SongMenuState, EveryMomentSetsTheItemsItNamesAndLeavesTheOthers)
     }
 }
 
+TEST(SongMenuState, AfterUndoOrRedo_SaveAsNeedsANameOrChanges_AndAnEmptySongTakesEitherMode)
+{
+    struct HistoryCase {
+        const char* name;
+        SongMode mode;
+        const char* fileName;
+        bool modified;
+        bool hasTracks;
+        SongMenuState expected;
+    };
+    const HistoryCase cases[] = {
+        {"back to the new song", SongMode::ModeNone, "", false, false, {false, false, true, true}},
+        {"untitled, changed, no tracks", SongMode::ModeRandom, "", true, false, {false, true, true, true}},
+        {"untitled random song", SongMode::ModeRandom, "", true, true, {false, true, true, false}},
+        {"named conditional song as saved",
+         SongMode::ModeConditional,
+         "a.skd",
+         false,
+         true,
+         {true, true, false, true}},
+    };
+    for (const HistoryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SongState song = songWith(c.mode, c.fileName);
+        song.modified = c.modified;
+        if (c.hasTracks) {
+            Track track;
+            track.startMeasure = 1;
+            track.endMeasure = 1;
+            song.tracks.insert(track);
+        }
+        EXPECT_EQ(songMenuFor(song, SongMenuMoment::HistoryMoved), c.expected);
+    }
+}
+
+TEST(HistoryMenuState, ItemsNameTheStepTheyWouldTakeBackOrMakeAgain)
+{
+    SongState song;
+    SongHistory history;
+    history.reset(song);
+    EXPECT_EQ(historyMenuFor(history), (HistoryMenuState{false, "&Undo\tCtrl+Z", false, "Re&do\tCtrl+Y"}));
+
+    song.mode = SongMode::ModeConditional;
+    history.record(song, "Conditional Mode");
+    EXPECT_EQ(historyMenuFor(history),
+              (HistoryMenuState{true, "&Undo Conditional Mode\tCtrl+Z", false, "Re&do\tCtrl+Y"}));
+
+    history.undo(song);
+    EXPECT_EQ(historyMenuFor(history),
+              (HistoryMenuState{false, "&Undo\tCtrl+Z", true, "Re&do Conditional Mode\tCtrl+Y"}));
+}
+
 TEST(SongMenuState, TheMenuResourceStartsAsTheTableSays)
 {
     const SongMenuState start = songMenuFor(SongState{}, SongMenuMoment::ProgramStart);

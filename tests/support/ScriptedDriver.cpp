@@ -224,7 +224,7 @@ bool ScriptedDriver::RunFileDialog(const FileDialogRequest& request, std::string
     interaction.kind = InteractionKind::FileDialog;
     noteOwner(interaction, request.owner);
     interaction.fileKind = request.kind;
-    interaction.caption = std::string(fileDialogCaption(request.kind));
+    interaction.caption = fileDialogCaption(request);
     interaction.pattern = request.pattern;
     interaction.directory = request.directory;
 

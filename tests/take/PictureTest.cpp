@@ -1,12 +1,13 @@
 #include "generator/SongWriter.h"
 #include "take/NoteRaster.h"
-#include "take/PngEncoder.h"
 #include "take/RollPicture.h"
-#include "take/TinyFont.h"
+#include "take/SongTimeline.h"
+#include "tests/support/core/FourTrackSong.h"
 #include "tests/take/RandomSongs.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <set>
 #include <tuple>
@@ -47,76 +48,190 @@ TEST(RollPicture, SvgHasOneRectPerNoteWithItsTrackKeyTickAndLength)
     }
 }
 
-TEST(PngEncoder, ChecksumsMatchTheirPublishedCheckValues)
+// The four-track song with drums, the bass in 6/8 (a beat of 60 ticks) and the
+// chords, which start later, in 3/4: a metre change at measure 3.
+SongState givenSongOfThreeMetres()
 {
-    EXPECT_EQ(crc32Of("123456789"), 0xCBF43926u);
-    EXPECT_EQ(adler32Of("Wikipedia"), 0x11E60398u);
-    // In parts, across the point where the sums must be reduced, as in one go.
-    const std::string ones(100000, '\xFF');
-    EXPECT_EQ(
-        adler32Of(std::string_view(ones).substr(60000), adler32Of(std::string_view(ones).substr(0, 60000))),
-        adler32Of(ones));
-    EXPECT_EQ(crc32Of(std::string_view(ones).substr(7), crc32Of(std::string_view(ones).substr(0, 7))),
-              crc32Of(ones));
+    SongState song = test::fourTrackSong(SongMode::ModeRandom);
+    std::vector<Track> tracks = song.tracks.tracks();
+    for (Track& track : tracks) {
+        if (track.descriptionText() == "Bass") {
+            track.timeSigNumerator = 6;
+            track.timeSigDenominator = 8;
+        } else if (track.descriptionText() == "Chords") {
+            track.timeSigNumerator = 3;
+            track.timeSigDenominator = 4;
+        }
+    }
+    song.tracks.clear();
+    song.tracks.insertAll(tracks);
+    return song;
 }
 
-// Reads back the stored-deflate PNG: chunk CRCs, the zlib header and
-// Adler-32, and every pixel.
-TEST(PngEncoder, StoredBlocksCarryEveryPixelAcrossBlockBoundaries)
+template <class Each> void eachMatch(const std::string& text, const std::regex& pattern, Each&& each)
 {
-    PixelCanvas canvas(300, 90, {10, 20, 30}); // 300 * 3 + 1 = 901 bytes a row, 81,090 in all: two blocks
-    canvas.fill(5, 5, 295, 40, {200, 100, 50});
-    canvas.fill(0, 60, 300, 61, {1, 2, 3});
-    const std::string png = encodePng(canvas);
-    ASSERT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator();
+         ++it)
+        each(*it);
+}
 
-    const auto be32 = [&png](std::size_t at) {
-        return std::uint32_t(std::uint8_t(png[at])) << 24 | std::uint32_t(std::uint8_t(png[at + 1])) << 16 |
-               std::uint32_t(std::uint8_t(png[at + 2])) << 8 | std::uint32_t(std::uint8_t(png[at + 3]));
+TEST(RollPicture, EveryLaneHasOneHeightPerSemitone_HigherKeysHigher)
+{
+    const SongState song = givenSongOfThreeMetres();
+    const TakeReadResult read = readTake(firstGenerateMidi(song, 0));
+    ASSERT_TRUE(read.ok);
+    const std::string svg = RollPicture(song, read.take).svg();
+
+    struct LaneNotes {
+        std::map<int, double> rowTop; // key -> y
+        std::set<double> heights;
     };
-    std::string idat;
-    std::vector<std::string> types;
-    for (std::size_t at = 8; at < png.size();) {
-        const std::uint32_t length = be32(at);
-        const std::string type = png.substr(at + 4, 4);
-        types.push_back(type);
-        EXPECT_EQ(be32(at + 8 + length), crc32Of(std::string_view(png).substr(at + 4, 4 + length))) << type;
-        if (type == "IHDR") {
-            EXPECT_EQ(be32(at + 8), 300u);
-            EXPECT_EQ(be32(at + 12), 90u);
-        }
-        if (type == "IDAT")
-            idat += png.substr(at + 8, length);
-        at += 12 + length;
+    std::map<int, LaneNotes> lanes;
+    eachMatch(
+        svg,
+        std::regex(
+            R"re(<rect data-track="(\d+)" data-key="(\d+)"[^>]* y="([\d.]+)"[^>]* height="([\d.]+)")re"),
+        [&](const std::smatch& m) {
+            LaneNotes& lane = lanes[std::stoi(m[1])];
+            const int key = std::stoi(m[2]);
+            const double y = std::stod(m[3]);
+            if (lane.rowTop.contains(key))
+                EXPECT_EQ(lane.rowTop[key], y) << "one row per key";
+            lane.rowTop[key] = y;
+            lane.heights.insert(std::stod(m[4]));
+        });
+    ASSERT_EQ(lanes.size(), 4u);
+    std::set<double> heights;
+    for (const auto& [track, lane] : lanes) {
+        heights.insert(lane.heights.begin(), lane.heights.end());
+        ASSERT_GE(lane.rowTop.size(), 2u) << "track " << track;
+        // Rows stand one semitone apart, the highest key on top.
+        const auto& [lowKey, lowY] = *lane.rowTop.begin();
+        for (const auto& [key, y] : lane.rowTop)
+            EXPECT_DOUBLE_EQ(y, lowY - (key - lowKey) * RollPicture::kSemitone)
+                << "track " << track << " key " << key;
     }
-    EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
-    ASSERT_GE(idat.size(), 6u);
-    EXPECT_EQ((std::uint8_t(idat[0]) * 256 + std::uint8_t(idat[1])) % 31, 0) << "zlib header check bits";
+    EXPECT_EQ(heights, std::set<double>{double(RollPicture::kSemitone)}) << "the same in every lane";
 
-    std::string raw;
-    std::size_t at = 2;
-    for (bool last = false; !last;) {
-        last = (idat[at] & 1) != 0;
-        EXPECT_EQ(idat[at] & 6, 0) << "stored block";
-        const std::size_t length = std::uint8_t(idat[at + 1]) | std::uint8_t(idat[at + 2]) << 8;
-        const std::size_t inverse = std::uint8_t(idat[at + 3]) | std::uint8_t(idat[at + 4]) << 8;
-        EXPECT_EQ(length ^ 0xFFFFu, inverse);
-        raw += idat.substr(at + 5, length);
-        at += 5 + length;
-    }
-    ASSERT_EQ(raw.size(), 90u * 901u);
-    const std::uint32_t adler = std::uint32_t(std::uint8_t(idat[at])) << 24 |
-                                std::uint32_t(std::uint8_t(idat[at + 1])) << 16 |
-                                std::uint32_t(std::uint8_t(idat[at + 2])) << 8 | std::uint8_t(idat[at + 3]);
-    EXPECT_EQ(adler, adler32Of(raw));
-    for (int y = 0; y < 90; ++y) {
-        ASSERT_EQ(raw[std::size_t(y) * 901], '\0') << "filter none";
-        for (int x = 0; x < 300; ++x) {
-            const std::size_t p = std::size_t(y) * 901 + 1 + std::size_t(x) * 3;
-            const Rgb pixel{std::uint8_t(raw[p]), std::uint8_t(raw[p + 1]), std::uint8_t(raw[p + 2])};
-            ASSERT_EQ(pixel, canvas.at(x, y)) << x << "," << y;
+    // Each lane's keyboard names its Cs; the drum lane names its drums instead.
+    std::map<int, std::set<std::string>> labels;
+    int lane = 0;
+    eachMatch(svg,
+              std::regex(R"re(<g class="lane" data-lane="(\d+)"|<text class="key-label"[^>]*>([^<]*)<)re"),
+              [&](const std::smatch& m) {
+                  if (m[1].matched)
+                      lane = std::stoi(m[1]);
+                  else
+                      labels[lane].insert(m[2]);
+              });
+    EXPECT_TRUE(labels[1].contains("C4") && labels[1].contains("C5")) << "the melody plays MIDI 48 to 62";
+    int drumLane = 0;
+    for (std::size_t t = 0; t < song.tracks.count(); ++t) {
+        if (song.tracks.at(t).channel == 10) {
+            drumLane = int(t) + 1;
+            continue;
         }
+        for (const std::string& name : labels[int(t) + 1])
+            EXPECT_EQ(name[0], 'C') << name;
     }
+    EXPECT_EQ(labels[drumLane],
+              (std::set<std::string>{"Bass Drum 1", "Acoustic Snare", "Closed Hi-Hat", "Open Hi-Hat"}));
+}
+
+TEST(RollPicture, BarAndBeatLinesFollowEachTracksOwnMetre)
+{
+    const SongState song = givenSongOfThreeMetres();
+    const TakeReadResult read = readTake(firstGenerateMidi(song, 0));
+    ASSERT_TRUE(read.ok);
+    const std::string svg = RollPicture(song, read.take).svg();
+    std::map<int, std::set<std::uint32_t>> bars;
+    std::map<int, std::set<std::uint32_t>> beats;
+    eachMatch(svg, std::regex(R"re(<line class="(bar|beat)" data-lane="(\d+)" data-tick="(\d+)")re"),
+              [&](const std::smatch& m) {
+                  (m[1] == "bar" ? bars : beats)[std::stoi(m[2])].insert(std::stoul(m[3]));
+              });
+
+    const SongTimeline timeline(song.tracks);
+    const auto& starts = timeline.measureStarts();
+    std::set<std::uint32_t> beatsSeen;
+    for (int lane = 1; lane <= 4; ++lane) {
+        const std::uint32_t beat = 480u / song.tracks.at(std::size_t(lane - 1)).timeSigDenominator;
+        beatsSeen.insert(beat);
+        const auto& span = timeline.spans()[std::size_t(lane - 1)];
+        std::set<std::uint32_t> wantBars;
+        std::set<std::uint32_t> wantBeats;
+        for (std::size_t m = 0; m + 1 < starts.size(); ++m) {
+            if (starts[m] < span.startTick || starts[m] >= span.endTick)
+                continue;
+            wantBars.insert(starts[m]);
+            for (std::uint32_t t = starts[m] + beat; t < starts[m + 1]; t += beat)
+                wantBeats.insert(t);
+        }
+        EXPECT_EQ(bars[lane], wantBars) << "lane " << lane;
+        EXPECT_EQ(beats[lane], wantBeats) << "lane " << lane;
+    }
+    EXPECT_EQ(beatsSeen, (std::set<std::uint32_t>{60, 120})) << "the bass counts in eighths";
+    // From measure 3 on the song counts in 3/4: 360 ticks a bar.
+    EXPECT_EQ(starts[3] - starts[2], 360u);
+}
+
+TEST(RollLayout, RulerCountsInStepsAPersonWouldChoose)
+{
+    struct Case {
+        double pixelsPerMeasure;
+        unsigned step;
+    } const cases[] = {{48, 1}, {40, 1}, {39.9, 2}, {20, 2}, {11, 4}, {6, 8}, {1.4, 32}};
+    for (const Case& c : cases)
+        EXPECT_EQ(roll::measureStep(c.pixelsPerMeasure, 40), c.step) << c.pixelsPerMeasure;
+
+    // A long song in the picture: measures 1, 1 + step, 1 + 2 step ...
+    SongState song = test::fourTrackSong(SongMode::ModeRandom);
+    std::vector<Track> tracks = song.tracks.tracks();
+    tracks[0].endMeasure = 400;
+    song.tracks.clear();
+    song.tracks.insertAll(tracks);
+    const TakeReadResult read = readTake(firstGenerateMidi(song, 0));
+    ASSERT_TRUE(read.ok);
+    const std::string svg = RollPicture(song, read.take).svg();
+    std::vector<unsigned> numbers;
+    eachMatch(svg, std::regex(R"re(<text class="measure"[^>]*>(\d+)<)re"),
+              [&](const std::smatch& m) { numbers.push_back(unsigned(std::stoul(m[1]))); });
+    ASSERT_GE(numbers.size(), 3u);
+    const unsigned step = numbers[1] - numbers[0];
+    EXPECT_EQ(numbers[0], 1u);
+    EXPECT_TRUE(step == 1 || step == 2 || step == 4 || step == 8 || step == 16) << step;
+    for (std::size_t i = 1; i < numbers.size(); ++i)
+        EXPECT_EQ(numbers[i] - numbers[i - 1], step);
+}
+
+TEST(RollLayout, KeyAxisNamesDrumsByTheGeneralMidiPercussionMap)
+{
+    struct Case {
+        int key;
+        bool drums;
+        const char* label;
+    } const cases[] = {{35, true, "Acoustic Bass Drum"},
+                       {36, true, "Bass Drum 1"},
+                       {42, true, "Closed Hi-Hat"},
+                       {49, true, "Crash Cymbal 1"},
+                       {81, true, "Open Triangle"},
+                       {34, true, ""},
+                       {82, true, ""},
+                       {60, false, "C5"},
+                       {61, false, ""},
+                       {0, false, "C0"},
+                       {120, false, "C10"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(roll::keyLabel(c.key, c.drums), c.label) << c.key;
+}
+
+TEST(RollLayout, ShownKeysHoldEveryKeyAndAtLeastAnOctave_InsideMidi)
+{
+    EXPECT_EQ(roll::resized({60, 60}, 12), (KeyRange{55, 66}));
+    EXPECT_EQ(roll::resized({0, 3}, 12), (KeyRange{0, 11}));
+    EXPECT_EQ(roll::resized({120, 127}, 12), (KeyRange{116, 127}));
+    EXPECT_EQ(roll::resized({40, 80}, 20), (KeyRange{50, 69}));
+    EXPECT_EQ(roll::resized({40, 80}, 500), (KeyRange{0, 127}));
 }
 
 constexpr Rgb kWhite{255, 255, 255};
@@ -171,30 +286,6 @@ TEST(NoteRaster, NotesNarrowerThanAPixelMergeIntoOneBarPerColumn)
             ASSERT_EQ(canvas.at(x, y), inked ? kInk : kWhite) << x << "," << y;
         }
     }
-}
-
-TEST(TinyFont, DrawsEachDotAsAScaledSquare_CaseBlind_AndStopsAtTheRightEdge)
-{
-    const Rgb ink{9, 9, 9};
-    PixelCanvas canvas(40, 12, kWhite);
-    // "4" then "a": dots of 2 pixels, letters 8 pixels apart; the third letter does not fit before 20.
-    TinyFont::draw(canvas, 1, 1, "4aZ", ink, 2, 20);
-    const char* const four[] = {"#.#", "#.#", "###", "..#", "..#"};
-    const char* const a[] = {".#.", "#.#", "###", "#.#", "#.#"};
-    for (int y = 0; y < 12; ++y) {
-        for (int x = 0; x < 40; ++x) {
-            bool inked = false;
-            const int row = (y - 1) / 2;
-            if (y >= 1 && row < 5) {
-                if (x >= 1 && x < 7)
-                    inked = four[row][(x - 1) / 2] == '#';
-                if (x >= 9 && x < 15)
-                    inked = a[row][(x - 9) / 2] == '#';
-            }
-            ASSERT_EQ(canvas.at(x, y), inked ? ink : kWhite) << x << "," << y;
-        }
-    }
-    EXPECT_EQ(TinyFont::width("4aZ", 2), 24);
 }
 
 } // namespace

@@ -126,6 +126,66 @@ TEST(TakeStats, ALongRandomTakeDrawsCloseToItsWeights)
     EXPECT_EQ(stats.keys[0].drawn + stats.keys[1].drawn, stats.notes);
 }
 
+// Five quarter notes on keys 0, 4, 0, 4, 0 of a conditional track whose table
+// weighs 0 -> 0 at 1, 0 -> 4 at 3 and 4 -> 0 at 2; counted by hand: 0 -> 4
+// twice and 4 -> 0 twice, so row 0 drew 4 every time, against a weight share of 75 %.
+struct HandCounted {
+    SongState song;
+    Take take;
+    HandCounted()
+    {
+        song.mode = SongMode::ModeConditional;
+        Track track;
+        track.octave = 2; // key 0 is MIDI 36
+        track.noteTable.add({0, 0, 1});
+        track.noteTable.add({0, 4, 3});
+        track.noteTable.add({4, 0, 2});
+        track.rhythmTable.add({2, 2, 5});
+        song.tracks.insert(track);
+        TakeTrack notes;
+        for (const int key : {36, 40, 36, 40, 36})
+            notes.notes.push_back({static_cast<std::uint32_t>(notes.notes.size() * 120), 120,
+                                   static_cast<std::uint8_t>(key), 80});
+        take.tracks = {notes};
+        take.number = 3;
+        take.draws = 17;
+    }
+};
+
+TEST(TakeStats, AHandCountedConditionalTake)
+{
+    const HandCounted hand;
+    const TrackStats stats = trackStats(hand.song.tracks.at(0), hand.take.tracks[0], true);
+    ASSERT_EQ(stats.keys.size(), 3u);
+    const auto expectRow = [](const WeightedCount& row, int from, int to, std::uint64_t weight,
+                              double weightShare, std::uint64_t drawn, double drawnShare) {
+        EXPECT_EQ(row.from, from);
+        EXPECT_EQ(row.to, to);
+        EXPECT_EQ(row.weight, weight);
+        EXPECT_DOUBLE_EQ(row.weightShare, weightShare);
+        EXPECT_EQ(row.drawn, drawn);
+        EXPECT_DOUBLE_EQ(row.drawnShare, drawnShare);
+    };
+    expectRow(stats.keys[0], 0, 0, 1, 0.25, 0, 0.0);
+    expectRow(stats.keys[1], 0, 4, 3, 0.75, 2, 1.0);
+    expectRow(stats.keys[2], 4, 0, 2, 1.0, 2, 1.0);
+    ASSERT_EQ(stats.lengths.size(), 1u);
+    expectRow(stats.lengths[0], 2, 2, 5, 1.0, 4, 1.0);
+    EXPECT_EQ(stats.notes, 5u);
+
+    // The text report puts each share in its own column: weight share, drawn, drawn share.
+    const std::string text = statsText(hand.song, hand.take);
+    EXPECT_EQ(text.rfind("take 3, --draws 17, conditional mode\n", 0), 0u) << text;
+    for (const char* line : {
+             "  keys (from -> to)               weight share     drawn   drawn share\n",
+             "    C3 -> C3                            25.00%         0         0.00%\n",
+             "    C3 -> E3                            75.00%         2       100.00%\n",
+             "    E3 -> C3                           100.00%         2       100.00%\n",
+             "    quarter -> quarter                 100.00%         4       100.00%\n",
+         })
+        EXPECT_NE(text.find(line), std::string::npos) << "missing line:\n" << line << "in:\n" << text;
+}
+
 TEST(TakeStats, KeysTheFileHadToCutDownAreCountedApart)
 {
     Track track;
@@ -138,6 +198,24 @@ TEST(TakeStats, KeysTheFileHadToCutDownAreCountedApart)
     ASSERT_EQ(stats.keys.size(), 1u);
     EXPECT_EQ(stats.keys[0].to, 0);
     EXPECT_EQ(stats.keys[0].drawn, 1u);
+}
+
+// In the conditional mode a note that matches no table value breaks the
+// chain: neither the step into it nor the step out of it is a transition.
+TEST(TakeStats, AnUnmatchedNoteBreaksTheConditionalChain)
+{
+    Track track;
+    track.octave = 2; // key 0 is MIDI 36
+    TakeTrack take;
+    // keys 0, 0, then a note of 7 ticks (no length), then 0, 0
+    take.notes = {
+        {0, 120, 36, 80}, {120, 120, 36, 80}, {240, 7, 36, 80}, {247, 120, 36, 80}, {367, 120, 36, 80}};
+    const TrackStats stats = trackStats(track, take, true);
+    EXPECT_EQ(stats.unmatched, 1u);
+    ASSERT_EQ(stats.keys.size(), 1u);
+    EXPECT_EQ(stats.keys[0].from, 0);
+    EXPECT_EQ(stats.keys[0].to, 0);
+    EXPECT_EQ(stats.keys[0].drawn, 2u) << "0 -> 0 before the odd note and after it, never across it";
 }
 
 } // namespace

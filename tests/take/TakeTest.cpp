@@ -119,6 +119,20 @@ TEST(SongTimeline, MeasuresFollowTheMetreInForce)
     }
 }
 
+// The end of a take is where its last sound stops, not where its last note
+// starts: a long note begun early can outlast every later one.
+TEST(Take, EndsWhereTheLastNoteStopsSounding)
+{
+    Take take;
+    take.tracks.resize(2);
+    take.tracks[0].notes = {{0, 120, 60, 80}, {480, 960, 62, 80}};
+    take.tracks[1].notes = {{100, 50, 40, 80}, {1200, 15, 41, 80}};
+    EXPECT_EQ(take.endTick(), 1440u);
+    take.tracks[0].notes.pop_back();
+    EXPECT_EQ(take.endTick(), 1215u);
+    EXPECT_EQ(Take{}.endTick(), 0u);
+}
+
 TEST(Take, RefusesBytesThatAreNoGeneratedFile)
 {
     EXPECT_FALSE(readTake("").ok);

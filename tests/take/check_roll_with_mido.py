@@ -1,12 +1,15 @@
 """stochord-cli roll against stochord-cli generate with the same words: every
 note of the MIDI file, as mido reads it, is one <rect> of the SVG with its
 track, key, start and length, and no rect is left over; the PNG of the same
-picture is a well-formed PNG (chunk CRCs, zlib stream) of the SVG's size;
+picture is a compressed PNG (chunk CRCs, zlib stream, decoded here row by
+row) of the SVG's size whose pixels at the middle of each long note have that
+note's colour, and ImageMagick's identify (when installed) reads it alike;
 stats --json counts, per track, the keys the MIDI file plays (each alone in
 the random mode, each step from one note to the next in the conditional)."""
 import collections
 import json
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -52,7 +55,43 @@ def svg_notes(path):
     return notes, size
 
 
-def png_size(path):
+def unfilter(raw, width, height, bpp=3):
+    """The PNG's pixel rows with their filters undone (types 0-4)."""
+    stride = width * bpp
+    rows, previous, at = [], bytearray(stride), 0
+    for _ in range(height):
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = previous[i]
+            c = previous[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        previous = line
+    return rows
+
+
+def svg_note_centres(path):
+    """(x, y, '#rrggbb') at the middle of every note wider than 6 pixels."""
+    root = ET.parse(path).getroot()
+    for rect in root.iter('{http://www.w3.org/2000/svg}rect'):
+        if rect.get('data-track') is not None and float(rect.get('width')) > 6:
+            x = float(rect.get('x')) + float(rect.get('width')) / 2
+            y = float(rect.get('y')) + float(rect.get('height')) / 2
+            yield int(x), int(y), rect.get('fill')
+
+
+def png_pixels(path):
     data = open(path, 'rb').read()
     assert data[:8] == b'\x89PNG\r\n\x1a\n', 'signature'
     at, idat, size = 8, b'', None
@@ -68,7 +107,27 @@ def png_size(path):
         at += 12 + length
     raw = zlib.decompress(idat)  # checks the Adler-32 too
     assert len(raw) == size[1] * (size[0] * 3 + 1), 'pixel bytes'
-    return size
+    assert len(idat) * 3 < len(raw), f'compressed: {len(idat)} bytes of {len(raw)}'
+    return size, unfilter(raw, *size)
+
+
+def check_png(name):
+    size, rows = png_pixels(name + '.png')
+    _, svg_size = svg_notes(name + '.svg')
+    if size != svg_size:
+        failures.append(f'{name}: the PNG is {size}, the SVG {svg_size}')
+        return
+    for x, y, fill in svg_note_centres(name + '.svg'):
+        want = bytes.fromhex(fill[1:])
+        have = bytes(rows[y][x * 3:x * 3 + 3])
+        if max(abs(w - h) for w, h in zip(want, have)) > 8:
+            failures.append(f'{name}: the PNG at {x},{y} is {have.hex()}, the note there {fill}')
+            return
+    if shutil.which('identify'):
+        said = subprocess.run(['identify', '-format', '%m %w %h', name + '.png'], check=True,
+                              capture_output=True, text=True).stdout.split()
+        if said != ['PNG', str(size[0]), str(size[1])]:
+            failures.append(f'{name}: identify reads {said}')
 
 
 for song in songs:
@@ -84,8 +143,7 @@ for song in songs:
         if found != expected:
             failures.append(f'{name}: SVG notes differ from the MIDI file: '
                             f'missing {list((expected - found).elements())[:5]}, extra {list((found - expected).elements())[:5]}')
-        if png_size(name + '.png') != size:
-            failures.append(f'{name}: the PNG is not the size of the SVG')
+        check_png(name)
 
         stats = json.loads(subprocess.run([cli, 'stats', song, '--json', *words], check=True,
                                           capture_output=True, text=True).stdout)

@@ -56,6 +56,7 @@ TEST_F(LearnMidiTest, ReplacesTheSongWithTheLearnedOneUntitledAndModified)
     const auto dialogs = driver.Recorded(InteractionKind::FileDialog);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].pattern, "*.MID");
+    EXPECT_EQ(dialogs[0].caption, "Learn from MIDI File") << "named after what it does, not \"File Open\"";
     EXPECT_TRUE(driver.Recorded(InteractionKind::MessageBox).empty());
     EXPECT_EQ(song().mode, SongMode::ModeConditional);
     EXPECT_EQ(descriptionsInSong(), (std::vector<std::string>{"Tune"}));

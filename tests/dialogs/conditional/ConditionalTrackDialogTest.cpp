@@ -28,6 +28,45 @@ TEST_F(ConditionalDialogTest, Opening_ChecksTheBoxOfEveryKeyThatHasARowAndNoOthe
     EXPECT_EQ(driver.Recorded(InteractionKind::Dialog).size(), 1u);
 }
 
+TEST_F(ConditionalDialogTest, TheStatusLineWarnsOfDeadEndsAsOkWouldStoreTheTable)
+{
+    // given: C3 -> E3 -> C3, and C3 -> G3 where nothing follows; the one
+    // rhythm row (quarter -> quarter) is whole
+    givenNotes({{0, 4, 30}, {4, 0, 20}, {0, 7, 5}});
+    std::string opened;
+    std::string afterUnchecking;
+    expect406([&](DialogProbe& probe) {
+        auto& dialog = dynamic_cast<TConditionalTrackDialog&>(probe.Dialog());
+        opened = dialog.StatusText();
+        // when: E3's Note Edit is cancelled, its box unchecked: OK would drop its row
+        probe.Click(key(4));
+        afterUnchecking = dialog.StatusText();
+        probe.Screenshot("conditional-track-dialog-406-dead-ends");
+        probe.Click(kCancel);
+    });
+    driver.ExpectDialog(DLG_NOTE_EDIT, [](DialogProbe& probe) { probe.Click(kCancel); });
+    execute406();
+
+    EXPECT_EQ(opened, "Dead end (the track stops there): G3.");
+    EXPECT_EQ(afterUnchecking, "Dead ends (the track stops there): E3, G3.");
+}
+
+TEST_F(ConditionalDialogTest, WithoutDeadEndsTheStatusLineTellsOfTheGrid)
+{
+    givenNotes({{0, 4, 30}, {4, 0, 20}});
+    std::string status;
+    bool inside = false;
+    run([&](DialogProbe& probe) {
+        auto& dialog = dynamic_cast<TConditionalTrackDialog&>(probe.Dialog());
+        status = dialog.StatusText();
+        QWidget* help = probe.Control<TControl>(res::kIdHelp)->Widget();
+        inside = help->geometry().bottom() < dialog.DialogWidget()->height() - help->fontMetrics().height();
+        probe.Click(kCancel);
+    });
+    EXPECT_EQ(status, "Ctrl+G or the keyboard's context menu: the whole table in the Transition Grid.");
+    EXPECT_TRUE(inside) << "the line lies under the buttons, inside the window";
+}
+
 struct CheckCase {
     const char* name;
     bool rhythms;

@@ -253,6 +253,33 @@ TEST_F(TrackViewGridTest, TheMenuKeyOffersTheGridForTheSelectedLine)
     EXPECT_TRUE(enabledWithSelection);
 }
 
+TEST_F(TrackViewGridTest, CtrlGAsTheMenuAdvertisesOpensTheGridForTheSelectedLine)
+{
+    std::string caption;
+    driver.ExpectDialog(DLG_TRACK_VIEW, [&](DialogProbe& probe) {
+        probe.Dialog().DialogWidget()->activateWindow();
+        probe.Control<TListBox>(TTrackViewDialog::kTrackListId)->Widget()->setFocus();
+        probe.ProcessEvents();
+        // with no line selected it says what to do
+        probe.PressKey(Qt::Key_G, Qt::ControlModifier);
+        probe.Select(TTrackViewDialog::kTrackListId, 1);
+        probe.PressKey(Qt::Key_G, Qt::ControlModifier);
+        probe.Click(kOk);
+    });
+    driver.ExpectMessageBox("You Must Select a Track First.");
+    expectGrid([&](DialogProbe& probe) {
+        EXPECT_EQ(gridDialog(probe).NoteGrid().weight(7, 7), 10) << "the selected track";
+        caption = probe.Dialog().GetCaption();
+        paint(probe, gridDialog(probe).NoteGrid(), 20, {{7, 8}});
+        probe.Click(kOk);
+    });
+
+    executeTrackView();
+
+    EXPECT_EQ(songState().tracks.at(1).noteTable.entries(), (Entries{{7, 7, 10}, {7, 8, 20}}));
+    EXPECT_EQ(caption.rfind("Transition Grid - ", 0), 0u) << caption;
+}
+
 TEST_F(TrackViewGridTest, CancelStoresNothingAndARandomSongOffersNoGrid)
 {
     driver.ExpectDialog(DLG_TRACK_VIEW, [](DialogProbe& probe) {

@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include <QHelpEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolTip>
+#include <QWheelEvent>
 
 namespace stochord::test {
 namespace {
@@ -35,10 +41,14 @@ TEST_F(GridTest, ShowsBothTablesAsHeatMapsLargeEnoughToRead)
 
         // then: the whole 49 x 49 and 6 x 6 tables are on screen
         EXPECT_TRUE(notes.isVisible());
-        EXPECT_TRUE(notes.rect().contains(notes.cellRect(48, 48)));
+        const QRect shown(notes.mapFrom(dialog.NoteScroll().viewport(), QPoint(0, 0)),
+                          dialog.NoteScroll().viewport()->size());
+        EXPECT_TRUE(shown.contains(notes.cellRect(48, 48))) << "the grid fits without scrolling";
         EXPECT_TRUE(lengths.rect().contains(lengths.cellRect(5, 5)));
-        EXPECT_GE(notes.cellSize(), 11);
+        EXPECT_GE(notes.cellSize(), kSmallestFitCell);
         EXPECT_GE(lengths.cellSize(), 20);
+        // the caption names the track
+        EXPECT_EQ(dialog.GetCaption(), "Transition Grid - Empty Track");
 
         // the weights and the key names at the track's octave
         EXPECT_EQ(notes.weight(0, 7), 99);
@@ -59,12 +69,13 @@ TEST_F(GridTest, ShowsBothTablesAsHeatMapsLargeEnoughToRead)
         probe.ProcessEvents(); // active, the note grid focused
         notes.setCurrent(30, 31);
         QTest::mouseMove(&notes, notes.cellRect(12, 14).center());
-        EXPECT_EQ(probe.Text(TTransitionGridDialog::kStatus), "From C4 to D4: 50");
+        EXPECT_EQ(probe.Text(TTransitionGridDialog::kStatus),
+                  "From C4 to D4: 50. D4 is a dead end: its row has no weight, so the track stops there.");
         // and so does its tooltip
-        const QPoint at = notes.cellRect(47, 48).center();
+        const QPoint at = notes.cellRect(24, 26).center();
         QHelpEvent help(QEvent::ToolTip, at, notes.mapToGlobal(at));
         QApplication::sendEvent(&notes, &help);
-        EXPECT_EQ(QToolTip::text(), "From B6 to C7: 1");
+        EXPECT_EQ(QToolTip::text(), "From C5 to D5: 40");
         probe.Screenshot("transition-grid-dialog-409");
         probe.Click(kCancel);
     });
@@ -83,31 +94,240 @@ TEST_F(GridTest, AWiderWindowGivesLargerCellsThatShowTheirWeights)
         TTransitionGridDialog& dialog = gridDialog(probe);
         QWidget* window = dialog.DialogWidget();
         TransitionGridWidget& notes = dialog.NoteGrid();
-        const QSize designed = window->size();
-        const int designedCell = notes.cellSize();
+        probe.ProcessEvents(); // opened, and fitted to the screen
+        const QSize opened = window->size();
+        const int openedCell = notes.cellSize();
         const QRect ok = probe.Control<TControl>(kOk)->Widget()->geometry();
-        EXPECT_TRUE(window->screen()->availableGeometry().contains(window->geometry().topLeft()))
-            << "it opens on the screen";
 
         // when: the person makes the window 400 pixels wider and taller
-        window->resize(designed + QSize(400, 400));
+        window->resize(opened + QSize(400, 400));
         probe.ProcessEvents();
 
         // then: the note grid takes the room, the rest keeps to the edges
-        EXPECT_GE(notes.cellSize(), designedCell + 7);
+        EXPECT_GE(notes.cellSize(), openedCell + 7);
+        EXPECT_GE(notes.cellSize(), 16);
         EXPECT_TRUE(notes.rect().contains(notes.cellRect(48, 48)));
         EXPECT_EQ(probe.Control<TControl>(kOk)->Widget()->geometry(), ok.translated(400, 400));
-        EXPECT_GT(dialog.LengthGrid().geometry().left(), notes.geometry().right());
+        EXPECT_GT(dialog.SideScroll().geometry().left(), dialog.NoteScroll().geometry().right());
+        // and cells this large show their weights
+        const QImage cell = notes.grab(notes.cellRect(24, 26)).toImage();
+        int light = 0;
+        for (int y = 0; y < cell.height(); ++y) {
+            for (int x = 0; x < cell.width(); ++x) {
+                light += cell.pixelColor(x, y).lightness() > 200 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(light, 3) << "white digits on the dark cell of 90";
         probe.Screenshot("transition-grid-dialog-409-large");
-
-        // and it never shrinks below the layout of its template
-        window->resize(designed - QSize(200, 200));
-        probe.ProcessEvents();
-        EXPECT_EQ(window->size(), designed);
-        EXPECT_EQ(notes.cellSize(), designedCell);
         probe.Click(kCancel);
     });
     executeGrid();
+}
+
+TEST_F(GridTest, ASmallWindowScrollsTheGridAndTheColumnAndKeepsTheButtonsInView)
+{
+    givenNotes({{24, 26, 90}, {24, 25, 40}});
+    expectGrid([](DialogProbe& probe) {
+        TTransitionGridDialog& dialog = gridDialog(probe);
+        QWidget* window = dialog.DialogWidget();
+        TransitionGridWidget& notes = dialog.NoteGrid();
+        probe.ProcessEvents();
+
+        // when: the person makes the window as small as it goes
+        window->resize(1, 1);
+        probe.ProcessEvents();
+
+        // then: it stops well below its template's size
+        EXPECT_LE(window->height(), 460);
+        EXPECT_LE(window->width(), 560);
+        // OK, Cancel and Help stay whole inside it
+        for (int id : {kOk, kCancel, res::kIdHelp}) {
+            QWidget* button = probe.Control<TControl>(id)->Widget();
+            EXPECT_TRUE(window->rect().contains(QRect(button->mapTo(window, QPoint(0, 0)), button->size())))
+                << "button " << id;
+        }
+        // the grid and the column scroll, and keep their smallest cells
+        EXPECT_TRUE(dialog.NoteScroll().verticalScrollBar()->isVisible());
+        EXPECT_TRUE(dialog.SideScroll().verticalScrollBar()->isVisible());
+        EXPECT_EQ(notes.cellSize(), kSmallestFitCell);
+        // the cursor moved to the far corner scrolls into view
+        notes.setFocus();
+        QTest::keyClick(&notes, Qt::Key_End, Qt::ControlModifier);
+        const QRect corner = notes.cellRect(48, 48);
+        const QRect shown(notes.mapFrom(dialog.NoteScroll().viewport(), QPoint(0, 0)),
+                          dialog.NoteScroll().viewport()->size());
+        EXPECT_TRUE(shown.contains(corner.center()));
+        // a control reached by Tab in the column scrolls into view
+        QWidget* shift = probe.Control<TControl>(TTransitionGridDialog::kShift)->Widget();
+        shift->setFocus(Qt::TabFocusReason);
+        probe.ProcessEvents();
+        const QRect seen(shift->mapFrom(dialog.SideScroll().viewport(), QPoint(0, 0)),
+                         dialog.SideScroll().viewport()->size());
+        EXPECT_TRUE(seen.contains(shift->rect()));
+        probe.Screenshot("transition-grid-dialog-409-small");
+        probe.Click(kCancel);
+    });
+    EXPECT_EQ(executeGrid(), kCancel);
+}
+
+TEST_F(GridTest, CtrlWheelZoomsTheGridWhichThenScrollsAndShowsNumbers)
+{
+    givenNotes({{24, 26, 90}, {24, 25, 40}});
+    expectGrid([](DialogProbe& probe) {
+        TTransitionGridDialog& dialog = gridDialog(probe);
+        TransitionGridWidget& notes = dialog.NoteGrid();
+        probe.ProcessEvents();
+        const int fitted = notes.cellSize();
+        const auto ctrlWheel = [&](int row, int column, int notches) {
+            const QPointF at = notes.cellRect(row, column).center();
+            QWheelEvent wheel(at, notes.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&notes, &wheel);
+            probe.ProcessEvents();
+        };
+
+        // when: five notches up over the cell of 24 -> 26
+        const QPoint before = notes.mapTo(&dialog.NoteScroll(), notes.cellRect(24, 26).center());
+        ctrlWheel(24, 26, 5);
+
+        // then: larger cells, the weights unchanged, the grid scrolls
+        EXPECT_EQ(notes.cellSize(), fitted + 10);
+        EXPECT_EQ(notes.weight(24, 26), 90) << "Ctrl+wheel zooms, it does not turn the cell";
+        EXPECT_TRUE(dialog.NoteScroll().horizontalScrollBar()->isVisible());
+        // and the cell under the pointer stays about where it was
+        const QPoint after = notes.mapTo(&dialog.NoteScroll(), notes.cellRect(24, 26).center());
+        EXPECT_LE((after - before).manhattanLength(), notes.cellSize() * 2);
+        probe.Screenshot("transition-grid-dialog-409-zoomed");
+
+        // the labels stay at the edges of what shows: scrolled down, the
+        // column labels (D#5's shaded) still cover the top, and a click there
+        // paints nothing
+        QScrollBar* down = dialog.NoteScroll().verticalScrollBar();
+        down->setValue(down->maximum());
+        probe.ProcessEvents();
+        const QPoint top = notes.mapFrom(dialog.NoteScroll().viewport(), QPoint(0, 0));
+        const QPoint onLabel(notes.cellRect(0, 27).left() + 1, top.y() + kLabelMark + 1);
+        EXPECT_EQ(notes.grab().toImage().pixelColor(onLabel), QColor(60, 60, 60));
+        const int row = onLabel.y() / notes.cellSize();
+        QTest::mouseClick(&notes, Qt::LeftButton, Qt::NoModifier, onLabel);
+        EXPECT_EQ(notes.weight(row, 27), 0);
+
+        // Ctrl+minus zooms out, Ctrl+0 fits again
+        notes.setFocus();
+        notes.setCurrent(24, 26);
+        QTest::keyClick(&notes, Qt::Key_Minus, Qt::ControlModifier);
+        EXPECT_EQ(notes.cellSize(), fitted + 8);
+        EXPECT_EQ(notes.weight(24, 26), 90) << "Ctrl+minus zooms, it does not turn the cell";
+        QTest::keyClick(&notes, Qt::Key_0, Qt::ControlModifier);
+        probe.ProcessEvents();
+        EXPECT_EQ(notes.zoom(), 0);
+        EXPECT_EQ(notes.cellSize(), fitted);
+        probe.Click(kCancel);
+    });
+    executeGrid();
+}
+
+TEST_F(GridTest, DeadEndsAreMarkedOnTheGridAndNamedUnderIt)
+{
+    // given: C3 -> E3 and C3 -> G3; E3 -> C3 returns, G3 has no row: a dead
+    // end; the lengths: whole -> quarter, quarter has no row
+    givenNotes({{0, 4, 30}, {0, 7, 20}, {4, 0, 50}});
+    scratch().rhythmTable.clear();
+    scratch().rhythmTable.add({0, 2, 80});
+    expectGrid([](DialogProbe& probe) {
+        TTransitionGridDialog& dialog = gridDialog(probe);
+        TransitionGridWidget& notes = dialog.NoteGrid();
+        probe.ProcessEvents();
+
+        // then: the grid knows them
+        std::vector<int> ends;
+        for (int k = 0; k < notes.rows(); ++k) {
+            if (notes.deadEnds()[static_cast<std::size_t>(k)]) {
+                ends.push_back(k);
+            }
+        }
+        EXPECT_EQ(ends, std::vector<int>{7});
+        EXPECT_EQ(probe.Text(TTransitionGridDialog::kDeadEnds),
+                  "Dead ends (the track stops there): G3, Quarter.");
+
+        // its row is hatched and its label marked red; other empty rows stay white
+        const QImage picture = notes.grab().toImage();
+        const auto reddish = [&](int row) {
+            int count = 0;
+            for (int c = 0; c < notes.columns(); ++c) {
+                const QRect cell = notes.cellRect(row, c);
+                for (int x = cell.left() + 1; x < cell.right(); ++x) {
+                    const QColor p = picture.pixelColor(x, cell.center().y());
+                    count += p.red() > p.green() + 40 ? 1 : 0;
+                }
+            }
+            return count;
+        };
+        EXPECT_GT(reddish(7), 20);
+        EXPECT_EQ(reddish(9), 0);
+        const QRect label(0, notes.cellRect(7, 0).top(), notes.cellRect(7, 0).left(), notes.cellSize());
+        EXPECT_EQ(picture.pixelColor(label.left() + 1, label.center().y()), QColor(200, 0, 0));
+        EXPECT_NE(picture.pixelColor(label.left() + 1, notes.cellRect(9, 0).center().y()), QColor(200, 0, 0));
+
+        // when: the person gives G3 a row, it is no dead end any more
+        notes.setFocus();
+        notes.setCurrent(7, 0);
+        QTest::keyClicks(&notes, "25");
+        EXPECT_EQ(probe.Text(TTransitionGridDialog::kDeadEnds), "Dead end (the track stops there): Quarter.");
+        // and a cleared row makes its key one
+        notes.setCurrent(4, 0);
+        QTest::keyClick(&notes, Qt::Key_Delete);
+        EXPECT_EQ(probe.Text(TTransitionGridDialog::kDeadEnds),
+                  "Dead ends (the track stops there): E3, Quarter.");
+        probe.Screenshot("transition-grid-dead-ends");
+        probe.Click(kCancel);
+    });
+    executeGrid();
+}
+
+// Run by CTest also on a 1366 x 768 screen at 1x and on 1920 x 1200 at 2x
+// (see CMakeLists.txt); under the plain offscreen platform its screen is 800 x 800.
+TEST_F(GridTest, TheWindowOpensInsideTheScreensAvailableArea)
+{
+    const char* promised = std::getenv("STOCHORD_TEST_SCREEN");
+    const char* suffix = std::getenv("STOCHORD_SCREENSHOT_SUFFIX");
+    givenNotes({{24, 26, 90}, {24, 25, 40}, {26, 24, 60}});
+    scratch().rhythmTable.add({2, 2, 80});
+    expectGrid([&](DialogProbe& probe) {
+        TTransitionGridDialog& dialog = gridDialog(probe);
+        QWidget* window = dialog.DialogWidget();
+        probe.ProcessEvents();
+        const QRect area = window->screen()->availableGeometry();
+        if (promised != nullptr) {
+            ASSERT_EQ(std::to_string(area.width()) + "x" + std::to_string(area.height()), promised)
+                << "the platform did not take the screen it was given";
+        }
+
+        // then: the window with its frame lies inside the available area
+        EXPECT_TRUE(area.contains(window->frameGeometry()))
+            << "frame " << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+        // OK, Cancel, Help and the lines under the grid are whole inside it
+        for (int id :
+             {kOk, kCancel, res::kIdHelp, TTransitionGridDialog::kStatus, TTransitionGridDialog::kDeadEnds}) {
+            QWidget* control = probe.Control<TControl>(id)->Widget();
+            EXPECT_TRUE(window->rect().contains(QRect(control->mapTo(window, QPoint(0, 0)), control->size())))
+                << "control " << id;
+        }
+        // every cell of the note grid can be reached: shown, or within the scroll range
+        QScrollArea& scroll = dialog.NoteScroll();
+        TransitionGridWidget& notes = dialog.NoteGrid();
+        EXPECT_GE(notes.cellSize(), kSmallestFitCell);
+        EXPECT_LE(notes.cellRect(48, 48).right() - scroll.horizontalScrollBar()->maximum(),
+                  scroll.viewport()->width());
+        EXPECT_LE(notes.cellRect(48, 48).bottom() - scroll.verticalScrollBar()->maximum(),
+                  scroll.viewport()->height());
+        // and every control of the column: shown, or within its scroll range
+        EXPECT_LE(dialog.SideScroll().widget()->height() - dialog.SideScroll().verticalScrollBar()->maximum(),
+                  dialog.SideScroll().viewport()->height());
+        probe.Screenshot(std::string("transition-grid-on-screen") + (suffix != nullptr ? suffix : ""));
+        probe.Click(kCancel);
+    });
+    EXPECT_EQ(executeGrid(), kCancel);
 }
 
 TEST_F(GridTest, TheKeyNamesFollowTheOctaveTheOpenerGives)

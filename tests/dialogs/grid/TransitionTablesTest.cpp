@@ -63,6 +63,41 @@ TEST(TransitionTables, KeysInUseAreTheRowsAndWhereTheyLead)
     EXPECT_EQ(keys, (std::vector<int>{3, 12, 14, 48}));
 }
 
+TEST(TransitionTables, DeadEndsAreReachedKeysWithoutAWeightOfTheirOwn)
+{
+    struct Case {
+        const char* what;
+        std::initializer_list<WeightEntry> entries;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"a cycle has none", {{0, 4, 10}, {4, 7, 5}, {7, 0, 1}}, {}},
+        {"the keys a row leads to, once each", {{0, 4, 10}, {0, 7, 5}, {4, 0, 3}, {4, 7, 2}}, {7}},
+        {"a row of zero weights leaves nowhere", {{12, 14, 30}, {14, 12, 0}, {14, 16, 0}}, {14}},
+        {"a zero weight leads nowhere", {{12, 14, 0}, {12, 12, 3}}, {}},
+        {"a key leading to itself only is no dead end", {{3, 3, 9}, {3, 48, 1}}, {48}},
+        {"an unreached empty row is none", {{5, 6, 1}, {6, 5, 1}}, {}},
+        {"keys past the keyboard are not shown", {{0, 60, 9}, {0, 1, 1}}, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto ends = deadEnds(loadNoteRows(notesOf(c.entries)));
+        std::vector<int> keys;
+        for (std::size_t k = 0; k < ends.size(); ++k) {
+            if (ends[k]) {
+                keys.push_back(static_cast<int>(k));
+            }
+        }
+        EXPECT_EQ(keys, c.expected);
+    }
+
+    // and the lengths' grid the same way: whole -> quarter, quarter -> eighth
+    LengthRows lengths{};
+    lengths[0][2] = 50;
+    lengths[2][3] = 10;
+    EXPECT_EQ(deadEnds(lengths), (std::array<bool, kRhythmCount>{false, false, false, true, false, false}));
+}
+
 TEST(TransitionTables, StoringRowsRewritesOnlyTheChangedRunsInPlace)
 {
     struct Case {

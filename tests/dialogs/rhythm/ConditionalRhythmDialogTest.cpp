@@ -88,6 +88,61 @@ TEST_F(ConditionalRhythmDialogTest, Open_ShowsEachTransitionInItsField_AndBlankZ
     });
 }
 
+TEST_F(ConditionalRhythmDialogTest, Open_AWeightAbove99FromASongFile_ShowsAs99AndSaysSo)
+{
+    struct Case {
+        const char* what;
+        std::vector<WeightEntry> entries;
+        std::string field1002;
+        std::string notice;
+        std::vector<WeightEntry> afterOk;
+    };
+    const std::vector<Case> cases{
+        {"100 shows as 99, not as a cut-off \".00\"",
+         {{0, 2, 100}},
+         "99",
+         "The song's weight 100 from Whole to Quarter shows as 99, the most a field takes; OK stores 99.",
+         {{0, 2, 99}}},
+        {"each one counted",
+         {{0, 2, 255}, {3, 3, 120}, {1, 1, 5}},
+         "99",
+         "2 weights above 99 in the song show as 99, the most a field takes; OK stores 99.",
+         {{0, 2, 99}, {1, 1, 5}, {3, 3, 99}}},
+        {"a later entry for the same step wins, notice and all",
+         {{0, 2, 100}, {0, 2, 40}},
+         "40",
+         "",
+         {{0, 2, 40}}},
+        {"99 itself is no news", {{0, 2, 99}}, "99", "", {{0, 2, 99}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        songState() = SongState{};
+        givenRhythm(c.entries);
+        std::string shown;
+        std::string notice;
+        int grown = 0;
+        const int result = runDialog([&](DialogProbe& probe) {
+            auto& dialog = dynamic_cast<TConditionalRhythmDialog&>(probe.Dialog());
+            shown = probe.Text(1002);
+            notice = dialog.NoticeText();
+            QWidget* ok = probe.Control<TControl>(kOk)->Widget();
+            grown = dialog.DialogWidget()->height() - ok->geometry().bottom();
+            if (!notice.empty()) {
+                probe.Screenshot("conditional-rhythm-dialog-407-notice");
+            }
+            probe.Click(kOk);
+        });
+        EXPECT_EQ(shown, c.field1002);
+        EXPECT_EQ(notice, c.notice);
+        EXPECT_EQ(result, 1) << "the check passes what is shown";
+        EXPECT_EQ(rhythm(), c.afterOk);
+        if (!c.notice.empty()) {
+            EXPECT_GT(grown, 20) << "room for the line under the buttons";
+        }
+    }
+}
+
 TEST_F(ConditionalRhythmDialogTest, Fields_TakeAtMostTwoCharacters)
 {
     runDialog([](DialogProbe& probe) {

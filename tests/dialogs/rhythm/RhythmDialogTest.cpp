@@ -297,6 +297,32 @@ TEST_F(RhythmDialogTest, Help_AsksForTopic854_AndReportsAMissingHelpFile)
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(boxes[0].owner), owner);
 }
 
+TEST_F(RhythmDialogTest, Displays_LookLikeReadOutsNotLikeFieldsToTypeIn)
+{
+    givenRandomWeights({10, 20, 0, 40, 0, 5});
+    runDialog([](DialogProbe& probe) {
+        QWidget* face = probe.Dialog().DialogWidget();
+        const QImage dialog = face->grab().toImage();
+        for (int k = 0; k < 6; ++k) {
+            SCOPED_TRACE(k);
+            QWidget* display = probe.Control<TControl>(kFirstDisplay + k)->Widget();
+            EXPECT_EQ(display->focusPolicy(), Qt::NoFocus) << "nothing to type into";
+            // inside its line, beside the digits, the dialog's own face shows
+            const QImage picture = display->grab().toImage();
+            const QColor inside = picture.pixelColor(3, picture.height() / 2);
+            const QPoint outside = display->mapTo(face, QPoint(-2, display->height() / 2));
+            EXPECT_EQ(inside, dialog.pixelColor(outside)) << "not a white field";
+            // and its digits are still black on it
+            int dark = 0;
+            for (int x = 0; x < picture.width(); ++x) {
+                dark += picture.pixelColor(x, picture.height() / 2).lightness() < 60 ? 1 : 0;
+            }
+            EXPECT_GT(dark, 0);
+        }
+        probe.Click(kCancel);
+    });
+}
+
 TEST_F(RhythmDialogTest, Screenshot_OfTheDialogWithWeights)
 {
     givenRandomWeights({10, 20, 0, 40, 0, 5});

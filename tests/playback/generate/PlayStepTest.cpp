@@ -195,6 +195,13 @@ TEST_F(PlayStepTest, FailedOpen_ALongReasonWrapsWholeInsideTheDialog)
         const QFontMetrics metrics(label->font());
         EXPECT_GE(label->height(), 2 * metrics.lineSpacing()) << "wrapped, not cut";
         EXPECT_TRUE(probe.Dialog().DialogWidget()->rect().contains(label->geometry()));
+        // on a line of its own under the button, not over the picture, in
+        // the window's own text colour
+        QWidget* button = probe.Control<TControl>(TPlayDialog::kStopButton)->Widget();
+        EXPECT_GT(label->geometry().top(), button->geometry().bottom());
+        EXPECT_EQ(label->palette().color(QPalette::WindowText),
+                  probe.Dialog().DialogWidget()->palette().color(QPalette::Active, QPalette::WindowText));
+        EXPECT_FALSE(label->autoFillBackground());
         EXPECT_EQ(probe.Text(kCaptionLine), reason);
         probe.Screenshot("generate-song-405-long-reason");
         probe.Click(TPlayDialog::kStopButton);

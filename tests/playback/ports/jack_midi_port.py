@@ -304,6 +304,25 @@ def check_window(program, song, server, scratch, expected, music):
             kept = settings.read()
         if "destination=jack:receiver:input" not in kept or "geometry" not in kept:
             fail("window: the settings after the run are %r" % kept)
+        monitor.stop()
+
+        # Ended by a signal while it plays: every note it sent is turned off first.
+        monitor = Monitor(server, scratch, "window-terminated")
+        process = subprocess.Popen([program, song], env=env, stdout=log, stderr=subprocess.STDOUT)
+        main = find_window(env, "Stochord.*", process)
+        press(env, main, "ctrl+r")
+        view = find_window(env, "Track View for Random Probabilities", process)
+        press(env, view, "alt+g")
+        if not wait_for(lambda: len(monitor.events()) >= 8, 30):
+            fail("window, terminated: nothing arrived")
+        process.terminate()
+        if process.wait(timeout=60) != -signal.SIGTERM:
+            fail("window, terminated: the program ended with status %d" % process.returncode)
+        time.sleep(0.3)
+        left, silenced = sounding_after(monitor.events())
+        if left or 0 not in silenced:
+            fail("window, terminated: notes left on %s, All Notes Off on %s" % (sorted(left), sorted(silenced)))
+        print("window, terminated while playing: %d events, every note off" % len(monitor.events()))
     finally:
         if process.poll() is None:
             process.kill()

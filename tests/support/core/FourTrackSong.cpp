@@ -76,7 +76,8 @@ SongState fourTrackSong(SongMode mode)
          2,
          {{0, 20}, {4, 20}, {7, 20}, {11, 5}, {16, 10}, {19, 10}},
          {{0, 10}, {1, 30}}},
-        {"Drums", 2, 8, 10, 128, 1, {{0, 30}, {2, 20}, {6, 40}, {10, 10}}, {{3, 30}, {4, 30}}},
+        // Kick, snare, closed and open hi-hat: MIDI 36, 38, 42, 46 at this octave.
+        {"Drums", 2, 8, 10, 128, 2, {{0, 30}, {2, 20}, {6, 40}, {10, 10}}, {{3, 30}, {4, 30}}},
     };
     SongState song;
     song.mode = mode;

@@ -1,0 +1,378 @@
+// Every command pointed at what could hurt: devices, FIFOs, its own input,
+// files it may not replace, planted links, signals. Each case says the exit
+// status, a part of the message, the peak memory the child took and what is
+// left on disk. Devices and FIFOs are made in the test's own folder, never
+// used from /dev: a fault must not replace the machine's /dev/null.
+#include "tests/cli/ChildRun.h"
+
+#include "model/Track.h"
+#include "songfile/SongFile.h"
+#include "tests/generator/SongFixtures.h"
+#include "tests/support/core/FileBytes.h"
+#include "tests/support/core/ScratchDirectory.h"
+#include "tests/support/core/TrackBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <pwd.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace stochord {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test;
+
+std::string smallSong()
+{
+    return encodeSong(makeSong(SongMode::ModeRandom, {{.description = "Tune",
+                                                       .startMeasure = 1,
+                                                       .endMeasure = 2,
+                                                       .notes = weights({{0, 1}, {4, 1}, {7, 1}}),
+                                                       .rhythms = weights({{2, 1}})}}));
+}
+
+// Many tracks of sixteenth notes over every measure: a take of some hundred
+// megabytes, long enough to be stopped while it is written.
+std::string longSong()
+{
+    std::vector<TrackSpec> tracks;
+    for (int i = 0; i < 400; ++i)
+        tracks.push_back({.description = "Busy",
+                          .startMeasure = 1,
+                          .endMeasure = 999,
+                          .channel = static_cast<std::uint8_t>(1 + i % 16),
+                          .notes = weights({{0, 1}, {4, 1}, {7, 1}}),
+                          .rhythms = weights({{4, 1}})});
+    return encodeSong(makeSong(SongMode::ModeRandom, tracks));
+}
+
+bool makeDevice(const fs::path& path, unsigned minor)
+{
+    return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0;
+}
+
+mode_t kindOf(const fs::path& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+}
+
+class HostileCases : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        writeBytes(dir / "song.skd", smallSong());
+        fs::create_directory(dir / "run");
+        ::chmod((dir / "run").c_str(), 0700);
+        baselineKb = cli({"show", "song.skd"}).run().peakKb;
+    }
+
+    // What the command may take above a command that does nothing much, in
+    // the same build (sanitizers inflate both alike).
+    long boundKb(long outputKb = 0) const { return baselineKb + 64 * 1024 + outputKb; }
+
+    ChildRun cli(std::vector<std::string> words)
+    {
+        ChildRun run(dir.path(), std::move(words));
+        run.environment("XDG_RUNTIME_DIR", (dir / "run").string());
+        run.environment("ASAN_OPTIONS", sanitizerOptions());
+        return run;
+    }
+
+    // In the sanitizer build, freed memory is held back (256 MB by default)
+    // to catch late uses, and would count as the command's own; the
+    // sanitizers' other checks stay on.
+    static std::string sanitizerOptions()
+    {
+        const char* given = std::getenv("ASAN_OPTIONS");
+        return std::string(given != nullptr ? given : "") + (given != nullptr && *given ? ":" : "") +
+               "quarantine_size_mb=0";
+    }
+
+    // Nothing of the command's own is left: no hidden new file beside the
+    // outputs, nothing in its temporary folder.
+    void expectNoDebris(const std::string& what)
+    {
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_FALSE(name.starts_with(".")) << what << ": left " << entry.path();
+            EXPECT_FALSE(entry.path().parent_path().filename() == "stochord")
+                << what << ": left " << entry.path();
+        }
+    }
+
+    ScratchDirectory dir;
+    long baselineKb = 0;
+};
+
+TEST_F(HostileCases, OutputsThatMustNotBeReplacedOrThatCannotBe)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(const fs::path& out)> setup; // false: cannot be made here (devices need root)
+        std::vector<std::string> words;                 // OUT stands for the output
+        int status;
+        const char* message;
+        mode_t kindAfter;
+        std::string contentAfter; // "*": not checked
+    };
+    const std::string song = smallSong();
+    const auto device = [](unsigned minor) {
+        return [minor](const fs::path& out) { return makeDevice(out, minor); };
+    };
+    const auto file = [](const std::string& bytes, mode_t mode) {
+        return [bytes, mode](const fs::path& out) {
+            writeBytes(out, bytes);
+            return ::chmod(out.c_str(), mode) == 0;
+        };
+    };
+    const auto nothing = [](const fs::path&) { return true; };
+    const Case cases[] = {
+        {"generate onto its own song",
+         nullptr,
+         {"generate", "song.skd", "-o", "song.skd"},
+         1,
+         "'song.skd' and 'song.skd' are the same file",
+         S_IFREG,
+         song},
+        {"generate onto its own song through a link",
+         [](const fs::path& out) { return ::symlink("song.skd", out.c_str()) == 0; },
+         {"generate", "song.skd", "-o", "OUT"},
+         1,
+         "are the same file",
+         S_IFLNK,
+         "*"},
+        {"export onto its own song",
+         nullptr,
+         {"export", "song.skd", "-o", "song.skd"},
+         1,
+         "are the same file",
+         S_IFREG,
+         song},
+        {"generate onto a file nobody may write",
+         file("kept", 0444),
+         {"generate", "song.skd", "-o", "OUT"},
+         1,
+         "cannot create 'OUT': Permission denied",
+         S_IFREG,
+         "kept"},
+        {"generate onto a folder",
+         [](const fs::path& out) { return fs::create_directory(out); },
+         {"generate", "song.skd", "-o", "OUT"},
+         1,
+         "cannot create 'OUT': is a folder",
+         S_IFDIR,
+         "*"},
+        {"generate into a null device",
+         device(3),
+         {"generate", "song.skd", "-o", "OUT"},
+         0,
+         "",
+         S_IFCHR,
+         "*"},
+        {"export into a null device", device(3), {"export", "song.skd", "-o", "OUT"}, 0, "", S_IFCHR, "*"},
+        {"roll into a null device", device(3), {"roll", "song.skd", "-o", "OUT"}, 0, "", S_IFCHR, "*"},
+        {"render into a null device", device(3), {"render", "song.skd", "-o", "OUT"}, 0, "", S_IFCHR, "*"},
+        {"generate into a full device",
+         device(7),
+         {"generate", "song.skd", "-o", "OUT"},
+         1,
+         "could not write 'OUT': No space left on device",
+         S_IFCHR,
+         "*"},
+        {"render into a full device",
+         device(7),
+         {"render", "song.skd", "-o", "OUT"},
+         1,
+         "Cannot write WAV file 'OUT': No space left on device",
+         S_IFCHR,
+         "*"},
+        {"import onto a file in a missing folder",
+         nothing,
+         {"import", "song.json", "-o", "missing/OUT"},
+         1,
+         "cannot create 'missing/OUT': No such file or directory",
+         0,
+         "*"},
+    };
+    ASSERT_EQ(cli({"export", "song.skd", "-o", "song.json"}).run().status, 0);
+    for (const Case& c : cases) {
+        const fs::path out = dir / "OUT";
+        if (c.setup && !c.setup(out)) {
+            ASSERT_NE(::geteuid(), 0u) << c.what << ": could not be set up";
+            continue;
+        }
+        const ChildResult result = cli(c.words).run();
+        if (result.errors.find("not in this build") != std::string::npos)
+            continue;
+        EXPECT_EQ(result.status, c.status) << c.what << ": " << result.errors;
+        EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.what << ": " << result.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), c.status == 0 ? 0 : 1)
+            << c.what << ": one line: " << result.errors;
+        EXPECT_LT(result.peakKb, boundKb()) << c.what;
+        if (c.kindAfter != 0) {
+            EXPECT_EQ(kindOf(out) == 0 ? kindOf(dir / "song.skd") : kindOf(out), c.kindAfter) << c.what;
+        }
+        if (c.contentAfter != "*") {
+            EXPECT_EQ(readBytes(fs::exists(out) ? out : dir / "song.skd"), c.contentAfter) << c.what;
+        }
+        EXPECT_EQ(readBytes(dir / "song.skd"), song) << c.what << ": the input is untouched";
+        expectNoDebris(c.what);
+        std::error_code ignored;
+        fs::remove_all(out, ignored);
+    }
+}
+
+TEST_F(HostileCases, AFifoGetsTheTakeAndStaysAFifo)
+{
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = readBytes(dir / "pipe"); });
+    const ChildResult generated = cli({"generate", "song.skd", "-o", "pipe"}).run();
+    reader.join();
+    EXPECT_EQ(generated.status, 0) << generated.errors;
+    const ChildResult named = cli({"generate", "song.skd", "-o", "take.mid"}).run();
+    EXPECT_EQ(received, readBytes(dir / "take.mid"));
+    EXPECT_EQ(kindOf(dir / "pipe"), static_cast<mode_t>(S_IFIFO));
+}
+
+TEST_F(HostileCases, ALinkPlantedByAnotherUserInASharedFolderIsNotFollowed)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || nobody == nullptr)
+        GTEST_SKIP() << "needs root and user nobody to plant the link";
+    ::chmod(dir.path().c_str(), 0755);
+    fs::create_directory(dir / "tmp");
+    ASSERT_EQ(::chmod((dir / "tmp").c_str(), 01777), 0);
+    writeBytes(dir / "secret", "root's own");
+    ::chmod((dir / "secret").c_str(), 0600);
+    ASSERT_EQ(::symlink((dir / "secret").c_str(), (dir / "tmp" / "take.mid").c_str()), 0);
+    ASSERT_EQ(::lchown((dir / "tmp" / "take.mid").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+
+    const ChildResult result = cli({"generate", "song.skd", "-o", "tmp/take.mid"}).run();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.errors.find("cannot create 'tmp/take.mid'"), std::string::npos) << result.errors;
+    EXPECT_NE(result.errors.find("not followed"), std::string::npos) << result.errors;
+    EXPECT_EQ(readBytes(dir / "secret"), "root's own");
+    EXPECT_EQ(kindOf(dir / "tmp" / "take.mid"), static_cast<mode_t>(S_IFLNK));
+}
+
+TEST_F(HostileCases, EveryTerminatingSignalTakesTheHalfWrittenFileWithIt)
+{
+    writeBytes(dir / "long.skd", longSong());
+    const auto newFileExists = [&] {
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            if (entry.path().filename().string().starts_with(".take.mid"))
+                return true;
+        }
+        return false;
+    };
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM}) {
+        // Held still once the new file beside the old one exists, so it
+        // cannot finish before the signal however loaded the machine; a run
+        // that finished between the look and the stop is run again.
+        ChildResult result;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            writeBytes(dir / "take.mid", "older take");
+            ChildRun run = cli({"generate", "long.skd", "-o", "take.mid"});
+            run.whileRunning([&](pid_t child) {
+                for (int i = 0; i < 12000 && !newFileExists(); ++i)
+                    ::usleep(1000);
+                ::kill(child, SIGSTOP);
+                if (newFileExists())
+                    ::kill(child, signal);
+                ::kill(child, SIGCONT);
+            });
+            result = run.run();
+            if (result.signalled)
+                break;
+        }
+        EXPECT_TRUE(result.signalled) << strsignal(signal) << ": status " << result.status;
+        EXPECT_EQ(result.status, 128 + signal) << strsignal(signal);
+        EXPECT_EQ(readBytes(dir / "take.mid"), "older take") << strsignal(signal);
+        expectNoDebris(strsignal(signal));
+    }
+}
+
+TEST_F(HostileCases, WhatCannotBeDoneIsSaidAsWhatItIs)
+{
+    {
+        SongState crowded;
+        crowded.mode = SongMode::ModeRandom;
+        std::vector<Track> tracks(65'540, makeTrack({.description = "One",
+                                                     .startMeasure = 1,
+                                                     .endMeasure = 1,
+                                                     .notes = weights({{0, 1}}),
+                                                     .rhythms = weights({{2, 1}})}));
+        crowded.tracks.insertAll(std::move(tracks));
+        writeBytes(dir / "crowded.skd", encodeSong(crowded));
+    }
+    fs::create_directory(dir / "folder.sf2");
+    ::mkfifo((dir / "pipe.sf2").c_str(), 0600);
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::vector<std::pair<std::string, std::string>> environment;
+        int status;
+        const char* message;
+        const char* absent; // a file that must not be made, or nullptr
+    };
+    const Case cases[] = {
+        {"generate of more tracks than a MIDI file holds",
+         {"generate", "crowded.skd", "-o", "take.mid"},
+         {},
+         0,
+         "crowded.skd has 65540 tracks, more than the 65534 a MIDI file can hold: tracks 65535 to 65540 are "
+         "left out of the take",
+         nullptr},
+        {"play through the file driver",
+         {"play", "song.skd"},
+         {{"STOCHORD_AUDIO_DRIVER", "file"}},
+         1,
+         "STOCHORD_AUDIO_DRIVER=file makes no sound (it writes a file)",
+         "fluidsynth.wav"},
+        {"render with a folder for a SoundFont",
+         {"render", "song.skd", "-o", "take.wav"},
+         {{"STOCHORD_SOUNDFONT", "folder.sf2"}},
+         1,
+         "SoundFont folder.sf2 is a folder, not a file.",
+         "take.wav"},
+        {"render with a FIFO for a SoundFont",
+         {"render", "song.skd", "-o", "take.wav"},
+         {{"STOCHORD_SOUNDFONT", "pipe.sf2"}},
+         1,
+         "SoundFont pipe.sf2 is a FIFO, not a file.",
+         "take.wav"},
+    };
+    for (const Case& c : cases) {
+        ChildRun run = cli(c.words);
+        for (const auto& [name, value] : c.environment)
+            run.environment(name, value);
+        const ChildResult result = run.run();
+        if (result.errors.find("not in this build") != std::string::npos)
+            continue;
+        EXPECT_EQ(result.status, c.status) << c.what << ": " << result.errors;
+        EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.what << ": " << result.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1)
+            << c.what << ": " << result.errors;
+        if (c.absent != nullptr) {
+            EXPECT_FALSE(fs::exists(dir / c.absent)) << c.what;
+        }
+        EXPECT_LT(result.peakKb, boundKb()) << c.what;
+        expectNoDebris(c.what);
+    }
+}
+
+} // namespace
+} // namespace stochord
