@@ -2,8 +2,8 @@
 // and every note it sent is off at the end. Skipped (77) without /dev/snd/seq.
 #include "playback/ports/AlsaMidiSequencer.h"
 
-#include "tests/support/core/ScratchDirectory.h"
 #include "tests/support/core/FileBytes.h"
+#include "tests/support/core/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 

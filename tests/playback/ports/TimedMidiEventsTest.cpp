@@ -1,7 +1,7 @@
 // The events a port is sent, read from MIDI files built byte by byte here.
+#include "playback/ports/TimedMidiEvents.h"
 #include "playback/ports/MidiDestination.h"
 #include "playback/ports/SoundingNotes.h"
-#include "playback/ports/TimedMidiEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +36,11 @@ TEST(TimedMidi, TwoTracks_MergeInTime_WithRunningStatusAndTheTempoMap)
     // Division 96. Track 1: tempo 0.5 s a quarter, then 0.25 s from tick 96;
     // a note on at 0 and off at 192, a sysex and a text between. Track 2:
     // program and volume at 0, a note at 96 ended in running status.
-    const std::string conductor = std::string("\x00\xFF\x51\x03\x07\xA1\x20", 7) +
-                                  std::string("\x00\x90\x3C\x64", 4) +
-                                  std::string("\x00\xF0\x02\x7E\xF7", 5) +
-                                  std::string("\x60\xFF\x51\x03\x03\xD0\x90", 7) +
-                                  std::string("\x00\xFF\x01\x01X", 5) +
-                                  std::string("\x60\x80\x3C\x00", 4) + std::string("\x00\xFF\x2F\x00", 4);
+    const std::string conductor =
+        std::string("\x00\xFF\x51\x03\x07\xA1\x20", 7) + std::string("\x00\x90\x3C\x64", 4) +
+        std::string("\x00\xF0\x02\x7E\xF7", 5) + std::string("\x60\xFF\x51\x03\x03\xD0\x90", 7) +
+        std::string("\x00\xFF\x01\x01X", 5) + std::string("\x60\x80\x3C\x00", 4) +
+        std::string("\x00\xFF\x2F\x00", 4);
     const std::string second = std::string("\x00\xC1\x20", 3) + std::string("\x00\xB1\x07\x46", 4) +
                                std::string("\x60\x91\x30\x50", 4) + std::string("\x60\x30\x00", 3) +
                                std::string("\x00\xFF\x2F\x00", 4);
@@ -54,8 +53,8 @@ TEST(TimedMidi, TwoTracks_MergeInTime_WithRunningStatusAndTheTempoMap)
         Bytes bytes;
     };
     const std::vector<Want> want{
-        {0, 0.0, {0x90, 0x3C, 0x64}},   {0, 0.0, {0xC1, 0x20}},         {0, 0.0, {0xB1, 0x07, 0x46}},
-        {96, 0.5, {0x91, 0x30, 0x50}},  {192, 0.75, {0x80, 0x3C, 0x00}}, {192, 0.75, {0x91, 0x30, 0x00}},
+        {0, 0.0, {0x90, 0x3C, 0x64}},  {0, 0.0, {0xC1, 0x20}},          {0, 0.0, {0xB1, 0x07, 0x46}},
+        {96, 0.5, {0x91, 0x30, 0x50}}, {192, 0.75, {0x80, 0x3C, 0x00}}, {192, 0.75, {0x91, 0x30, 0x00}},
     };
     ASSERT_EQ(read.file.events.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
@@ -78,9 +77,9 @@ TEST(TimedMidi, BrokenFiles_AreRefusedWithOneLine)
     const std::string cases[] = {
         "",
         "RIFF....",
-        header(1, 96),                                                     // a track promised, none there
-        header(1, 96) + chunk("MTrk", std::string("\x00\x3C\x64", 3)),     // data before any status
-        header(1, 96) + chunk("MTrk", std::string("\x00\x90\x3C", 3)),     // cut inside a note
+        header(1, 96),                                                      // a track promised, none there
+        header(1, 96) + chunk("MTrk", std::string("\x00\x3C\x64", 3)),      // data before any status
+        header(1, 96) + chunk("MTrk", std::string("\x00\x90\x3C", 3)),      // cut inside a note
         header(1, 96) + chunk("MTrk", std::string("\x00\xFF\x01\x09X", 5)), // meta longer than its track
         chunk("MThd", std::string{0, 1, 0, 1, char(0xE7), 0x28}) + chunk("MTrk", end), // SMPTE division
     };
@@ -101,17 +100,21 @@ TEST(SoundingNotes, Silence_TurnsOffEveryNoteStillOn_ThenAllNotesOffOnEveryChann
         e.size = static_cast<std::uint8_t>(b.size());
         return e;
     };
-    for (const Bytes& b : std::vector<Bytes>{{0x90, 60, 100}, {0x90, 60, 90}, // twice on
-                                             {0x90, 62, 100}, {0x90, 62, 0},  // off by velocity 0
-                                             {0x93, 40, 80},  {0xC5, 7},      // channel 6 only a program
-                                             {0x99, 36, 100}, {0x89, 36, 0}})
+    for (const Bytes& b : std::vector<Bytes>{{0x90, 60, 100},
+                                             {0x90, 60, 90}, // twice on
+                                             {0x90, 62, 100},
+                                             {0x90, 62, 0}, // off by velocity 0
+                                             {0x93, 40, 80},
+                                             {0xC5, 7}, // channel 6 only a program
+                                             {0x99, 36, 100},
+                                             {0x89, 36, 0}})
         notes.sent(event(b));
     EXPECT_TRUE(notes.anySounding());
 
     std::vector<Bytes> sent;
     notes.silence([&](const std::array<std::uint8_t, 3>& m) { sent.push_back(Bytes(m.begin(), m.end())); });
 
-    const std::vector<Bytes> want{{0x80, 60, 0}, {0x80, 60, 0}, {0x83, 40, 0}, {0xB0, 123, 0},
+    const std::vector<Bytes> want{{0x80, 60, 0},  {0x80, 60, 0},  {0x83, 40, 0}, {0xB0, 123, 0},
                                   {0xB3, 123, 0}, {0xB5, 123, 0}, {0xB9, 123, 0}};
     EXPECT_EQ(sent, want);
     EXPECT_FALSE(notes.anySounding());
