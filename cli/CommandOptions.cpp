@@ -14,7 +14,10 @@ constexpr const char* kTakeFooter = R"(Takes:
   values drawn before it by something else, such as presses of a preset
   button. Both together: N values drawn, then the K-th Generate.
   The same words always give the same file. For a new take on each run, let
-  the shell choose the count, e.g. --draws $RANDOM or --take $((RANDOM % 100 + 1)).)";
+  the shell choose the count, e.g. --draws $RANDOM or --take $((RANDOM % 100 + 1)).
+  K is at most 10000: every earlier take is drawn to be skipped, which for a
+  song of 1.6 million notes a take is about a minute; a skip of more than a
+  second shows its progress on standard error.)";
 
 } // namespace
 

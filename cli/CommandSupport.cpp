@@ -238,7 +238,7 @@ int writeTakeOutput(std::string_view command, const std::string& path, const Son
                     const TakeChoice& choice, const std::string& input)
 {
     warnLeftOutTracks(command, input, song);
-    RandomSource random = randomForTake(song, choice);
+    RandomSource random = randomForTake(song, choice, command);
     return writeOutputWith(
         command, path, [&song, &random](OutputFile& out) { return writeMidiTo(out, song, random); }, input);
 }

@@ -18,5 +18,7 @@ void addPortsCommand(CLI::App& program);
 void addLearnCommand(CLI::App& program);
 void addRollCommand(CLI::App& program);
 void addStatsCommand(CLI::App& program);
+// Hidden; does something only in the full program (cli/FullProgram.h).
+void addPngFromSvgCommand(CLI::App& program);
 
 } // namespace stochord::cli

@@ -20,8 +20,10 @@ struct ImportWords {
 
 int runImport(const std::string& name, const ImportWords& words)
 {
-    // A JSON song is bounded as song files are: nothing real comes near it.
-    const auto text = readInput(words.json, {.maxBytes = kMaxSongFileBytes});
+    // A JSON song is bounded as song files are (nothing real comes near it),
+    // and read from a regular file or standard input only: a FIFO with no
+    // writer would wait forever, a device may never end.
+    const auto text = readInput(words.json, {.regularFilesOnly = true, .maxBytes = kMaxSongFileBytes});
     const int error = errno;
     if (const auto* problem = std::get_if<SongReadResult>(&text))
         return failRead(name, words.json, *problem, error);

@@ -2,6 +2,7 @@
 #include "cli/CommandOptions.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/FullProgram.h"
 
 #include "generator/TempMidiFile.h"
 #include "io/RemoveOnSignal.h"
@@ -78,7 +79,7 @@ int runPlay(const std::string& name, const PlayWords& words)
     if (const int* status = std::get_if<int>(&read))
         return *status;
     warnLeftOutTracks(name, words.song, std::get<SongState>(read));
-    const std::string midi = takeMidi(std::get<SongState>(read), words.take);
+    const std::string midi = takeMidi(std::get<SongState>(read), words.take, name);
 
     std::shared_ptr<Sequencer> sequencer;
 #ifdef STOCHORD_HAVE_MIDI_PORTS
@@ -143,8 +144,7 @@ int runPlay(const std::string& name, const PlayWords& words)
 void addPlayCommand(CLI::App& program)
 {
     auto words = std::make_shared<PlayWords>();
-    CLI::App& command = *program.add_subcommand(
-        "play", "Play a take of the song through the sound output, as Generate does, to its end");
+    CLI::App& command = *program.add_subcommand("play", kPlaySummary);
     addSongArgument(command, words->song);
     addTakeOptions(command, words->take);
 #ifdef STOCHORD_HAVE_MIDI_PORTS

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/FullProgram.h"
 #include "cli/PortChoice.h"
 
 #include "playback/ports/MidiDestination.h"
@@ -26,8 +27,7 @@ std::variant<std::shared_ptr<Sequencer>, int> portSequencer(std::string_view com
 
 void addPortsCommand(CLI::App& program)
 {
-    CLI::App& command = *program.add_subcommand(
-        "ports", "List the MIDI destinations a take can be played to, one a line as API:NAME");
+    CLI::App& command = *program.add_subcommand("ports", kPortsSummary);
     command.footer("\n  JACK's MIDI inputs (when a JACK server runs), then the ALSA sequencer's\n"
                    "  (where its device is). `play SONG --port DEST` plays to one of them.");
     setCommandRun(command, [name = command.get_name()] {

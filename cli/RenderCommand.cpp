@@ -2,6 +2,7 @@
 #include "cli/CommandOptions.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/FullProgram.h"
 
 #include "io/OutputFile.h"
 #include "playback/WavRenderer.h"
@@ -24,7 +25,7 @@ int runRender(const std::string& name, const RenderWords& words)
     if (const int* status = std::get_if<int>(&read))
         return *status;
     warnLeftOutTracks(name, words.song, std::get<SongState>(read));
-    const std::string midi = takeMidi(std::get<SongState>(read), words.take);
+    const std::string midi = takeMidi(std::get<SongState>(read), words.take, name);
 
     const auto out = openOutput(name, words.out, words.song);
     if (!out)
@@ -42,7 +43,7 @@ int runRender(const std::string& name, const RenderWords& words)
 void addRenderCommand(CLI::App& program)
 {
     auto words = std::make_shared<RenderWords>();
-    CLI::App& command = *program.add_subcommand("render", "Render a take of the song to a WAV file");
+    CLI::App& command = *program.add_subcommand("render", kRenderSummary);
     addSongArgument(command, words->song);
     addOutputOption(command, words->out, "the sound (.wav)");
     addTakeOptions(command, words->take);

@@ -1,4 +1,5 @@
 #include "cli/CommandSupport.h"
+#include "cli/Commands.h"
 #include "cli/RollPngOutput.h"
 
 namespace stochord::cli {
@@ -9,5 +10,8 @@ int rollPng(std::string_view command, std::string_view, std::string&)
 {
     return fail(command, 2, "this build writes no PNG (configured with STOCHORD_PNG=OFF); write an .svg");
 }
+
+// Without PNG there is nothing to hand over.
+void addPngFromSvgCommand(CLI::App&) {}
 
 } // namespace stochord::cli

@@ -1,91 +1,84 @@
 #include "cli/TakeChoice.h"
 
+#include "generator/SongMidiWriter.h"
 #include "generator/SongWriter.h"
 
-#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <ostream>
 #include <sstream>
-#include <streambuf>
+#include <unistd.h>
 
 namespace stochord::cli {
 
 namespace {
 
-// Takes every byte and keeps none, but knows where it is, because the MIDI
-// writer goes back to fill in each chunk's length. The bytes land in a small
-// scratch area first, so most of them cost no virtual call.
-class DiscardingBuffer : public std::streambuf {
+// Tells on stderr how far the skipping has come, once it has taken more than
+// a second: on a terminal one line kept up to date, elsewhere a line a second.
+class SkipProgress {
 public:
-    DiscardingBuffer() { setp(scratch_, scratch_ + sizeof scratch_); }
-
-protected:
-    int_type overflow(int_type c) override
+    SkipProgress(std::string_view command, unsigned long take)
+        : command_(command), take_(take), start_(Clock::now()), next_(start_ + std::chrono::seconds(1)),
+          terminal_(::isatty(STDERR_FILENO) == 1)
     {
-        settle(position());
-        if (!traits_type::eq_int_type(c, traits_type::eof()))
-            settle(position() + 1);
-        return traits_type::not_eof(c);
     }
-
-    pos_type seekoff(off_type offset, std::ios_base::seekdir way, std::ios_base::openmode which) override
+    ~SkipProgress()
     {
-        const off_type here = position();
-        end_ = std::max(end_, here);
-        const off_type base = way == std::ios_base::beg ? 0 : way == std::ios_base::cur ? here : end_;
-        return seekpos(pos_type(base + offset), which);
+        if (shown_ && terminal_)
+            std::fputc('\n', stderr);
     }
+    SkipProgress(const SkipProgress&) = delete;
+    SkipProgress& operator=(const SkipProgress&) = delete;
 
-    pos_type seekpos(pos_type target, std::ios_base::openmode) override
+    void skipped(unsigned long done)
     {
-        end_ = std::max(end_, position());
-        if (off_type(target) < 0 || off_type(target) > end_)
-            return pos_type(off_type(-1));
-        settle(off_type(target));
-        return target;
+        if (command_.empty() || Clock::now() < next_)
+            return;
+        next_ = Clock::now() + std::chrono::seconds(1);
+        shown_ = true;
+        std::fprintf(stderr, "%sstochord-cli %.*s: going to take %lu: %lu of %lu earlier takes drawn%s",
+                     terminal_ ? "\r" : "", static_cast<int>(command_.size()), command_.data(), take_, done,
+                     take_ - 1, terminal_ ? "" : "\n");
+        std::fflush(stderr);
     }
 
 private:
-    off_type position() const { return start_ + (pptr() - pbase()); }
-
-    // Makes `at` the current position with an empty scratch area.
-    void settle(off_type at)
-    {
-        end_ = std::max(end_, at);
-        start_ = at;
-        setp(scratch_, scratch_ + sizeof scratch_);
-    }
-
-    char scratch_[4096];
-    off_type start_ = 0;
-    off_type end_ = 0;
+    using Clock = std::chrono::steady_clock;
+    std::string_view command_;
+    unsigned long take_;
+    Clock::time_point start_;
+    Clock::time_point next_;
+    bool terminal_;
+    bool shown_ = false;
 };
 
 } // namespace
 
-RandomSource randomForTake(const SongState& song, const TakeChoice& choice)
+RandomSource randomForTake(const SongState& song, const TakeChoice& choice, std::string_view progressFor)
 {
     RandomSource random;
     random.Skip(static_cast<std::uint32_t>(choice.draws));
+    SkipProgress progress(progressFor, choice.take);
     for (unsigned long t = 1; t < choice.take; ++t) {
         random.Next(); // the temporary file's name
-        DiscardingBuffer nothing;
-        std::ostream out(&nothing);
-        writeSongMidi(song, random, out);
+        SongMidiWriter(song.tracks, song.mode, random).drawOnly();
+        progress.skipped(t);
     }
     random.Next(); // this take's temporary file's name
     return random;
 }
 
-bool writeTakeMidi(const SongState& song, const TakeChoice& choice, std::ostream& out)
+bool writeTakeMidi(const SongState& song, const TakeChoice& choice, std::ostream& out,
+                   std::string_view progressFor)
 {
-    RandomSource random = randomForTake(song, choice);
+    RandomSource random = randomForTake(song, choice, progressFor);
     return writeSongMidi(song, random, out);
 }
 
-std::string takeMidi(const SongState& song, const TakeChoice& choice)
+std::string takeMidi(const SongState& song, const TakeChoice& choice, std::string_view progressFor)
 {
     std::ostringstream out;
-    writeTakeMidi(song, choice, out);
+    writeTakeMidi(song, choice, out, progressFor);
     return std::move(out).str();
 }
 

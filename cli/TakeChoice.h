@@ -5,12 +5,14 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace stochord::cli {
 
-// Each take costs one whole generation of the song to skip; a million takes of
-// a short song is a few seconds.
-inline constexpr unsigned long kMaxTake = 1'000'000UL;
+// Each earlier take is drawn to be skipped (not built): about 6 ms for the
+// benchmark song's 1.6 million notes, so the last take allowed is about a
+// minute away on it; a song of more notes a take shows its progress.
+inline constexpr unsigned long kMaxTake = 10'000UL;
 
 // Which Generate of a song the command line stands for. The desktop program's
 // random source starts in the same state on every start-up and Generate
@@ -23,15 +25,19 @@ struct TakeChoice {
 };
 
 // The random source as the take's Generate finds it after naming its
-// temporary file: ready for writeSongMidi. The takes before it are generated
-// into nothing, since how many values a take draws depends on what it drew.
-RandomSource randomForTake(const SongState& song, const TakeChoice& choice);
+// temporary file: ready for writeSongMidi. The takes before it are drawn but
+// not built (SongMidiWriter::drawOnly), since how many values a take draws
+// depends on what it drew. With `progressFor` (a command's name) a skip that
+// takes longer than a second tells its progress on stderr.
+RandomSource randomForTake(const SongState& song, const TakeChoice& choice,
+                           std::string_view progressFor = {});
 
 // Writes the take's Standard MIDI File into `out` (seekable, as for
 // writeSongMidi); false when the stream refused a byte.
-bool writeTakeMidi(const SongState& song, const TakeChoice& choice, std::ostream& out);
+bool writeTakeMidi(const SongState& song, const TakeChoice& choice, std::ostream& out,
+                   std::string_view progressFor = {});
 
 // The take's Standard MIDI File in memory.
-std::string takeMidi(const SongState& song, const TakeChoice& choice);
+std::string takeMidi(const SongState& song, const TakeChoice& choice, std::string_view progressFor = {});
 
 } // namespace stochord::cli

@@ -6,7 +6,7 @@ namespace stochord::cli {
 
 std::optional<Take> takeFor(std::string_view command, const SongState& song, const TakeChoice& choice)
 {
-    TakeReadResult read = readTake(takeMidi(song, choice));
+    TakeReadResult read = readTake(takeMidi(song, choice, command));
     if (!read.ok) {
         fail(command, 1, "the written take could not be read back: " + read.error);
         return std::nullopt;

@@ -29,5 +29,6 @@ int main(int argc, char** argv)
     addExportCommand(program);
     addImportCommand(program);
     addLearnCommand(program);
+    addPngFromSvgCommand(program);
     return runProgram(program, argc, argv);
 }

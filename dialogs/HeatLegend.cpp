@@ -67,7 +67,7 @@ void HeatLegend::paintEvent(QPaintEvent*)
     const std::vector<Box> all = boxes();
     const QFontMetrics metrics(font());
     // The dead end's sample takes what its text needs; the steps share the rest.
-    const int deadEndWidth = metrics.horizontalAdvance(deadEndText()) + 12;
+    const int deadEndWidth = metrics.horizontalAdvance(deadEndText()) + 18;
     const int stepsWidth = std::max(0, width() - deadEndWidth - 8);
     const int count = static_cast<int>(all.size());
     const int h = height() - 1;

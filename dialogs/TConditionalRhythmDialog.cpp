@@ -1,6 +1,7 @@
 #include "dialogs/TConditionalRhythmDialog.h"
 
 #include "dialogs/DialogHelp.h"
+#include "dialogs/NoticeLine.h"
 #include "dialogs/WeightField.h"
 #include "model/MusicVocabulary.h"
 #include "model/SongState.h"
@@ -9,7 +10,6 @@
 #include "platform/TEdit.h"
 #include "resources/DialogTemplate.h"
 
-#include <QDialog>
 #include <QLabel>
 
 #include <algorithm>
@@ -65,37 +65,23 @@ void TConditionalRhythmDialog::SetupWindow()
 {
     TDialog::SetupWindow();
     ShowWeights();
-    if (!cut_.empty() && notice_ == nullptr) {
-        // A line of its own under the buttons; the window grows by it.
-        QDialog* window = DialogWidget();
-        const int height = 2 * window->fontMetrics().height() + 6;
-        notice_ = new QLabel(QString::fromStdString(NoticeText()), window);
-        notice_->setWordWrap(true);
-        notice_->setAccessibleName(QStringLiteral("Notice"));
-        notice_->setStyleSheet(QStringLiteral("color: #a00000;"));
-        notice_->setGeometry(6, window->height(), window->width() - 12, height - 2);
-        notice_->show();
-        window->setFixedSize(window->width(), window->height() + height);
+    if (!cut_.empty()) {
+        notice_ = showNoticeLine(*DialogWidget(), QString::fromStdString(NoticeText()));
     }
 }
 
 std::string TConditionalRhythmDialog::NoticeText() const
 {
-    if (cut_.empty()) {
-        return {};
-    }
-    if (cut_.size() > 1) {
-        return std::to_string(cut_.size()) +
-               " weights above 99 in the song show as 99, the most a field takes; OK stores 99.";
-    }
     const auto name = [](std::size_t code) {
         std::string text(rhythmShortName(static_cast<unsigned>(code)));
         text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
         return text;
     };
-    const Cut& one = cut_.front();
-    return "The song's weight " + std::to_string(one.stored) + " from " + name(one.from) + " to " +
-           name(one.to) + " shows as 99, the most a field takes; OK stores 99.";
+    const Cut* one = cut_.empty() ? nullptr : &cut_.front();
+    const std::string what = one == nullptr ? "" : "from " + name(one->from) + " to " + name(one->to);
+    return clampedWeightsNotice(static_cast<int>(cut_.size()), one == nullptr ? 0 : one->stored,
+                                QString::fromStdString(what))
+        .toStdString();
 }
 
 void TConditionalRhythmDialog::ShowWeights()

@@ -1,14 +1,19 @@
 #include "dialogs/TNoteKeyboard.h"
 
+#include "dialogs/NoticeLine.h"
 #include "dialogs/WeightField.h"
 #include "model/SongState.h"
 #include "platform/MessageBox.h"
 #include "platform/TDialog.h"
 #include "platform/TEdit.h"
 
+#include <QDialog>
+
+#include <algorithm>
+
 namespace stochord {
 
-TNoteKeyboard::TNoteKeyboard(TDialog& dialog, std::uint8_t fromKey) : FromKey(fromKey)
+TNoteKeyboard::TNoteKeyboard(TDialog& dialog, std::uint8_t fromKey) : FromKey(fromKey), dialog_(dialog)
 {
     for (std::size_t k = 0; k < kKeyCount; ++k) {
         KeyFields[k] = dialog.ControlAs<TEdit>(kFirstKeyId + static_cast<int>(k));
@@ -30,11 +35,13 @@ void TNoteKeyboard::ShowWeights()
 void TNoteKeyboard::LoadWeights()
 {
     Weights.fill(0);
+    std::array<bool, kKeyCount> clamped{};
     const NoteTable& table = songState().ScratchTrack.noteTable;
-    const auto take = [this](const WeightEntry& entry) {
+    const auto take = [&](const WeightEntry& entry) {
         // Only a song file can bring a `to` past the keyboard; it never reaches a field.
         if (entry.to < kKeyCount) {
-            Weights[entry.to] = entry.weight;
+            Weights[entry.to] = static_cast<std::uint8_t>(std::min<int>(entry.weight, kMaxWeight));
+            clamped[entry.to] = entry.weight > kMaxWeight;
         }
     };
     if (songState().mode == SongMode::ModeConditional) {
@@ -48,6 +55,10 @@ void TNoteKeyboard::LoadWeights()
         }
     }
     ShowWeights();
+    ClampedWeights = static_cast<int>(std::count(clamped.begin(), clamped.end(), true));
+    if (ClampedWeights > 0) {
+        showNoticeLine(*dialog_.DialogWidget(), clampedWeightsNotice(ClampedWeights, 0, {}));
+    }
 }
 
 void TNoteKeyboard::ReadWeights()

@@ -33,7 +33,9 @@ public:
     // Weights from the scratch track's noteTable, then ShowWeights. In the
     // conditional mode only the run of FromKey counts; otherwise every entry,
     // a later one for the same key overwriting an earlier one. Entries whose
-    // `to` is not a key are skipped.
+    // `to` is not a key are skipped. A weight above 99 (only a song file
+    // brings one) comes in as 99: two-digit fields cannot show it, and the
+    // check refuses it; a line under the dialog says so.
     virtual void LoadWeights();
     // Weights from the fields: each read as a decimal number cut to its low
     // 8 bits, so "-5" gives 251 and "ab" gives 0.
@@ -48,6 +50,11 @@ public:
     std::array<TEdit*, kKeyCount> KeyFields{};
     std::array<std::uint8_t, kKeyCount> Weights{};
     std::uint8_t FromKey;
+    // How many loaded weights were above 99 and show as 99.
+    int ClampedWeights = 0;
+
+private:
+    TDialog& dialog_;
 };
 
 } // namespace stochord

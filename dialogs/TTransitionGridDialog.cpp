@@ -215,7 +215,9 @@ TTransitionGridDialog::TTransitionGridDialog(TWindow* parent, std::uint8_t octav
 
 TTransitionGridDialog::~TTransitionGridDialog()
 {
+    QObject::disconnect(focusWatch_);
     DialogWidget()->removeEventFilter(resizeWatch_);
+    noteScroll_->viewport()->removeEventFilter(resizeWatch_);
     delete resizeWatch_;
     // The grids go with the dialog's window, after this part of the dialog:
     // a focus change on the way must not reach it.
@@ -323,7 +325,7 @@ void TTransitionGridDialog::anchorControls()
         }
     }
     // A control that gets the focus in the column scrolls into view.
-    QObject::connect(qApp, &QApplication::focusChanged, side_, [this](QWidget*, QWidget* now) {
+    focusWatch_ = QObject::connect(qApp, &QApplication::focusChanged, side_, [this](QWidget*, QWidget* now) {
         if (now != nullptr && side_->isAncestorOf(now)) {
             sideScroll_->ensureWidgetVisible(now);
         }

@@ -5,6 +5,7 @@
 #include "presets/DistributionPreset.h"
 
 #include <QMargins>
+#include <QMetaObject>
 #include <QRect>
 #include <QSize>
 
@@ -127,6 +128,7 @@ private:
     // The scale, the dead ends and the status line: kept to the bottom, as wide as the grid.
     std::vector<Anchored> underGrid_;
     ResizeWatch* resizeWatch_ = nullptr;
+    QMetaObject::Connection focusWatch_;
 };
 
 } // namespace stochord

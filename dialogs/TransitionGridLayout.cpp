@@ -9,6 +9,7 @@ namespace stochord {
 namespace {
 
 constexpr int kLabelPadding = 6;
+constexpr int kTinyLabel = 8;  // label pixels beside the smallest cells
 constexpr int kSmallLabel = 9; // label pixels beside small cells
 constexpr int kLargeLabel = 11;
 constexpr int kLargeLabelFrom = 16;
@@ -51,6 +52,9 @@ GridLayout gridLayout(QSize size, int rows, int columns, const std::vector<QStri
                       const QFont& font, int fixedCell)
 {
     const GridLayout small = layoutWith(kSmallLabel, size, rows, columns, labels, font, fixedCell);
+    if (small.cell < kSmallLabel) {
+        return layoutWith(kTinyLabel, size, rows, columns, labels, font, fixedCell);
+    }
     if (small.cell < kLargeLabelFrom) {
         return small;
     }

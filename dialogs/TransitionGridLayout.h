@@ -20,7 +20,7 @@ struct GridLayout {
 
 // The smallest cell the grid shrinks its cells to when it fits its table
 // into the room it has; below that it wants to be scrolled.
-inline constexpr int kSmallestFitCell = 9;
+inline constexpr int kSmallestFitCell = 8;
 // The labels keep this many pixels at their outer edge for a dead end's mark.
 inline constexpr int kLabelMark = 3;
 

@@ -156,6 +156,36 @@ template <bool conditional> void drawNotes(NoteLoop& loop, MidiWriter& writer)
     loop.written = written;
 }
 
+// drawNotes' draws without its bytes: the same values drawn in the same order,
+// the same stop. Kept beside drawNotes so that the two cannot drift apart.
+template <bool conditional> void drawNotesOnly(NoteLoop& loop)
+{
+    const WeightIndex& notes = loop.notes;
+    const WeightIndex& rhythms = loop.rhythms;
+    const NoteLength* const lengths = noteLengths().data();
+    RandomSource random = loop.random;
+    std::uint8_t note = loop.note;
+    std::uint8_t rhythm = loop.rhythm;
+    std::uint64_t written = 0;
+    std::int64_t remaining = loop.length;
+    while (remaining > 0) {
+        const int key = notes.drawValue<conditional>(note, random);
+        const int code = rhythms.drawValue<conditional>(rhythm, random);
+        if (key != WeightIndex::kNoValue)
+            note = static_cast<std::uint8_t>(key);
+        if (code != WeightIndex::kNoValue)
+            rhythm = static_cast<std::uint8_t>(code);
+        if (key == WeightIndex::kNoValue || code == WeightIndex::kNoValue)
+            break;
+        remaining -= lengths[rhythm].ticks;
+        ++written;
+    }
+    loop.random = random;
+    loop.note = note;
+    loop.rhythm = rhythm;
+    loop.written = written;
+}
+
 } // namespace
 
 SongMidiWriter::SongMidiWriter(const TrackTable& tracks, SongMode mode, RandomSource& random)
@@ -172,6 +202,21 @@ bool SongMidiWriter::write(std::ostream& out)
     for (std::size_t i = 0; i < trackCount; ++i)
         writeTrack(writer, tracks_.at(i));
     return !writer.bad();
+}
+
+void SongMidiWriter::drawOnly()
+{
+    // A writer on a stream without a buffer refuses every byte at once and
+    // only counts: the conductor track still builds the tempo map the tracks'
+    // lengths come from.
+    std::ostream nothing(nullptr);
+    MidiWriter writer(nothing);
+    drawOnly_ = true;
+    const std::size_t trackCount = std::min(tracks_.count(), kMaxTracks);
+    writeConductorTrack(writer, trackCount);
+    for (std::size_t i = 0; i < trackCount; ++i)
+        writeTrack(writer, tracks_.at(i));
+    drawOnly_ = false;
 }
 
 void SongMidiWriter::writeHeader(MidiWriter& writer, std::size_t trackCount)
@@ -274,7 +319,11 @@ void SongMidiWriter::writeNotes(MidiWriter& writer, const Track& track, std::uin
                   random_,
                   currentNote_,
                   currentRhythm_};
-    if (conditional_)
+    if (drawOnly_ && conditional_)
+        drawNotesOnly<true>(loop);
+    else if (drawOnly_)
+        drawNotesOnly<false>(loop);
+    else if (conditional_)
         drawNotes<true>(loop, writer);
     else
         drawNotes<false>(loop, writer);

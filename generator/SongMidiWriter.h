@@ -37,6 +37,10 @@ public:
     // False when the stream refused a byte or could not be positioned back.
     bool write(std::ostream& out);
 
+    // Makes every draw write() would make, in the same order, and builds
+    // nothing: how the takes before the one asked for are skipped.
+    void drawOnly();
+
     std::uint64_t notesWritten() const { return notes_; }
 
 private:
@@ -54,6 +58,7 @@ private:
     std::uint8_t currentNote_ = 0;
     std::uint8_t currentRhythm_ = 0;
     std::uint64_t notes_ = 0;
+    bool drawOnly_ = false;
 };
 
 } // namespace stochord

@@ -32,8 +32,10 @@ void WeightTable::add(const WeightEntry& entry)
 void WeightTable::addAll(std::vector<WeightEntry> entries)
 {
     // A stable sort keeps the given order within a run; the stable merge puts
-    // entries already here before new ones of the same `from`.
-    std::stable_sort(entries.begin(), entries.end(), fromLess);
+    // entries already here before new ones of the same `from`. Tables read
+    // from a song file come in order already: a check costs less than a sort.
+    if (!std::is_sorted(entries.begin(), entries.end(), fromLess))
+        std::stable_sort(entries.begin(), entries.end(), fromLess);
     if (entries_.empty()) {
         entries_ = std::move(entries);
         return;

@@ -7,9 +7,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace stochord {
@@ -122,9 +125,27 @@ struct Invalid : std::runtime_error {
     throw Invalid(where + ": " + what);
 }
 
+// A short, flat excerpt of a bad value: a message quotes no more than this
+// however long or deep the value is.
+constexpr std::size_t kExcerptBytes = 40;
+
 std::string describe(const json& value)
 {
-    return value.dump();
+    if (value.is_array())
+        return "a list";
+    if (value.is_object())
+        return "an object";
+    if (!value.is_string())
+        return value.dump();
+    const std::string& text = value.get_ref<const std::string&>();
+    if (text.size() <= kExcerptBytes)
+        return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+    std::size_t cut = kExcerptBytes;
+    // Cut before a whole character, never inside one.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return json(text.substr(0, cut)).dump(-1, ' ', false, json::error_handler_t::replace) + " (cut; " +
+           std::to_string(text.size()) + " bytes)";
 }
 
 const json& member(const json& object, const std::string& where, const char* name)
@@ -156,6 +177,8 @@ template <typename T> T number(const json& object, const std::string& where, con
     const std::string range = "0.." + std::to_string(kMax);
     if (!value.is_number_integer())
         fail(path, describe(value) + " is not a whole number " + range);
+    if (value.is_number_integer() && !value.is_number_unsigned() && value.get<std::int64_t>() == 0)
+        return 0; // written "-0"
     if (!value.is_number_unsigned() || value.get<std::uint64_t>() > kMax)
         fail(path, describe(value) + " is out of range " + range);
     return static_cast<T>(value.get<std::uint64_t>());
@@ -163,28 +186,31 @@ template <typename T> T number(const json& object, const std::string& where, con
 
 // `endMarker` is the byte that ends this table's section of a song file when it
 // stands where a `from` would: an entry with that `from` could not be read back.
+WeightEntry readEntry(const json& e, const std::string& at, const char* tableName, std::uint8_t endMarker)
+{
+    if (!e.is_object())
+        fail(at, "is not an entry {\"from\", \"to\", \"weight\"}");
+    refuseUnknown(e, at, {"from", "to", "weight"});
+    const WeightEntry entry{number<std::uint8_t>(e, at, "from"), number<std::uint8_t>(e, at, "to"),
+                            number<std::uint8_t>(e, at, "weight")};
+    if (entry.from == endMarker)
+        fail(at + ".from", std::to_string(endMarker) + " cannot be kept in a song file's " + tableName);
+    return entry;
+}
+
+// The table's entries: those read while parsing (`streamed`), then any still
+// in the value.
 void readTable(const json& track, const std::string& where, const char* name, const char* tableName,
-               std::uint8_t endMarker, WeightTable& table)
+               std::uint8_t endMarker, std::vector<WeightEntry> streamed, WeightTable& table)
 {
     const std::string path = where + "." + name;
     const json& entries = member(track, where, name);
     if (!entries.is_array())
         fail(path, "is not a list of entries");
-    std::vector<WeightEntry> read;
-    read.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string at = path + "[" + std::to_string(i) + "]";
-        const json& e = entries[i];
-        if (!e.is_object())
-            fail(at, "is not an entry {\"from\", \"to\", \"weight\"}");
-        refuseUnknown(e, at, {"from", "to", "weight"});
-        const WeightEntry entry{number<std::uint8_t>(e, at, "from"), number<std::uint8_t>(e, at, "to"),
-                                number<std::uint8_t>(e, at, "weight")};
-        if (entry.from == endMarker)
-            fail(at + ".from", std::to_string(endMarker) + " cannot be kept in a song file's " + tableName);
-        read.push_back(entry);
-    }
-    table.addAll(std::move(read));
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        streamed.push_back(
+            readEntry(entries[i], path + "[" + std::to_string(streamed.size()) + "]", tableName, endMarker));
+    table.addAll(std::move(streamed));
 }
 
 void readDescription(const json& track, const std::string& where, Track& out)
@@ -204,7 +230,8 @@ void readDescription(const json& track, const std::string& where, Track& out)
     out.setDescription(*bytes);
 }
 
-Track readTrack(const json& value, const std::string& where, const Track& defaults)
+Track readTrack(const json& value, const std::string& where, const Track& defaults,
+                std::vector<WeightEntry> notes = {}, std::vector<WeightEntry> rhythms = {})
 {
     if (!value.is_object())
         fail(where, "is not a track object");
@@ -224,8 +251,8 @@ Track readTrack(const json& value, const std::string& where, const Track& defaul
     track.volume = number<std::uint8_t>(value, where, "volume");
     track.noteTable.clear();
     track.rhythmTable.clear();
-    readTable(value, where, "noteTable", "note table", kMarkRhythms, track.noteTable);
-    readTable(value, where, "rhythmTable", "rhythm table", kMarkTrack, track.rhythmTable);
+    readTable(value, where, "noteTable", "note table", kMarkRhythms, std::move(notes), track.noteTable);
+    readTable(value, where, "rhythmTable", "rhythm table", kMarkTrack, std::move(rhythms), track.rhythmTable);
     return track;
 }
 
@@ -256,14 +283,154 @@ SongMode readMode(const json& root)
     fail("mode", describe(value) + " is not one of \"random\", \"conditional\", \"none\"");
 }
 
-// nlohmann's messages begin with "[json.exception.parse_error.101] "; the rest says where and why.
+// nlohmann's messages begin with "[json.exception.parse_error.101] "; the rest
+// says where and why, and quotes what was read, which is cut short here.
 std::string parseMessage(const json::exception& error)
 {
+    constexpr std::size_t kMaxMessage = 160;
     std::string_view what = error.what();
     if (const auto close = what.find("] "); close != std::string_view::npos && what.front() == '[')
         what.remove_prefix(close + 2);
-    return std::string(what);
+    if (what.size() <= kMaxMessage)
+        return std::string(what);
+    std::size_t cut = kMaxMessage;
+    while (cut > 0 && (static_cast<unsigned char>(what[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(what.substr(0, cut)) + "...";
 }
+
+// Deeper than any song needs (a table entry sits five levels down), and far
+// from where anything that walks a value recursively could run out of stack.
+constexpr std::size_t kMaxDepth = 32;
+
+// Reads while parsing, so that memory holds one track's values at a time, not
+// the whole document: each table entry becomes a WeightEntry and each track a
+// Track as soon as it is complete, and is dropped from the document. Refuses
+// nesting past kMaxDepth and a key given twice in one object.
+class StreamingReader {
+public:
+    explicit StreamingReader(const Track& defaults) : defaults_(defaults) {}
+
+    std::vector<Track> tracks;
+
+    bool operator()(int, json::parse_event_t event, json& parsed)
+    {
+        switch (event) {
+        case json::parse_event_t::object_start:
+        case json::parse_event_t::array_start:
+            if (event == json::parse_event_t::array_start)
+                refuseOddElement();
+            if (frames_.size() >= kMaxDepth)
+                throw Invalid("malformed JSON: nested more than " + std::to_string(kMaxDepth) +
+                              " levels deep (a song needs 5)");
+            if (event == json::parse_event_t::object_start && inTracks()) {
+                notes_.clear();
+                rhythms_.clear();
+            }
+            frames_.push_back({event == json::parse_event_t::object_start, {}, 0, {}});
+            return true;
+        case json::parse_event_t::key: {
+            Frame& top = frames_.back();
+            top.key = parsed.get<std::string>();
+            if (!top.keys.insert(top.key).second)
+                fail(pathTo(frames_.size() - 1, true),
+                     "is given twice (a second one would silently replace it)");
+            return true;
+        }
+        case json::parse_event_t::value:
+            refuseOddElement();
+            endElement();
+            return true;
+        case json::parse_event_t::object_end:
+        case json::parse_event_t::array_end:
+            return finish(parsed);
+        }
+        return true;
+    }
+
+private:
+    struct Frame {
+        bool object;
+        std::string key;       // the key being read, in an object
+        std::size_t index = 0; // elements read so far, in a list
+        std::set<std::string> keys;
+    };
+
+    // The path of the value being read at frame `depth` ("tracks[2].tempo"),
+    // with its current key when `withKey`.
+    std::string pathTo(std::size_t depth, bool withKey) const
+    {
+        std::string path;
+        for (std::size_t i = 0; i < depth; ++i) {
+            const Frame& f = frames_[i];
+            if (f.object)
+                path += (path.empty() ? "" : ".") + f.key;
+            else
+                path += "[" + std::to_string(f.index) + "]";
+        }
+        if (withKey && frames_[depth].object)
+            path += (path.empty() ? "" : ".") + frames_[depth].key;
+        return path;
+    }
+
+    // The root's "tracks" list is the top frame.
+    bool inTracks() const
+    {
+        return frames_.size() == 2 && frames_[0].object && frames_[0].key == "tracks" && !frames_[1].object;
+    }
+    // A track's table list is the top frame; its name, or nullptr.
+    const char* inTable() const
+    {
+        if (frames_.size() != 4 || !frames_[0].object || frames_[0].key != "tracks" || frames_[1].object ||
+            !frames_[2].object || frames_[3].object)
+            return nullptr;
+        const std::string& key = frames_[2].key;
+        return key == "noteTable" ? "noteTable" : key == "rhythmTable" ? "rhythmTable" : nullptr;
+    }
+
+    // What only a track or an entry may stand in is checked where it stands,
+    // so that the index in the message is the one in the file.
+    void refuseOddElement() const
+    {
+        if (inTracks())
+            fail(pathTo(frames_.size(), false), "is not a track object");
+        if (inTable())
+            fail(pathTo(frames_.size(), false), "is not an entry {\"from\", \"to\", \"weight\"}");
+    }
+
+    void endElement()
+    {
+        if (!frames_.empty() && !frames_.back().object)
+            ++frames_.back().index;
+    }
+
+    bool finish(const json& parsed)
+    {
+        const bool object = frames_.back().object;
+        const std::string where = pathTo(frames_.size() - 1, false);
+        frames_.pop_back();
+        bool keep = true;
+        if (object && inTable()) {
+            const bool notes = std::string_view(inTable()) == "noteTable";
+            (notes ? notes_ : rhythms_)
+                .push_back(readEntry(parsed, where, notes ? "note table" : "rhythm table",
+                                     notes ? kMarkRhythms : kMarkTrack));
+            keep = false;
+        } else if (object && inTracks()) {
+            tracks.push_back(readTrack(parsed, where, defaults_, std::move(notes_), std::move(rhythms_)));
+            notes_.clear();
+            rhythms_.clear();
+            keep = false;
+        }
+        endElement();
+        return keep;
+    }
+
+    const Track& defaults_;
+    std::vector<Frame> frames_;
+    std::vector<WeightEntry> notes_;
+    std::vector<WeightEntry> rhythms_;
+};
 
 } // namespace
 
@@ -282,9 +449,12 @@ std::string songToJson(const SongState& song)
 
 SongJsonResult songFromJson(std::string_view text, SongState& song)
 {
+    StreamingReader reader(song.DefaultTrack);
     json root;
     try {
-        root = json::parse(text.begin(), text.end());
+        root = json::parse(text.begin(), text.end(), std::ref(reader));
+    } catch (const Invalid& invalid) {
+        return {invalid.what()};
     } catch (const json::exception& error) { // a syntax error, or a number too large for a double
         return {"malformed JSON: " + parseMessage(error)};
     }
@@ -297,12 +467,8 @@ SongJsonResult songFromJson(std::string_view text, SongState& song)
         const json& tracks = member(root, "", "tracks");
         if (!tracks.is_array())
             fail("tracks", "is not a list of tracks");
-        std::vector<Track> read;
-        read.reserve(tracks.size());
-        for (std::size_t i = 0; i < tracks.size(); ++i)
-            read.push_back(readTrack(tracks[i], "tracks[" + std::to_string(i) + "]", song.DefaultTrack));
         song.mode = mode;
-        song.tracks.insertAll(std::move(read));
+        song.tracks.insertAll(std::move(reader.tracks));
     } catch (const Invalid& invalid) {
         return {invalid.what()};
     }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -372,6 +373,28 @@ TEST_F(HostileCases, WhatCannotBeDoneIsSaidAsWhatItIs)
         EXPECT_LT(result.peakKb, boundKb()) << c.what;
         expectNoDebris(c.what);
     }
+}
+
+TEST_F(HostileCases, AFarTakeIsBoundedAndShowsItsProgress)
+{
+    const ChildResult beyond = cli({"generate", "song.skd", "--take", "10001", "-o", "take.mid"}).run();
+    EXPECT_EQ(beyond.status, 2);
+    EXPECT_NE(beyond.errors.find("needs a count 1..10000"), std::string::npos) << beyond.errors;
+    EXPECT_FALSE(fs::exists(dir / "take.mid"));
+
+    writeBytes(dir / "long.skd", longSong());
+    const auto start = std::chrono::steady_clock::now();
+    const ChildResult far = cli({"generate", "long.skd", "--take", "12", "-o", "take.mid"}).run();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(far.status, 0) << far.errors;
+    // Only a skip that took more than a second says how far it is; a fast
+    // machine may have been quicker.
+    if (took > std::chrono::seconds(2)) {
+        EXPECT_NE(far.errors.find("stochord-cli generate: going to take 12: "), std::string::npos)
+            << far.errors;
+        EXPECT_NE(far.errors.find(" of 11 earlier takes drawn"), std::string::npos) << far.errors;
+    }
+    EXPECT_LT(far.peakKb, boundKb());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "songfile/SongJson.h"
 
+#include <string>
 #include <string_view>
 
 namespace stochord::fuzz {
@@ -16,6 +17,9 @@ std::string check(const std::uint8_t* data, std::size_t size)
     first.mode = SongMode::ModeRandom; // not what a failed import may leave behind
     const SongJsonResult result = songFromJson(text, first);
     if (!result.ok()) {
+        // A message quotes a short excerpt of a bad value, never the value.
+        if (result.error.size() > 400)
+            return "a refusal of " + std::to_string(result.error.size()) + " bytes";
         if (first.mode != SongMode::ModeRandom || !first.tracks.empty())
             return "a refused import changed the song (" + result.error + ")";
         return {};

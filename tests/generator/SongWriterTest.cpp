@@ -1,5 +1,7 @@
 #include "generator/SongWriter.h"
 
+#include "generator/SongMidiWriter.h"
+
 #include "tests/generator/MidiBytes.h"
 #include "tests/generator/MidiChecker.h"
 #include "tests/generator/SongFixtures.h"
@@ -301,6 +303,53 @@ TEST(SongWriter, ModeNone_DrawsAsTheRandomMode)
     song.mode = SongMode::ModeNone;
 
     EXPECT_EQ(firstGenerateMidi(song, 0), random);
+}
+
+// Skipping a take (--take K) only draws; it must leave the random source
+// exactly where building the take leaves it, take after take, on every kind
+// of song the writer has a path for.
+TEST(SongWriter, DrawOnly_LeavesTheRandomSourceWhereWritingTheTakeLeavesIt)
+{
+    std::vector<std::pair<std::string, SongState>> songs;
+    for (const auto& expectation : readerExpectations())
+        songs.emplace_back(expectation.name, expectation.song);
+    songs.emplace_back("odd tracks", songOddTracks());
+    songs.emplace_back("out of range", songOutOfRange());
+    songs.emplace_back("two notes", songTwoNotes());
+    songs.emplace_back(
+        "conditional, mixed lengths, dead ends",
+        makeSong(SongMode::ModeConditional, {{.description = "Walk",
+                                              .startMeasure = 1,
+                                              .endMeasure = 6,
+                                              .notes = {transition(0, 4, 1), transition(0, 7, 2),
+                                                        transition(4, 0, 1), transition(7, 9, 1)},
+                                              .rhythms = {transition(1, 3, 1), transition(2, 3, 1),
+                                                          transition(3, 2, 1), transition(3, 1, 1)}},
+                                             {.description = "Second",
+                                              .startMeasure = 2,
+                                              .endMeasure = 3,
+                                              .timeSigNumerator = 3,
+                                              .notes = {transition(12, 19, 1), transition(19, 12, 3)},
+                                              .rhythms = {transition(0, 5, 1), transition(5, 0, 1)}}}));
+    songs.emplace_back("random, mixed lengths",
+                       makeSong(SongMode::ModeRandom, {{.description = "Mixed",
+                                                        .startMeasure = 1,
+                                                        .endMeasure = 9,
+                                                        .notes = weights({{0, 3}, {4, 2}, {7, 1}}),
+                                                        .rhythms = weights({{0, 1}, {2, 2}, {5, 2}})}}));
+    for (const auto& [name, song] : songs) {
+        RandomSource built;
+        RandomSource drawn;
+        for (int take = 1; take <= 5; ++take) {
+            std::ostringstream nothing;
+            writeSongMidi(song, built, nothing);
+            SongMidiWriter(song.tracks, song.mode, drawn).drawOnly();
+            ASSERT_EQ(drawn.state(), built.state()) << name << ", take " << take;
+            // Between Generates the temporary file's name is drawn.
+            built.Next();
+            drawn.Next();
+        }
+    }
 }
 
 } // namespace

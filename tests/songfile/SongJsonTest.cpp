@@ -156,6 +156,27 @@ TEST(SongJson, RefusedInputNamesTrackAndFieldAndLeavesTheSongAlone)
         {songWith("\"tempo\": 120,", "\"tempo\": 120"), "malformed JSON: parse error at line 3, column"},
         {"", "malformed JSON"},
         {songWith("\"tempo\": 120", "\"tempo\": 1e7777"), "malformed JSON: number overflow parsing '1e7777'"},
+        // A second key would silently replace the first: a second "tracks"
+        // would drop every track.
+        {songWith("]}]}", "]}], \"tracks\": []}"), "tracks: is given twice"},
+        {songWith("\"tempo\": 120", "\"tempo\": 120, \"tempo\": 90"), "tracks[0].tempo: is given twice"},
+        {songWith("\"weight\": 50", "\"weight\": 50, \"to\": 3"),
+         "tracks[0].noteTable[0].to: is given twice"},
+        // "-0" is 0.
+        {songWith("\"patch\": 32", "\"patch\": -0"), ""},
+        // The index named is the one in the file, also after entries read before it.
+        {songWith("50}]", "50}, {\"from\": 255, \"to\": 1, \"weight\": 1}, 7]"),
+         "tracks[0].noteTable[2]: is not an entry"},
+        {songWith("\"weight\": 99}]}]", "\"weight\": 99}]}, [1]]"), "tracks[1]: is not a track object"},
+        // Bad values are quoted flat and short, however deep or long.
+        {songWith("\"Bass\"", "[[1, 2], {\"a\": 3}]"), "tracks[0].description: a list is not a text"},
+        {songWith("\"Bass\"", "{\"text\": \"Bass\"}"), "tracks[0].description: an object is not a text"},
+        {songWith("\"Bass\"", "\"Bass\""), ""},
+        {songWith("\"random\"", "\"" + std::string(1000, 'r') + "\""),
+         "mode: \"" + std::string(40, 'r') + "\" (cut; 1000 bytes) is not one of"},
+        {songWith("\"Bass\"", std::string(100'000, '[') + std::string(100'000, ']')),
+         "malformed JSON: nested more than 32 levels deep"},
+        {songWith("\"Bass\"", std::string(100'000, '{')), "malformed JSON"},
     };
 
     for (const auto& c : cases) {
@@ -170,6 +191,7 @@ TEST(SongJson, RefusedInputNamesTrackAndFieldAndLeavesTheSongAlone)
             continue;
         }
         EXPECT_EQ(result.error.substr(0, c.error.size()), c.error) << result.error;
+        EXPECT_LT(result.error.size(), 300u) << "one short line";
         EXPECT_EQ(song.mode, SongMode::ModeConditional);
         EXPECT_EQ(song.tracks, before);
     }

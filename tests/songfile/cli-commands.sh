@@ -46,15 +46,22 @@ printf 'keep me' >"$work/existing.skd"
 "$cli" import "$work/tempo.json" -o "$work/existing.skd" 2>/dev/null
 [[ $(cat "$work/existing.skd") == "keep me" ]] || fail "refused import touched the existing file"
 
-# a path that cannot be read as a file is a failure of the work, said in one line
-for from in named stdin; do
+# a path that cannot be read as a file is a failure of the work, said in one
+# line; a named one that is no regular file is refused before reading (a FIFO
+# with no writer would wait forever)
+mkfifo "$work/pipe.json"
+for from in named stdin fifo; do
+    expected="not a regular file"
+    [[ $from == stdin ]] && expected="Problem encountered while reading file"
     if [[ $from == named ]]; then
         "$cli" import "$work" -o "$work/dir.skd" 2>"$work/err"
+    elif [[ $from == fifo ]]; then
+        timeout 60 "$cli" import "$work/pipe.json" -o "$work/dir.skd" 2>"$work/err"
     else
         "$cli" import - -o "$work/dir.skd" <"$work" 2>"$work/err"
     fi
     status=$?
-    [[ $status == 1 && $(wc -l <"$work/err") == 1 ]] && grep -q "Problem encountered while reading file" "$work/err" ||
+    [[ $status == 1 && $(wc -l <"$work/err") == 1 ]] && grep -q "$expected" "$work/err" ||
         fail "import of a directory ($from): status $status, $(head -c 200 "$work/err")"
     [[ ! -e $work/dir.skd ]] || fail "import of a directory ($from) left an output file"
 done

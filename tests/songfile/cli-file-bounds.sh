@@ -47,11 +47,12 @@ status=$?
 [[ $status == 1 ]] && grep -q "larger than any song file" "$work/err" ||
     fail "show of an endless standard input: status $status, $(head -c 200 "$work/err")"
 
-# import is bounded too: an endless file or standard input is refused, and a
-# FIFO with no writer reads as empty at once.
+# import is bounded too: a named file must be a regular one (a device is
+# refused before reading), an endless standard input is refused at the bound,
+# and a FIFO with no writer is refused at once.
 timeout 120 "$cli" import /dev/zero -o "$work/zero.skd" 2>"$work/err"
 status=$?
-[[ $status == 1 && ! -e $work/zero.skd ]] && grep -q "larger than any song file" "$work/err" ||
+[[ $status == 1 && ! -e $work/zero.skd ]] && grep -q "not a regular file" "$work/err" ||
     fail "import of an endless file: status $status, $(head -c 200 "$work/err")"
 timeout 120 "$cli" import - -o "$work/zero.skd" </dev/zero 2>"$work/err"
 status=$?

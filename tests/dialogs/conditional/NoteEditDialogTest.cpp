@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 namespace stochord::test {
 namespace {
 
@@ -90,6 +92,56 @@ TEST_F(NoteEditDialogTest, TheLargestWeight99_IsStoredWithoutAMessage)
     EXPECT_EQ(result, kOk);
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(notes(), (Entries{{12, 14, 99}}));
+}
+
+TEST_F(NoteEditDialogTest, AWeightAbove99FromASongFile_ShowsAs99SaysSoAndOkStores99)
+{
+    struct Case {
+        const char* what;
+        Entries given;
+        std::string field14;
+        std::string notice;
+        Entries afterOk;
+    };
+    const std::vector<Case> cases{
+        {"one: 99 in the field, not 100 cut to \".00\" and read back as 10",
+         {{12, 14, 100}, {12, 16, 20}},
+         "99",
+         "A weight above 99 in the song shows as 99, the most a field takes; OK stores 99.",
+         {{12, 14, 99}, {12, 16, 20}}},
+        {"two, counted",
+         {{12, 14, 200}, {12, 15, 150}},
+         "99",
+         "2 weights above 99 in the song show as 99, the most a field takes; OK stores 99.",
+         {{12, 14, 99}, {12, 15, 99}}},
+        {"another key's row is not this dialog's",
+         {{12, 14, 30}, {13, 14, 120}},
+         "30",
+         "",
+         {{12, 14, 30}, {13, 14, 120}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch().noteTable.clear();
+        for (const WeightEntry& entry : c.given) {
+            scratch().noteTable.add(entry);
+        }
+        std::string field;
+        std::string notice;
+        const int result = runNoteEdit(12, [&](DialogProbe& probe) {
+            field = probe.Text(key(14));
+            if (auto* line = probe.Dialog().DialogWidget()->findChild<QLabel*>("noticeLine")) {
+                notice = line->text().toStdString();
+                EXPECT_TRUE(probe.Dialog().DialogWidget()->rect().contains(line->geometry()));
+                probe.Screenshot("note-edit-dialog-408-notice");
+            }
+            probe.Click(kOk);
+        });
+        EXPECT_EQ(result, kOk);
+        EXPECT_EQ(field, c.field14);
+        EXPECT_EQ(notice, c.notice);
+        EXPECT_EQ(notes(), c.afterOk);
+    }
 }
 
 TEST_F(NoteEditDialogTest, HelpAsksForTopic867OwnedByTheDialog)

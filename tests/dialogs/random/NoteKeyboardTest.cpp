@@ -74,6 +74,25 @@ TEST_F(NoteKeyboardTest, LoadWeightsInTheRandomModeTakesEveryEntryTheLaterOneWin
     EXPECT_EQ(table().count(), 5u) << "loading leaves the table as it is";
 }
 
+TEST_F(NoteKeyboardTest, LoadWeightsInTheRandomModeCutsWeightsAbove99To99AndCountsThem)
+{
+    songState().mode = SongMode::ModeRandom;
+    table().add({255, 3, 100});
+    table().add({255, 7, 250});
+    table().add({255, 7, 20}); // the later entry wins: no longer above 99
+    table().add({255, 9, 99});
+    TNoteKeyboard keyboard(dialog, 0);
+
+    keyboard.LoadWeights();
+
+    EXPECT_EQ(keyboard.Weights[3], 99);
+    EXPECT_EQ(keyboard.Weights[7], 20);
+    EXPECT_EQ(keyboard.Weights[9], 99);
+    EXPECT_EQ(field(3).GetText(), "99");
+    EXPECT_EQ(keyboard.ClampedWeights, 1);
+    EXPECT_EQ(keyboard.WeightErrors(), "") << "what shows passes the check";
+}
+
 TEST_F(NoteKeyboardTest, LoadWeightsInTheConditionalModeTakesOnlyTheRunOfFromKey)
 {
     songState().mode = SongMode::ModeConditional;
