@@ -2,7 +2,7 @@
 """How close to its time in the file each event of a 5-minute take arrives
 at a JACK MIDI port.
 
-Usage: jack-port-bench.py STOCHORD-CLI RECEIVER [MINUTES] [PERIOD]
+Usage: jack-port-bench.py STOCHORD-CLI RECEIVER [MINUTES] [PERIOD] [sync]
 
 Makes a song of three tracks (eighths and sixteenths, two tempos) lasting
 MINUTES (5), starts a private JACK server on the dummy back end (48 kHz,
@@ -11,8 +11,12 @@ PERIOD frames, 256 by default) with the receiving client of the tests
 the take with `stochord-cli play --port` and compares every event that
 arrives with the file as mido reads it: its frame on the server's clock
 against its time from the file's tempo map, both from the first event.
-Prints the count, the errors (largest, mean, 99th percentile) and how many
-are over 1 ms; exits 1 when any is over 1 ms or missing.
+The events are matched in order (difflib), so that one lost in an xrun of a
+loaded machine counts as missing instead of shifting all after it. Prints
+the count, the errors (largest, mean, 99th percentile), how many are over
+1 ms and how many are missing; exits 1 when any is over 1 ms or missing.
+"sync" runs the server in synchronous mode (jackd -S), where a late client
+delays the cycle instead of losing its output.
 """
 
 import json
@@ -63,6 +67,7 @@ def main():
     cli, receiver = sys.argv[1:3]
     minutes = float(sys.argv[3]) if len(sys.argv) > 3 else 5.0
     period = sys.argv[4] if len(sys.argv) > 4 else "256"
+    sync = len(sys.argv) > 5 and sys.argv[5] == "sync"
     scratch = tempfile.mkdtemp(prefix="stochord-jack-bench-")
     name = "stochord-bench-%d" % os.getpid()
     env = dict(os.environ, JACK_DEFAULT_SERVER=name, JACK_NO_START_SERVER="1", JACK_NO_AUDIO_RESERVATION="1")
@@ -76,7 +81,8 @@ def main():
         subprocess.run([cli, "generate", song, "-o", take], check=True)
         expected = file_events(take)
 
-        server = subprocess.Popen(["jackd", "-n", name, "-d", "dummy", "-r", str(RATE), "-p", period],
+        server = subprocess.Popen(["jackd"] + (["-S"] if sync else []) +
+                                  ["-n", name, "-d", "dummy", "-r", str(RATE), "-p", period],
                                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         processes.append(server)
         deadline = time.time() + 30
@@ -105,24 +111,31 @@ def main():
                 m = re.match(r"(\d+):((?: [0-9a-f]{2})+)$", line.strip())
                 if m:
                     received.append((int(m.group(1)), bytes.fromhex(m.group(2).replace(" ", ""))))
+        import difflib
+        got = [data for _, data in received]
+        want = [data for _, data in expected]
+        matcher = difflib.SequenceMatcher(None, want, got, autojunk=False)
         errors = []
-        mismatched = 0
-        for (frame, data), (seconds, want) in zip(received, expected):
-            if data != want:
-                mismatched += 1
-            errors.append(abs((frame - received[0][0]) / RATE - (seconds - expected[0][0])))
-        missing = max(0, len(expected) - len(received))
+        pairs = []
+        for block in matcher.get_matching_blocks():
+            for k in range(block.size):
+                pairs.append((expected[block.a + k][0], received[block.b + k][0]))
+        if pairs:
+            first_second, first_frame = pairs[0]
+            for seconds, frame in pairs:
+                errors.append(abs((frame - first_frame) / RATE - (seconds - first_second)))
+        missing = len(expected) - len(pairs)
         errors.sort()
         over = sum(1 for e in errors if e > 0.001)
         p99 = errors[int(len(errors) * 0.99)] if errors else 0
         print("take: %.1f min, %d events (%s); played in %.1f s, status %d" % (
-            expected[-1][0] / 60, len(expected), "JACK dummy, %d Hz, %s frames" % (RATE, period), wall,
-            played.returncode))
-        print("arrived: %d, missing %d, different %d" % (len(received), missing, mismatched))
+            expected[-1][0] / 60, len(expected), "JACK dummy, %d Hz, %s frames%s" % (
+                RATE, period, ", synchronous" if sync else ""), wall, played.returncode))
+        print("arrived: %d (the file's and All Notes Off on each channel), missing %d" % (len(received), missing))
         if errors:
             print("error against the file: largest %.3f ms, mean %.4f ms, 99th percentile %.3f ms, over 1 ms: %d"
                   % (errors[-1] * 1000, sum(errors) / len(errors) * 1000, p99 * 1000, over))
-        return 0 if over == 0 and missing == 0 and mismatched == 0 and played.returncode == 0 else 1
+        return 0 if over == 0 and missing == 0 and played.returncode == 0 else 1
     finally:
         for p in reversed(processes):
             if p.poll() is None:
