@@ -1,5 +1,7 @@
 #include "app/SongView.h"
 
+#include "app/SongViewAccessible.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -25,6 +27,7 @@ SongView::SongView(const SongState& song, QWidget* parent)
     setMouseTracking(true);
     setMinimumSize(200, lanesTop() + kLaneHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    installSongViewAccessibility();
 }
 
 void SongView::SongChanged()
@@ -236,10 +239,17 @@ void SongView::keyPressEvent(QKeyEvent* event)
         ScrollTicks(page * 0.1);
         break;
     case Qt::Key_Up:
-        ScrollLanes(-(kLaneHeight + kLaneGap));
+        if (!song_.tracks.empty())
+            SelectTrack(selected_ ? (*selected_ > 0 ? *selected_ - 1 : 0) : 0);
         break;
     case Qt::Key_Down:
-        ScrollLanes(kLaneHeight + kLaneGap);
+        if (!song_.tracks.empty())
+            SelectTrack(selected_ ? std::min(*selected_ + 1, song_.tracks.count() - 1) : 0);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (selected_ && editHandler_)
+            editHandler_(*selected_);
         break;
     case Qt::Key_PageUp:
         ScrollLanes(-lanesHeight());
@@ -269,6 +279,31 @@ void SongView::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
+}
+
+void SongView::SelectTrack(std::optional<std::size_t> track)
+{
+    if (track && *track >= song_.tracks.count())
+        track.reset();
+    selected_ = track;
+    if (selected_) {
+        const QRect lane = LaneRect(*selected_);
+        if (lane.top() < lanesTop())
+            ScrollLanes(lane.top() - lanesTop());
+        else if (lane.bottom() > height())
+            ScrollLanes(lane.bottom() - height() + 1);
+    }
+    notifyFocus();
+    update();
+    announceSelectedLane(*this);
+}
+
+// The focus shows on a lane: one arriving from the keyboard takes the first.
+void SongView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (!selected_ && !song_.tracks.empty() && event->reason() != Qt::MouseFocusReason)
+        SelectTrack(std::size_t{0});
 }
 
 void SongView::mousePressEvent(QMouseEvent* event)

@@ -47,9 +47,14 @@ public:
     // The context menu's "Save Picture...".
     void SetSavePictureHandler(std::function<void()> handler) { saveHandler_ = std::move(handler); }
 
+    const SongState& Song() const { return song_; }
+    const SongTimeline& Timeline() const { return timeline_; }
     const std::shared_ptr<const Take>& CurrentTake() const { return take_; }
     std::optional<std::uint32_t> Playhead() const { return playhead_; }
     std::optional<std::size_t> SelectedTrack() const { return selected_; }
+    // The keyboard's lane: selects it (nullopt: none), brings it into sight
+    // and shows its charts.
+    void SelectTrack(std::optional<std::size_t> track);
     // The track under the mouse, else the one clicked last, else with a take the first.
     std::optional<std::size_t> FocusedTrack() const;
     // One line: the mode, and the take with the draws that reproduce it.
@@ -91,6 +96,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -1,6 +1,7 @@
 // The main window's song view: set-up, editing a track from its lane, and
 // saving the picture.
 #include "app/SongView.h"
+#include "app/SongViewAccessible.h"
 #include "app/TStochordWindow.h"
 #include "app/WeightsPanel.h"
 
@@ -65,7 +66,10 @@ void TStochordWindow::SetupSongView()
     });
     view_->SetSavePictureHandler([this] { SavePicture(); });
     takes_.setTakeListener([this](std::shared_ptr<const Take> take) { view_->SetTake(std::move(take)); });
-    takes_.setPlayheadListener([this](std::optional<std::uint32_t> tick) { view_->SetPlayhead(tick); });
+    takes_.setPlayheadListener([this](std::optional<std::uint32_t> tick) {
+        view_->SetPlayhead(tick);
+        announcePlayhead(*view_);
+    });
     view_->SongChanged();
 }
 

@@ -152,6 +152,19 @@ QString WeightsPanel::describe(bool keys, const WeightedCount& row) const
         .arg(percent(row.drawnShare), of);
 }
 
+QStringList WeightsPanel::Readout() const
+{
+    QStringList lines;
+    if (!track_)
+        return lines;
+    for (const bool keys : {true, false}) {
+        const Chart chart = chartFor(keys);
+        for (const WeightedCount& row : *chart.rows)
+            lines << describe(keys, row);
+    }
+    return lines;
+}
+
 QString WeightsPanel::ToolTipAt(QPoint point) const
 {
     if (!track_)

@@ -30,6 +30,11 @@ public:
     const TrackStats& Stats() const { return stats_; }
     bool Conditional() const { return conditional_; }
 
+    // The panel's numbers as lines to read: the title, then each key's and
+    // each length's line as its tooltip gives it. Empty without a track.
+    QString Title() const { return title_; }
+    QStringList Readout() const;
+
     // What a tooltip at `point` says; empty where there is nothing to say.
     QString ToolTipAt(QPoint point) const;
     // Where the mark of stats row `row` of the key (keys = true) or length chart

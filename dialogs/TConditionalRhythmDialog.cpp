@@ -36,6 +36,13 @@ TConditionalRhythmDialog::TConditionalRhythmDialog(TWindow* parent, int resource
     for (std::size_t f = 0; f < kCodes; ++f) {
         for (std::size_t t = 0; t < kCodes; ++t) {
             fields_[f][t] = ControlAs<TEdit>(fieldId(f, t));
+            if (fields_[f][t] != nullptr && fields_[f][t]->Widget() != nullptr) {
+                // Read as a cell of the grid: its row, its column.
+                fields_[f][t]->Widget()->setAccessibleName(
+                    QStringLiteral("from %1 to %2")
+                        .arg(rhythmName(static_cast<unsigned>(f)).data(),
+                             rhythmName(static_cast<unsigned>(t)).data()));
+            }
         }
     }
     // The grid is loaded before the window exists. Lengths outside 0..5 come

@@ -1,5 +1,6 @@
 #include "dialogs/TConditionalTrackDialog.h"
 
+#include "dialogs/AccessibleNames.h"
 #include "dialogs/DialogHelp.h"
 #include "dialogs/TConditionalRhythmDialog.h"
 #include "dialogs/TNoteEditDialog.h"
@@ -56,6 +57,15 @@ TConditionalTrackDialog::TConditionalTrackDialog(TWindow* parent)
     status_->setAccessibleName(QStringLiteral("Status"));
     status_->setGeometry(6, window->height(), window->width() - 12, line - 2);
     window->setFixedSize(window->width(), window->height() + line);
+    nameSettingsControls(*this);
+    for (unsigned i = 0; i < kOctaveCount; ++i) {
+        BindClick(kFirstOctaveId + static_cast<int>(i), [this] { NameKeys(); });
+    }
+}
+
+void TConditionalTrackDialog::NameKeys()
+{
+    nameKeyBoxes(KeyBoxes, checkedOctave(), songState().ScratchTrack.noteTable);
 }
 
 TConditionalTrackDialog::~TConditionalTrackDialog()
@@ -75,6 +85,7 @@ void TConditionalTrackDialog::SetupWindow()
     TDialog::SetupWindow();
     SetupKeyBoxes();
     TTrackSettingsControls::SetupWindow();
+    NameKeys();
     KeyGroup.Suppress = 0;
     ShowDeadEnds();
 }
@@ -187,6 +198,7 @@ void TConditionalTrackDialog::KeyClicked(int id)
     } else {
         box.SetCheck(kUnchecked);
     }
+    NameKeys();
     KeyGroup.Suppress = 0;
     ShowDeadEnds();
 }
@@ -208,6 +220,7 @@ void TConditionalTrackDialog::OpenTransitionGrid()
             }
         }
     }
+    NameKeys();
     KeyGroup.Suppress = suppressed;
     ShowDeadEnds();
 }

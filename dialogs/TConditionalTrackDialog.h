@@ -67,6 +67,8 @@ protected:
 
 private:
     void SetupKeyBoxes();
+    // The key boxes' names and row weights, at the octave the radios show.
+    void NameKeys();
     bool isChecked(std::uint8_t key) const;
     void checkKey(std::uint8_t key);
     // The octave index the radios show; the track's, kept within 0..4, when none is checked.

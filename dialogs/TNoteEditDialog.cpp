@@ -1,5 +1,6 @@
 #include "dialogs/TNoteEditDialog.h"
 
+#include "dialogs/AccessibleNames.h"
 #include "dialogs/DialogHelp.h"
 #include "model/MusicVocabulary.h"
 #include "model/SongState.h"
@@ -11,6 +12,7 @@ TNoteEditDialog::TNoteEditDialog(TWindow* parent, int resourceId, std::uint8_t k
     : TDialog(parent, resourceId), TNoteKeyboard(static_cast<TDialog&>(*this), key), NoteKey(key)
 {
     BindClick(res::kIdHelp, [this] { HandleHelp(); });
+    moveAlongKeyFieldsWithArrows(KeyFields);
 }
 
 TNoteEditDialog::~TNoteEditDialog()
@@ -27,6 +29,8 @@ void TNoteEditDialog::SetupWindow()
 {
     TDialog::SetupWindow();
     LoadWeights();
+    nameKeyFields(KeyFields, Octave);
+    describeKeyFieldsAfter(KeyFields, NoteKey, Octave);
     SetCaption(CaptionText());
 }
 

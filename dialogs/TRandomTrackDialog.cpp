@@ -1,5 +1,6 @@
 #include "dialogs/TRandomTrackDialog.h"
 
+#include "dialogs/AccessibleNames.h"
 #include "dialogs/DialogHelp.h"
 #include "dialogs/TRhythmDialog.h"
 #include "model/SongState.h"
@@ -20,6 +21,13 @@ TRandomTrackDialog::TRandomTrackDialog(TWindow* parent)
     }
     BindClick(kRhythmId, [this] { RunRhythmDialog(); });
     BindClick(res::kIdHelp, [this] { ShowHelp(); });
+    nameSettingsControls(*this);
+    moveAlongKeyFieldsWithArrows(KeyFields);
+    // The keys' names follow the octave the radios show.
+    for (unsigned i = 0; i < kOctaveCount; ++i) {
+        BindClick(kFirstOctaveId + static_cast<int>(i),
+                  [this] { nameKeyFields(KeyFields, shownOctave(*this, songState().ScratchTrack.octave)); });
+    }
 }
 
 TRandomTrackDialog::~TRandomTrackDialog()
@@ -32,6 +40,7 @@ void TRandomTrackDialog::SetupWindow()
     TDialog::SetupWindow();
     TTrackSettingsControls::SetupWindow();
     LoadWeights();
+    nameKeyFields(KeyFields, shownOctave(*this, songState().ScratchTrack.octave));
     ToggleState = 1;
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/TRhythmDialog.h"
 
 #include "dialogs/DialogHelp.h"
+#include "model/MusicVocabulary.h"
 #include "model/SongState.h"
 #include "model/TrackLimits.h"
 #include "platform/TScrollBar.h"
@@ -36,6 +37,10 @@ TRhythmDialog::TRhythmDialog(TWindow* parent, int resourceId) : TDialog(parent, 
         const auto index = static_cast<std::size_t>(k);
         bars_[index] = ControlAs<TScrollBar>(kFirstBar + k);
         displays_[index] = ControlAs<TStatic>(kFirstDisplay + k);
+        if (bars_[index] != nullptr && bars_[index]->Widget() != nullptr) {
+            bars_[index]->Widget()->setAccessibleName(
+                QStringLiteral("Weight of %1 notes").arg(rhythmName(static_cast<unsigned>(k)).data()));
+        }
         BindScroll(kFirstBar + k, [this, k](ScrollCode code) {
             // Dragging the thumb leaves the display alone until the action ends.
             if (code == ScrollCode::EndScroll) {

@@ -1,6 +1,7 @@
 #include "dialogs/TransitionGridWidget.h"
 
 #include "dialogs/HeatColour.h"
+#include "dialogs/TransitionGridAccessible.h"
 #include "dialogs/TransitionGridLayout.h"
 
 #include <QFocusEvent>
@@ -47,6 +48,7 @@ TransitionGridWidget::TransitionGridWidget(int rows, int columns, QWidget* paren
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    installTransitionGridAccessibility();
 }
 
 void TransitionGridWidget::setAxis(const Axis& axis)
@@ -101,6 +103,7 @@ void TransitionGridWidget::setCurrent(int row, int column)
     currentColumn_ = std::clamp(column, 0, columns_ - 1);
     pendingDigit_ = -1;
     update();
+    announceGridCursor(*this);
 }
 
 QString TransitionGridWidget::describe(int row, int column) const
@@ -277,6 +280,7 @@ void TransitionGridWidget::change(int row, int column, std::uint8_t weight)
         return;
     }
     setWeight(row, column, weight);
+    announceGridCell(*this, row, column);
     if (onChanged) {
         onChanged();
     }

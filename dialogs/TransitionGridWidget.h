@@ -37,6 +37,7 @@ public:
     TransitionGridWidget(int rows, int columns, QWidget* parent);
 
     void setAxis(const Axis& axis);
+    const Axis& axis() const { return axis_; }
     // Every `octaveSpan` rows and columns a darker line; 0 draws none.
     void setOctaveSpan(int span) { octaveSpan_ = span; }
     void setPaintWeight(std::function<std::uint8_t()> source) { paintWeight_ = std::move(source); }

@@ -39,6 +39,14 @@ std::string noteName(unsigned key, unsigned octave)
     return std::string(name.substr(0, slash)) + digit + " / " + std::string(name.substr(slash + 1)) + digit;
 }
 
+std::string spokenNoteName(unsigned key, unsigned octave)
+{
+    std::string name = noteName(key, octave);
+    if (const auto slash = name.find(" / "); slash != std::string::npos)
+        name.resize(slash);
+    return name;
+}
+
 std::uint32_t rhythmTicks(unsigned code)
 {
     constexpr std::array<std::uint32_t, kRhythmCount> kTicks = {480, 240, 120, 60, 30, 15};

@@ -16,6 +16,9 @@ inline constexpr unsigned kOctaveCount = 5; // octave index 0..4 = -2..+2
 // The name of key 0..48 at octave index 0..4, named after the MIDI key it sounds
 // as (key + 12 * octave + 12): "C5" for MIDI 60, "C#4 / Db4" for the black keys.
 std::string noteName(unsigned key, unsigned octave);
+// The same key as a screen reader says it: the black keys by their sharp name
+// alone ("C#4"), so a spoken name stays short.
+std::string spokenNoteName(unsigned key, unsigned octave);
 
 // The ticks (120 per quarter) of a length code; 120 for a code outside 0..5.
 std::uint32_t rhythmTicks(unsigned code);

@@ -17,6 +17,7 @@ class ButtonWidget : public QPushButton {
 public:
     ButtonWidget(ButtonFace face, int id, const QString& text, QWidget* parent);
     bool hasPicture() const;
+    ButtonFace face() const { return face_; }
     // A picture face is shown at its bitmap's own size in these units from the
     // widget's top left, whatever the template box; this resizes the widget to
     // it. Without the bitmap the widget keeps its box and shows a plain frame.

@@ -1,5 +1,6 @@
 #include "platform/CheckWidget.h"
 
+#include "platform/Accessibility.h"
 #include "platform/Look.h"
 
 #include <QPainter>
@@ -22,6 +23,7 @@ void CheckWidget::setState(int state)
     if (state_ != state) {
         state_ = state;
         update();
+        announceStateChange(*this);
     }
 }
 
@@ -77,8 +79,9 @@ void CheckWidget::paintEvent(QPaintEvent*)
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
         }
     } else if (hasFocus()) {
-        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
-        painter.drawRect(box.adjusted(-1, -1, 0, 0));
+        // A box without a caption (a key) shows its focus on its own edge, in the focus colour.
+        painter.setPen(QPen(palette().color(QPalette::Highlight).darker(130), 2));
+        painter.drawRect(box.adjusted(1, 1, -1, -1));
     }
 }
 

@@ -11,6 +11,7 @@ public:
     CheckWidget(bool radio, const QString& text, QWidget* parent);
     void setState(int state);
     int state() const { return state_; }
+    bool isRadio() const { return radio_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

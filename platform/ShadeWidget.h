@@ -11,6 +11,7 @@ class ShadeWidget : public QWidget {
 public:
     ShadeWidget(ShadeStyle style, const QString& caption, QWidget* parent);
     QString caption() const { return caption_; }
+    ShadeStyle style() const { return style_; }
     void setCaption(const QString& caption);
 
 protected:

@@ -1,5 +1,6 @@
 #include "platform/TApplication.h"
 
+#include "platform/Accessibility.h"
 #include "platform/DisplayHold.h"
 #include "platform/Look.h"
 #include "platform/TWindow.h"
@@ -62,6 +63,7 @@ TApplication::TApplication(std::string_view name, int& argc, char** argv, Platfo
 {
     QApplication::setApplicationName(QString::fromStdString(name_));
     currentApplication = this;
+    installPlatformAccessibility();
     filter_ = std::make_unique<AcceleratorFilter>(*this);
     qApp->installEventFilter(filter_.get());
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, filter_.get(),

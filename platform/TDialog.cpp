@@ -1,5 +1,7 @@
 #include "platform/TDialog.h"
 
+#include "platform/Accessibility.h"
+#include "platform/DialogMnemonics.h"
 #include "platform/DialogUnits.h"
 #include "platform/DialogWidget.h"
 #include "platform/InteractionDriver.h"
@@ -13,8 +15,6 @@
 #include "platform/TScrollBar.h"
 #include "platform/TShade.h"
 #include "platform/TStatic.h"
-
-#include <QLabel>
 
 namespace stochord {
 
@@ -61,19 +61,13 @@ std::unique_ptr<TControl> makeControl(TDialog& dialog, const res::ControlTemplat
     return nullptr;
 }
 
-bool takesFocus(res::ControlKind kind)
-{
-    using res::ControlKind;
-    return kind != ControlKind::StaticText && kind != ControlKind::BlackFrame && kind != ControlKind::Shade &&
-           kind != ControlKind::GroupBox && kind != ControlKind::PictureStatic;
-}
-
 } // namespace
 
 TDialog::TDialog(TWindow* parent, const res::DialogTemplate& dialogTemplate)
     : TWindow(parent, dialogTemplate.caption, makeDialogWidget(parent)), resourceId_(dialogTemplate.id)
 {
     static_cast<stochord::DialogWidget*>(TWindow::Widget())->setOwner(this);
+    installPlatformAccessibility();
     build(dialogTemplate);
 }
 
@@ -98,7 +92,7 @@ void TDialog::build(const res::DialogTemplate& dialogTemplate)
     hasTemplate_ = true;
     placeWindow(dialogTemplate);
     createControls(dialogTemplate);
-    giveMnemonicsToBuddies();
+    giveMnemonicsToBuddies(dialogTemplate);
     stackBackgrounds();
 }
 
@@ -148,30 +142,17 @@ void TDialog::createControls(const res::DialogTemplate& dialogTemplate)
     endRun();
 }
 
-// A mnemonic in a text moves to the next control that takes focus.
-void TDialog::giveMnemonicsToBuddies()
+void TDialog::giveMnemonicsToBuddies(const res::DialogTemplate& dialogTemplate)
 {
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
-        auto* label = qobject_cast<QLabel*>(controls_[i]->Widget());
-        if (label == nullptr || !label->text().contains(QLatin1Char('&'))) {
-            continue;
-        }
-        bool hasBuddy = false;
-        for (std::size_t j = i + 1; j < controls_.size() && !hasBuddy; ++j) {
-            if (takesFocus(controls_[j]->Kind())) {
-                label->setBuddy(controls_[j]->Widget());
-                hasBuddy = true;
-            }
-        }
-        // Without a buddy Qt would show the marker itself; the old statics never did.
-        if (!hasBuddy) {
-            QString shown = label->text();
-            shown.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-            shown.remove(QLatin1Char('&'));
-            shown.replace(QStringLiteral("\x01"), QStringLiteral("&"));
-            label->setText(shown);
+    std::vector<TControl*> controls;
+    std::vector<res::ControlTemplate> templates;
+    for (const auto& controlTemplate : dialogTemplate.controls) {
+        if (controls.size() < controls_.size()) {
+            controls.push_back(controls_[controls.size()].get());
+            templates.push_back(controlTemplate);
         }
     }
+    arrangeMnemonics(controls, templates);
 }
 
 // Pictures are backgrounds: they lie under every other control, and frames

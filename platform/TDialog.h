@@ -88,7 +88,7 @@ private:
     void build(const res::DialogTemplate& dialogTemplate);
     void placeWindow(const res::DialogTemplate& dialogTemplate);
     void createControls(const res::DialogTemplate& dialogTemplate);
-    void giveMnemonicsToBuddies();
+    void giveMnemonicsToBuddies(const res::DialogTemplate& dialogTemplate);
     void stackBackgrounds();
     void dispatchScroll(int id, ScrollCode code);
 

@@ -1,5 +1,6 @@
 #include "playback/TPlayDialog.h"
 
+#include "platform/Accessibility.h"
 #include "platform/DialogUnits.h"
 #include "platform/TEdit.h"
 #include "resources/CommandIds.h"
@@ -45,6 +46,9 @@ TPlayDialog::TPlayDialog(TWindow* parent, std::filesystem::path fileName,
       playhead_(playhead)
 {
     showPageThroughLine(*this);
+    // The line says what happens ("They're playing our song!", or why there is no sound).
+    if (TEdit* line = ControlAs<TEdit>(-1); line != nullptr && line->Widget() != nullptr)
+        markAsAlert(*line->Widget());
     BindClick(kStopButton, [this] { HandleStop(); });
     BindMessage(kPieceEndedMessage, [this](std::intptr_t, std::intptr_t) { HandlePieceEnded(); });
     playheadTimer_ = new QTimer(DialogWidget());
@@ -150,6 +154,7 @@ void TPlayDialog::ShowNoSoundReason(const std::string& reason)
     if (first) {
         label = new QLabel(DialogWidget());
         label->setObjectName(kReasonLabelName);
+        markAsAlert(*label);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setFont(widget->font());

@@ -28,12 +28,14 @@ run_packages=(
 # The tests and their independent checkers: clang and its sanitizer runtime
 # for the fuzz build, GoogleTest and Google Benchmark, MIDI readers and sox,
 # an X server with xdotool and ImageMagick for screenshots, a sound server,
+# the accessibility bus with its Python client (the screen-reader test),
 # JSON Schema, AppStream and manual page checkers.
 test_packages=(
     clang libclang-rt-14-dev clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
     python3-mido python3-jsonschema midicsv sox
     xvfb xauth xdotool
+    at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus
     pulseaudio pulseaudio-utils
     appstream groff-base man-db imagemagick strace
 )

@@ -1,0 +1,346 @@
+#include "app/SongViewAccessible.h"
+
+#include "app/SongView.h"
+#include "app/WeightsPanel.h"
+#include "model/PatchNames.h"
+#include "model/Windows1252.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+namespace stochord {
+
+namespace {
+
+constexpr const char* kAnnouncedMeasure = "stochordAnnouncedMeasure";
+
+// A child of a widget's list that has no widget of its own: a lane, the
+// playhead, a line of the weights panel. It reads through its parent.
+class ItemAccessible : public QAccessibleInterface {
+public:
+    ItemAccessible(QWidget* owner, int index) : owner_(owner), index_(index) {}
+
+    bool isValid() const override { return owner_ != nullptr && parentInterface() != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return owner_ ? owner_->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return parentInterface(); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!owner_)
+            return {};
+        const QRect local = localRect();
+        return QRect(owner_->mapToGlobal(local.topLeft()), local.size());
+    }
+
+protected:
+    QAccessibleInterface* parentInterface() const
+    {
+        return owner_ ? QAccessible::queryAccessibleInterface(owner_.data()) : nullptr;
+    }
+    virtual QRect localRect() const { return owner_ ? owner_->rect() : QRect(); }
+    QPointer<QWidget> owner_;
+    int index_;
+};
+
+class LaneAccessible : public ItemAccessible {
+public:
+    using ItemAccessible::ItemAccessible;
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !owner_)
+            return {};
+        const SongView& v = view();
+        return laneDescription(v.Song(), v.CurrentTake().get(), static_cast<std::size_t>(index_));
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.selectable = true;
+        state.focusable = true;
+        if (owner_) {
+            const bool selected = view().SelectedTrack() == static_cast<std::size_t>(index_);
+            state.selected = selected;
+            state.focused = selected && owner_->hasFocus();
+        }
+        return state;
+    }
+
+private:
+    const SongView& view() const { return *static_cast<const SongView*>(owner_.data()); }
+    QRect localRect() const override { return view().LaneRect(static_cast<std::size_t>(index_)); }
+};
+
+class PlayheadAccessible : public ItemAccessible, public QAccessibleValueInterface {
+public:
+    using ItemAccessible::ItemAccessible;
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this) : nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!owner_)
+            return {};
+        if (t == QAccessible::Name)
+            return QStringLiteral("Playhead");
+        if (t == QAccessible::Value)
+            return playheadDescription(view());
+        return {};
+    }
+    QAccessible::Role role() const override { return QAccessible::ProgressBar; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.readOnly = true;
+        state.invisible = !owner_ || !view().Playhead();
+        return state;
+    }
+    QVariant currentValue() const override
+    {
+        if (!owner_ || !view().Playhead())
+            return 0;
+        return view().Timeline().measureAt(*view().Playhead());
+    }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override
+    {
+        return owner_ ? static_cast<int>(view().Timeline().measureStarts().size()) - 1 : 0;
+    }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    const SongView& view() const { return *static_cast<const SongView*>(owner_.data()); }
+};
+
+class PanelLineAccessible : public ItemAccessible {
+public:
+    using ItemAccessible::ItemAccessible;
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !owner_)
+            return {};
+        const QStringList lines = static_cast<const WeightsPanel*>(owner_.data())->Readout();
+        return index_ < lines.size() ? lines[index_] : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.readOnly = true;
+        return state;
+    }
+};
+
+// A list of children made on demand and kept until the widget goes.
+template <class Item> class ItemCache {
+public:
+    ~ItemCache()
+    {
+        for (QAccessible::Id id : ids_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    QAccessibleInterface* at(QWidget* owner, int index) const
+    {
+        while (static_cast<int>(ids_.size()) <= index)
+            ids_.push_back(
+                QAccessible::registerAccessibleInterface(new Item(owner, static_cast<int>(ids_.size()))));
+        return QAccessible::accessibleInterface(ids_[static_cast<std::size_t>(index)]);
+    }
+    int indexOf(const QAccessibleInterface* child) const
+    {
+        for (std::size_t i = 0; i < ids_.size(); ++i)
+            if (QAccessible::accessibleInterface(ids_[i]) == child)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+private:
+    mutable std::vector<QAccessible::Id> ids_;
+};
+
+class SongViewAccessible : public QAccessibleWidget {
+public:
+    explicit SongViewAccessible(SongView* view) : QAccessibleWidget(view, QAccessible::List) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return QStringLiteral("Song");
+        if (t == QAccessible::Description)
+            return view()->HeaderText();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return lanes() + 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index > lanes())
+            return nullptr;
+        if (index == lanes())
+            return playhead_.at(widget(), 0);
+        return lanes_.at(widget(), index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (playhead_.indexOf(child) == 0)
+            return lanes();
+        const int index = lanes_.indexOf(child);
+        return index < lanes() ? index : -1;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        const auto selected = view()->SelectedTrack();
+        return selected && widget()->hasFocus() ? child(static_cast<int>(*selected)) : nullptr;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const auto track = view()->TrackAt(widget()->mapFromGlobal(QPoint(x, y)));
+        return track ? child(static_cast<int>(*track)) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && view()->SelectedTrack()) {
+            // Enter opens the selected lane's track, as a double click does.
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(widget(), &enter);
+        }
+    }
+
+private:
+    SongView* view() const { return static_cast<SongView*>(widget()); }
+    int lanes() const { return static_cast<int>(view()->Song().tracks.count()); }
+    ItemCache<LaneAccessible> lanes_;
+    ItemCache<PlayheadAccessible> playhead_;
+};
+
+class WeightsPanelAccessible : public QAccessibleWidget {
+public:
+    explicit WeightsPanelAccessible(WeightsPanel* panel) : QAccessibleWidget(panel, QAccessible::List) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) {
+            const QString title = panel()->Title();
+            return title.isEmpty() ? QStringLiteral("Weights") : QStringLiteral("Weights: ") + title;
+        }
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return static_cast<int>(panel()->Readout().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index >= 0 && index < childCount() ? lines_.at(widget(), index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const int index = lines_.indexOf(child);
+        return index < childCount() ? index : -1;
+    }
+
+private:
+    WeightsPanel* panel() const { return static_cast<WeightsPanel*>(widget()); }
+    ItemCache<PanelLineAccessible> lines_;
+};
+
+QAccessibleInterface* songViewFactory(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("QWidget") || object == nullptr)
+        return nullptr;
+    if (auto* view = dynamic_cast<SongView*>(object))
+        return new SongViewAccessible(view);
+    if (auto* panel = dynamic_cast<WeightsPanel*>(object))
+        return new WeightsPanelAccessible(panel);
+    return nullptr;
+}
+
+} // namespace
+
+void installSongViewAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(songViewFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+QString laneDescription(const SongState& song, const Take* take, std::size_t track)
+{
+    if (track >= song.tracks.count())
+        return {};
+    const Track& t = song.tracks.at(track);
+    QString text = QStringLiteral("Track %1, channel %2, %3")
+                       .arg(track + 1)
+                       .arg(t.channel)
+                       .arg(QString::fromUtf8(patchName(t.patch).data(),
+                                              static_cast<qsizetype>(patchName(t.patch).size()))
+                                .trimmed());
+    const QString description = QString::fromStdString(windows1252ToUtf8(t.descriptionText())).trimmed();
+    if (!description.isEmpty())
+        text += QStringLiteral(", ") + description;
+    text += QStringLiteral(", measures %1 to %2").arg(t.startMeasure).arg(t.endMeasure);
+    if (take != nullptr && track < take->tracks.size())
+        text +=
+            QStringLiteral(", %1 notes in take %2").arg(take->tracks[track].notes.size()).arg(take->number);
+    return text;
+}
+
+QString playheadDescription(const SongView& view)
+{
+    if (!view.Playhead())
+        return QStringLiteral("stopped");
+    const auto measures = view.Timeline().measureStarts().size() - 1;
+    return QStringLiteral("measure %1 of %2").arg(view.Timeline().measureAt(*view.Playhead())).arg(measures);
+}
+
+void announceSelectedLane(SongView& view)
+{
+    if (!QAccessible::isActive())
+        return;
+    const auto selected = view.SelectedTrack();
+    if (!selected)
+        return;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
+    QAccessibleInterface* lane = list != nullptr ? list->child(static_cast<int>(*selected)) : nullptr;
+    if (lane == nullptr)
+        return;
+    QAccessibleEvent selection(lane, QAccessible::Selection);
+    QAccessible::updateAccessibility(&selection);
+    if (view.hasFocus()) {
+        QAccessibleEvent focus(lane, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void announcePlayhead(SongView& view)
+{
+    const int measure = view.Playhead() ? static_cast<int>(view.Timeline().measureAt(*view.Playhead())) : 0;
+    if (view.property(kAnnouncedMeasure).toInt() == measure)
+        return;
+    view.setProperty(kAnnouncedMeasure, measure);
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
+    QAccessibleInterface* playhead = list != nullptr ? list->child(list->childCount() - 1) : nullptr;
+    if (playhead == nullptr)
+        return;
+    QAccessibleValueChangeEvent change(playhead, measure);
+    QAccessible::updateAccessibility(&change);
+}
+
+} // namespace stochord

@@ -1,0 +1,224 @@
+#include "platform/Accessibility.h"
+
+#include "platform/AccessibleWidgets.h"
+#include "platform/ButtonWidget.h"
+#include "platform/CheckWidget.h"
+#include "platform/ShadeWidget.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScrollBar>
+
+namespace stochord {
+
+namespace {
+
+constexpr const char* kAlertProperty = "stochordAlert";
+constexpr const char* kReversedProperty = "stochordReversed";
+
+// A bar that reads as the number it sets, not as its thumb's place.
+class ReversedBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ReversedBarAccessible(QScrollBar* bar) : QAccessibleWidget(bar, QAccessible::Slider)
+    {
+        addControllingSignal(QStringLiteral("valueChanged(int)"));
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ValueInterface) {
+            return static_cast<QAccessibleValueInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) {
+            return QString::number(shown());
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return shown(); }
+    void setCurrentValue(const QVariant& value) override
+    {
+        bar()->setValue(bar()->maximum() + bar()->minimum() - value.toInt());
+    }
+    QVariant maximumValue() const override { return bar()->maximum(); }
+    QVariant minimumValue() const override { return bar()->minimum(); }
+    QVariant minimumStepSize() const override { return bar()->singleStep(); }
+
+private:
+    QScrollBar* bar() const { return static_cast<QScrollBar*>(widget()); }
+    int shown() const { return bar()->maximum() + bar()->minimum() - bar()->value(); }
+};
+
+// A frame with a caption groups the controls in it; lines and boxes only separate.
+class ShadeAccessible : public QAccessibleWidget {
+public:
+    explicit ShadeAccessible(ShadeWidget* shade)
+        : QAccessibleWidget(shade, shade->style() == ShadeStyle::GroupFrame ? QAccessible::Grouping
+                                                                            : QAccessible::Separator)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return withoutMnemonic(static_cast<ShadeWidget*>(widget())->caption());
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// A message box is an alert: a screen reader reads its text as it appears.
+class MessageBoxAccessible : public QAccessibleWidget {
+public:
+    explicit MessageBoxAccessible(QMessageBox* box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        auto* box = static_cast<QMessageBox*>(widget());
+        if (t == QAccessible::Name) {
+            return box->windowTitle();
+        }
+        if (t == QAccessible::Description) {
+            return box->text().trimmed();
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// A line whose every new text is news (see markAsAlert): a label or a read-only field.
+class AlertTextAccessible : public QAccessibleWidget {
+public:
+    explicit AlertTextAccessible(QWidget* line) : QAccessibleWidget(line, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) {
+            if (auto* label = qobject_cast<QLabel*>(widget())) {
+                return label->text();
+            }
+            if (auto* field = qobject_cast<QLineEdit*>(widget())) {
+                return field->text().trimmed();
+            }
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// Our widget classes carry no meta-object of their own, so the class name
+// Qt asks about is their Qt base's; the object tells which one it is.
+QAccessibleInterface* platformFactory(const QString& className, QObject* object)
+{
+    if (object == nullptr || !object->isWidgetType()) {
+        return nullptr;
+    }
+    if (className == QLatin1String("QPushButton")) {
+        if (auto* button = dynamic_cast<ButtonWidget*>(object)) {
+            return new ButtonAccessible(button);
+        }
+    } else if (className == QLatin1String("QAbstractButton")) {
+        if (auto* check = dynamic_cast<CheckWidget*>(object)) {
+            return new CheckAccessible(check);
+        }
+    } else if (className == QLatin1String("QWidget")) {
+        if (auto* shade = dynamic_cast<ShadeWidget*>(object)) {
+            return new ShadeAccessible(shade);
+        }
+    } else if (className == QLatin1String("QMessageBox")) {
+        return new MessageBoxAccessible(static_cast<QMessageBox*>(object));
+    } else if (className == QLatin1String("QScrollBar")) {
+        if (object->property(kReversedProperty).toBool()) {
+            return new ReversedBarAccessible(static_cast<QScrollBar*>(object));
+        }
+    } else if (className == QLatin1String("QSplitterHandle")) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Separator);
+    } else if (className == QLatin1String("QLabel") || className == QLatin1String("QLineEdit")) {
+        if (object->property(kAlertProperty).toBool()) {
+            return new AlertTextAccessible(static_cast<QWidget*>(object));
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void installPlatformAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(platformFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+QString withoutMnemonic(const QString& caption)
+{
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) {
+                shown += QLatin1Char('&');
+                ++i;
+            }
+            continue;
+        }
+        shown += caption[i];
+    }
+    return shown;
+}
+
+namespace {
+
+// An interface made before the mark would keep the old reading.
+void forgetInterface(QWidget& widget)
+{
+    if (QAccessible::isActive()) {
+        if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(&widget)) {
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+        }
+    }
+}
+
+} // namespace
+
+void markAsAlert(QWidget& widget)
+{
+    widget.setProperty(kAlertProperty, true);
+    forgetInterface(widget);
+    if (auto* field = qobject_cast<QLineEdit*>(&widget)) {
+        QObject::connect(field, &QLineEdit::textChanged, field, [field] {
+            if (QAccessible::isActive()) {
+                QAccessibleEvent renamed(field, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&renamed);
+            }
+        });
+    }
+}
+
+void markAsReversedBar(QWidget& bar)
+{
+    bar.setProperty(kReversedProperty, true);
+    forgetInterface(bar);
+}
+
+void announceStateChange(QWidget& widget)
+{
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.checkStateMixed = true;
+    QAccessibleStateChangeEvent event(&widget, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace stochord

@@ -1,0 +1,231 @@
+"""Walks the program's windows over the accessibility bus, as a screen reader
+reads them: every control a person operates has a name, no role is
+"unknown", and states and values are those the window shows.
+
+    screen_reader.py PROGRAM SONG.skd
+
+Run inside a D-Bus session with an X server and the accessibility bus up
+(screen_reader.sh does that). Keys go in through xdotool, never the mouse.
+"""
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+OPERABLE = {"push button", "check box", "radio button", "combo box", "list", "scroll bar", "slider",
+            "table", "table cell", "menu item", "list item", "text"}
+TIMEOUT = 60.0
+
+problems = []
+
+
+def fail(text):
+    problems.append(text)
+    print("screen reader: " + text, file=sys.stderr)
+
+
+def poll(what, find, timeout=TIMEOUT):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        try:
+            found = find()
+        except Exception:  # the tree changes under us while windows come and go
+            found = None
+        if found:
+            return found
+        time.sleep(0.1)
+    if len(sys.argv) > 4:
+        subprocess.run(["import", "-window", "root", sys.argv[4]], check=False)
+    for problem in problems:
+        print("screen reader: " + problem, file=sys.stderr)
+    raise SystemExit("screen reader: gave up waiting for " + what)
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "Stochord":
+            return app
+    return None
+
+
+def window(title):
+    app = application()
+    if app is None:
+        return None
+    for i in range(app.childCount):
+        child = app.getChildAtIndex(i)
+        if child is not None and child.name == title and child.getState().contains(pyatspi.STATE_SHOWING):
+            return child
+    return None
+
+
+def wait_window(title):
+    return poll("the window " + repr(title), lambda: window(title))
+
+
+def wait_gone(title):
+    poll("the window " + repr(title) + " to close", lambda: window(title) is None or None)
+
+
+def keys(title, *strokes):
+    """Focuses the X window of that title and types the keys."""
+    xid = poll("the X window " + repr(title), lambda: subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--name", "^" + title.replace("[", "\\[").replace("]", "\\]") + "$"],
+        capture_output=True, text=True).stdout.split())[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", xid], check=True)
+    for stroke in strokes:
+        subprocess.run(["xdotool", "key", "--clearmodifiers", stroke], check=True)
+        time.sleep(0.15)
+
+
+def nodes(root):
+    out = []
+
+    def walk(node):
+        if node is None:
+            return
+        out.append(node)
+        for i in range(node.childCount):
+            walk(node.getChildAtIndex(i))
+
+    walk(root)
+    return out
+
+
+def labelled(node):
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY and relation.getNTargets() > 0:
+            return relation.getTarget(0).name
+    return ""
+
+
+def check_rules(title, root):
+    """No role "unknown"; every operable control that shows has a name."""
+    for node in nodes(root):
+        role = node.getRoleName()
+        if role == "unknown":
+            fail("%s: a %r has role unknown" % (title, node.name))
+        state = node.getState()
+        if role not in OPERABLE or not state.contains(pyatspi.STATE_SHOWING):
+            continue
+        if role == "text" and not state.contains(pyatspi.STATE_EDITABLE):
+            continue
+        name = node.name or ""
+        if role == "combo box" and labelled(node):
+            name = labelled(node)
+        if not name.strip():
+            fail("%s: a %s without a name" % (title, role))
+
+
+def named(root, role, name):
+    for node in nodes(root):
+        if node.getRoleName() == role and node.name == name:
+            return node
+    fail("no %s named %r" % (role, name))
+    return None
+
+
+def text_of(node):
+    return node.queryText().getText(0, -1) if node is not None else None
+
+
+def expect(what, got, wanted):
+    if got != wanted:
+        fail("%s: %r, not %r" % (what, got, wanted))
+
+
+def checked(node):
+    return node is not None and node.getState().contains(pyatspi.STATE_CHECKED)
+
+
+def main():
+    program, song = sys.argv[1], sys.argv[2]
+    log = open(sys.argv[3], "w") if len(sys.argv) > 3 else subprocess.DEVNULL
+    env = dict(__import__("os").environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    proc = subprocess.Popen([program, song], env=env, stdout=log, stderr=log)
+    try:
+        run()
+    finally:
+        proc.kill()
+        proc.wait()
+    if problems:
+        sys.exit(1)
+    print("screen reader: every window read as shown")
+
+
+def run():
+    main_title = "Stochord - [%s]" % sys.argv[2]
+    main = wait_window(main_title)
+    check_rules("main window", main)
+    song = poll("the song view", lambda: next((n for n in nodes(main) if n.getRoleName() == "list" and n.name == "Song"), None))
+    lanes = [song.getChildAtIndex(i) for i in range(song.childCount)]
+    expect("lane 2", lanes[1].name, "Track 2, channel 2, Acoustic Bass, Walking bass, measures 3 to 18")
+    expect("the playhead's role", lanes[-1].getRoleName(), "progress bar")
+
+    # Song view: Down steps to the second lane, which the bus hears as selected.
+    keys(main_title, "Tab", "Down", "Down")
+    poll("lane 2 selected", lambda: song.getChildAtIndex(1).getState().contains(pyatspi.STATE_SELECTED) or None, 20)
+
+    # The Track View of the conditional mode; Edit without a track is an alert.
+    keys(main_title, "ctrl+p")
+    view = wait_window("Track View for Conditional Probabilities")
+    check_rules("Track View", view)
+    named(view, "list", "Track View")
+    named(view, "push button", "OK")
+    keys("Track View for Conditional Probabilities", "alt+e")
+    alert = wait_window("Edit Track")
+    expect("the Edit Track box's role", alert.getRoleName(), "alert")
+    expect("the Edit Track box's text", alert.description, "You Must Select a Track First.")
+    keys("Edit Track", "Return")
+    wait_gone("Edit Track")
+
+    # The second track's settings: key boxes named at its octave (-1), checked as its rows.
+    keys("Track View for Conditional Probabilities", "End", "alt+e")
+    settings_title = "Edit Track Settings - Conditional Probabilities"
+    settings = wait_window(settings_title)
+    check_rules("conditional track settings", settings)
+    boxes = [n for n in nodes(settings) if n.getRoleName() == "check box"]
+    expect("key boxes", len(boxes), 49)
+    expect("key boxes' names", [b.name for b in boxes[:3]] + [boxes[24].name], ["C2", "C#2", "D2", "C4"])
+    expect("checked keys", [i for i, b in enumerate(boxes) if checked(b)], [0, 7])
+    expect("C2's weights", boxes[0].description, "to G2 10")
+    expect("the end field", text_of(named(settings, "text", "Measure End")), "018")
+    volume = named(settings, "slider", "Volume")
+    expect("the volume", volume.queryValue().currentValue if volume else None, 90.0)
+    named(settings, "push button", "Rhythm")
+    named(settings, "push button", "Toggle")
+
+    # Arrow keys move along the keys; the focus is on the key the bus names.
+    keys(settings_title, "Right", "Right")
+    poll("D2 focused", lambda: boxes[2].getState().contains(pyatspi.STATE_FOCUSED) or None, 20)
+
+    keys(settings_title, "alt+r")
+    rhythm = wait_window("Conditional Rhythm Assignments")
+    check_rules("conditional rhythm", rhythm)
+    expect("quarter to quarter", text_of(named(rhythm, "text", "from quarter to quarter")), "60")
+    keys("Conditional Rhythm Assignments", "Escape")
+    wait_gone("Conditional Rhythm Assignments")
+
+    keys(settings_title, "ctrl+g")
+    grid_window = poll("the transition grid", lambda: next(
+        (w for w in (application() or []) if w is not None and w.name.startswith("Transition Grid")), None))
+    check_rules("transition grid", grid_window)
+    tables = poll("the grid's tables", lambda: [n for n in nodes(grid_window) if n.getRoleName() == "table"] or None)
+    expect("the grid's tables", sorted(t.name for t in tables), ["Length transitions", "Note transitions"])
+    table = next(t for t in tables if t.name == "Note transitions")
+    cells = table.queryTable()
+    expect("the note table's size", (cells.nRows, cells.nColumns), (49, 49))
+    expect("cell C2 to G2", cells.getAccessibleAt(0, 7).name, "from C2 to G2: 10")
+    expect("row 0's header", cells.getRowDescription(0), "from C2")
+    subprocess.run(["xdotool", "key", "--clearmodifiers", "Escape"], check=True)
+    poll("the grid to close", lambda: all(not (w.name or "").startswith("Transition Grid")
+                                           for w in application() if w is not None) or None)
+    keys(settings_title, "Escape")
+    wait_gone(settings_title)
+    keys("Track View for Conditional Probabilities", "Escape")
+    wait_gone("Track View for Conditional Probabilities")
+
+
+if __name__ == "__main__":
+    main()
