@@ -1,6 +1,7 @@
 #include "app/SongView.h"
 
 #include "app/SongViewAccessible.h"
+#include "take/KeepRelease.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -34,9 +35,13 @@ void SongView::SongChanged()
 {
     InvalidateLanes();
     timeline_ = SongTimeline(song_.tracks);
-    if (take_ && !(song_.tracks == takeTracks_)) {
+    if (take_ && !sameTrackShapes(song_.tracks, takeTracks_)) {
         take_.reset();
         playhead_.reset();
+    } else if (take_ && !(song_.tracks == takeTracks_)) {
+        // Only weights or descriptions changed: the notes stay, against the tracks as they are.
+        takeTracks_ = song_.tracks;
+        layOutTake();
     }
     if (selected_ && *selected_ >= song_.tracks.count())
         selected_.reset();
@@ -59,21 +64,28 @@ void SongView::SongReplaced()
     SongChanged();
 }
 
-void SongView::SetTake(std::shared_ptr<const Take> take)
+void SongView::SetTake(std::shared_ptr<const Take> take, const TrackTable* drawnFrom)
 {
     InvalidateLanes();
     take_ = std::move(take);
+    if (drawnFrom != nullptr && !sameTrackShapes(song_.tracks, *drawnFrom))
+        take_.reset();
     takeTracks_ = song_.tracks;
-    // Laid out once per take, not per frame: each pass over 1.6 million notes counts.
-    takeEnd_ = take_ ? take_->endTick() : 0;
-    laneKeys_.clear();
-    for (std::size_t i = 0; take_ && i < take_->tracks.size() && i < song_.tracks.count(); ++i)
-        laneKeys_.push_back(roll::shownKeys(song_.tracks.at(i), &take_->tracks[i]));
+    layOutTake();
     if (fitted_)
         FitWidth();
     clampScroll();
     notifyFocus(true); // the charts show new counts even for the same track
     update();
+}
+
+void SongView::layOutTake()
+{
+    // Once per take, not per frame: each pass over 1.6 million notes counts.
+    takeEnd_ = take_ ? take_->endTick() : 0;
+    laneKeys_.clear();
+    for (std::size_t i = 0; take_ && i < take_->tracks.size() && i < song_.tracks.count(); ++i)
+        laneKeys_.push_back(roll::shownKeys(song_.tracks.at(i), &take_->tracks[i]));
 }
 
 void SongView::SetPlayhead(std::optional<std::uint32_t> tick)
@@ -120,10 +132,10 @@ QString SongView::TakeText() const
 {
     if (!take_)
         return {};
-    return QStringLiteral("Take %1: %2 notes, --draws %3")
-        .arg(take_->number)
-        .arg(take_->noteCount())
-        .arg(take_->draws);
+    const QString which = takeCount_ >= take_->number
+                              ? QStringLiteral("Take %1 of %2").arg(take_->number).arg(takeCount_)
+                              : QStringLiteral("Take %1").arg(take_->number);
+    return QStringLiteral("%1: %2 notes, --draws %3").arg(which).arg(take_->noteCount()).arg(take_->draws);
 }
 
 int SongView::plotWidth() const
@@ -346,6 +358,11 @@ void SongView::leaveEvent(QEvent* event)
 void SongView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
+    if (laneMenuHandler_) {
+        laneMenuHandler_(menu, TrackAt(event->pos()));
+        if (!menu.isEmpty())
+            menu.addSeparator();
+    }
     QAction* save = menu.addAction(QStringLiteral("Save Picture..."));
     save->setEnabled(static_cast<bool>(saveHandler_));
     if (menu.exec(event->globalPos()) == save && saveHandler_)

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QMenu;
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,9 +34,12 @@ public:
     void SongChanged();
     // Another song (New, Open): any take goes, and the view shows it whole.
     void SongReplaced();
-    // The take keeps its lanes only while the song's tracks stay those it was
-    // drawn from; any other change to them drops it.
-    void SetTake(std::shared_ptr<const Take> take);
+    // The take keeps its lanes only while the song's tracks keep the settings
+    // of those it was drawn from (`drawnFrom`; null: the song's tracks now):
+    // weights and descriptions may change, any other change drops it.
+    void SetTake(std::shared_ptr<const Take> take, const TrackTable* drawnFrom = nullptr);
+    // How many takes there were so far: the header says "Take 3 of 7".
+    void SetTakeCount(unsigned count) { takeCount_ = count; }
     void SetPlayhead(std::optional<std::uint32_t> tick);
 
     // A lane was double-clicked: the track's index in the song.
@@ -46,6 +51,12 @@ public:
     }
     // The context menu's "Save Picture...".
     void SetSavePictureHandler(std::function<void()> handler) { saveHandler_ = std::move(handler); }
+    // Adds the lane context menu's items for the track under the mouse
+    // (nullopt: none) before the menu opens; each item carries its own action.
+    void SetLaneMenuHandler(std::function<void(QMenu&, std::optional<std::size_t>)> handler)
+    {
+        laneMenuHandler_ = std::move(handler);
+    }
 
     const SongState& Song() const { return song_; }
     const SongTimeline& Timeline() const { return timeline_; }
@@ -59,7 +70,7 @@ public:
     std::optional<std::size_t> FocusedTrack() const;
     // One line: the mode, and the take with the draws that reproduce it.
     QString HeaderText() const;
-    // "Take 2: 318 notes, --draws 1234"; empty before the first take.
+    // "Take 2 of 5: 318 notes, --draws 1234"; empty before the first take.
     QString TakeText() const;
 
     // Geometry, in widget coordinates.
@@ -112,6 +123,7 @@ private:
     void clampScroll();
     void setHovered(std::optional<std::size_t> track);
     void notifyFocus(bool always = false);
+    void layOutTake();
     void paintLanes(QPainter& painter, double ratio, bool vector);
     // Hands every lane pixel's rectangle and colour to `fill(x0, y0, x1, y1, colour)`.
     template <class Fill> void drawLanes(QSize size, double ratio, Fill&& fill) const;
@@ -149,6 +161,8 @@ private:
     std::function<void(std::size_t)> editHandler_;
     std::function<void(std::optional<std::size_t>)> focusHandler_;
     std::function<void()> saveHandler_;
+    std::function<void(QMenu&, std::optional<std::size_t>)> laneMenuHandler_;
+    unsigned takeCount_ = 0;
 };
 
 } // namespace stochord

@@ -5,6 +5,7 @@
 #include "app/ProgramSettings.h"
 #include "app/SongView.h"
 #include "app/TAboutDialog.h"
+#include "app/TakeNavigator.h"
 #include "dialogs/SongMenuItems.h"
 #include "model/SongState.h"
 #include "platform/BusyCursor.h"

@@ -9,12 +9,16 @@
 #include <QIcon>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace stochord {
 
+class LaneLockButtons;
 class SongView;
+class TakeBar;
+class TakeNavigator;
 class WeightsPanel;
 
 // The main window: a gray frame whose menu leads to everything else. It owns
@@ -92,6 +96,27 @@ public:
     // Writes the picture to `path`: empty when written, else why not.
     std::string WritePicture(const std::string& path) const;
 
+    // --- The Take menu and kept tracks (TStochordWindowTakes.cpp) -------
+    TakeNavigator& Navigator() { return *navigator_; }
+    TakeBar* Bar() const { return takeBar_; }
+    LaneLockButtons* Locks() const { return locks_; }
+    void CmPreviousTake() { StepTake(-1); }
+    void CmNextTake() { StepTake(1); }
+    // Plays the take shown again through the chosen output; draws nothing.
+    void CmPlayTake();
+    void CmExportTake();
+    void CmTakeHistory();
+    void CmReleaseKept();
+    // Shows the take `steps` positions older (negative) or newer in the history.
+    void StepTake(long steps);
+    // Shows the take at history position `position`.
+    void ShowTakeAt(std::size_t position);
+    void KeepTrack(std::size_t track, bool keep);
+    // Keeps every other track and generates at once.
+    void GenerateTrackOnly(std::size_t track);
+    // Writes the take shown to `path`; false (after saying why) when it could not.
+    bool WriteTake(const std::string& path);
+
 protected:
     // Icon resource `number`; a null icon when it cannot be loaded.
     virtual QIcon LoadIcon(int number) const;
@@ -111,6 +136,11 @@ private:
     bool StepForward(bool keepMode);
     void ShowHistory();
     TrackViewHistory TrackViewSteps();
+    // The take bar over the view, the lane locks, the Take menu; returns the
+    // widget that holds the bar and the view.
+    QWidget* SetupTakes(QWidget* parent);
+    void ShowTakeState();
+    void TakesSongReplaced();
 
     const AppServices& services_;
     SongHistory history_;
@@ -119,6 +149,9 @@ private:
     WeightsPanel* panel_ = nullptr;
     // Each Generate's take and playing position, for the view.
     TakeFeed takes_;
+    std::unique_ptr<TakeNavigator> navigator_;
+    TakeBar* takeBar_ = nullptr;
+    LaneLockButtons* locks_ = nullptr;
 };
 
 } // namespace stochord

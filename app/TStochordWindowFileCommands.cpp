@@ -48,6 +48,7 @@ void TStochordWindow::CmNew()
     SetCaption(kUntitledCaption);
     StartHistory();
     view_->SongReplaced();
+    TakesSongReplaced();
 }
 
 void TStochordWindow::CmOpen()
@@ -81,6 +82,7 @@ void TStochordWindow::OpenSongFile(const std::string& path)
     applySongMenu(this, songMenuFor(song, SongMenuMoment::Opened));
     StartHistory();
     view_->SongReplaced();
+    TakesSongReplaced();
 }
 
 void TStochordWindow::CmSave()
@@ -143,6 +145,7 @@ void TStochordWindow::CmLearnMidi()
     applySongMenu(this, songMenuFor(song, SongMenuMoment::Learned));
     StartHistory();
     view_->SongReplaced();
+    TakesSongReplaced();
     if (!learned.dropped.empty()) {
         MessageBox(this, learnReport(learned.dropped), kLearnReportCaption, MbIcon::Information);
     }

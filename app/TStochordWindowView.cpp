@@ -47,7 +47,7 @@ void TStochordWindow::SetupSongView()
     splitter->setChildrenCollapsible(false);
     view_ = new SongView(songState(), splitter);
     panel_ = new WeightsPanel(splitter);
-    splitter->addWidget(view_);
+    splitter->addWidget(SetupTakes(splitter));
     splitter->addWidget(panel_);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
@@ -65,7 +65,10 @@ void TStochordWindow::SetupSongView()
         panel_->Show(songState(), take, track);
     });
     view_->SetSavePictureHandler([this] { SavePicture(); });
-    takes_.setTakeListener([this](std::shared_ptr<const Take> take) { view_->SetTake(std::move(take)); });
+    takes_.setTakeListener([this](std::shared_ptr<const Take> take) {
+        view_->SetTake(std::move(take));
+        ShowTakeState();
+    });
     takes_.setPlayheadListener([this](std::optional<std::uint32_t> tick) {
         view_->SetPlayhead(tick);
         announcePlayhead(*view_);

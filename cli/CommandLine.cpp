@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace stochord::cli {
@@ -50,6 +52,15 @@ int printRequested(CLI::App& program, const CLI::ParseError& request)
     return 1;
 }
 
+// Said in the command's own words, never as std::bad_alloc; every output not
+// finished went with the stack (OutputFile removes its new file).
+int outOfMemory(const CLI::App& program)
+{
+    const CLI::App* command = chosenCommand(program);
+    const std::string name = command != nullptr ? command->get_name() : std::string("stochord-cli");
+    return fail(name, 1, "not enough memory for this song; nothing was written");
+}
+
 } // namespace
 
 void setUpProgram(CLI::App& program)
@@ -89,6 +100,10 @@ int runProgram(CLI::App& program, int argc, const char* const* argv)
         return printRequested(program, request);
     } catch (const CLI::ParseError& error) {
         return usageError(program, error, argc, argv);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory(program);
+    } catch (const std::length_error&) {
+        return outOfMemory(program);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "stochord-cli: %s\n", error.what());
         return 1;

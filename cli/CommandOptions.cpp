@@ -1,6 +1,7 @@
 #include "cli/CommandOptions.h"
 
 #include "cli/CommandSupport.h"
+#include "cli/KeepWords.h"
 
 namespace stochord::cli {
 
@@ -53,6 +54,26 @@ CLI::Option* addDrawsOption(CLI::App& command, unsigned long& draws)
     return command.add_option("--draws", draws, "advance the random source by N values first (default 0)")
         ->check(countValidator(0, kMaxDraws))
         ->type_name("N");
+}
+
+CLI::Option* addKeepOption(CLI::App& command, TakeChoice& choice)
+{
+    const CLI::Validator keepWord(
+        [](std::string& text) -> std::string {
+            if (parseKeepWord(text))
+                return {};
+            return "needs T=FILE.mid (a track from 1 and an earlier take's MIDI file), not '" + text + "'";
+        },
+        "");
+    return command
+        .add_option(
+            "--keep", choice.keep,
+            "write track T (from 1, as roll counts) with its notes exactly as in FILE.mid, an earlier "
+            "take of this song; the other tracks are drawn as without it (repeatable)")
+        ->check(keepWord)
+        ->type_name("T=FILE")
+        ->take_all()
+        ->allow_extra_args(false);
 }
 
 void addTakeOptions(CLI::App& command, TakeChoice& choice)

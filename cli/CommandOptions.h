@@ -25,6 +25,10 @@ CLI::Option* addDrawsOption(CLI::App& command, unsigned long& draws);
 // they mean and how to get a new take on every run.
 void addTakeOptions(CLI::App& command, TakeChoice& choice);
 
+// "--keep T=FILE.mid", repeatable: the take writes track T (from 1) as that
+// earlier take's file has it (see loadKeptTracks).
+CLI::Option* addKeepOption(CLI::App& command, TakeChoice& choice);
+
 // Checks a count in [min, max] before CLI11 converts it, so the message says
 // what is wanted: "needs a count 0..4294967295, not 'many'".
 CLI::Validator countValidator(unsigned long min, unsigned long max);

@@ -217,7 +217,7 @@ int writeOutput(std::string_view command, const std::string& path, std::string_v
         command, path, [bytes](OutputFile& out) { return out.write(bytes); }, input);
 }
 
-bool writeMidiTo(OutputFile& out, const SongState& song, RandomSource& random)
+bool writeMidiTo(OutputFile& out, const SongState& song, RandomSource& random, const KeptTracks* kept)
 {
     // A device or standard output is never positioned (opened for appending,
     // a seek back would not be obeyed): the writer then holds each track
@@ -227,7 +227,7 @@ bool writeMidiTo(OutputFile& out, const SongState& song, RandomSource& random)
     FdStreamBuf& buffer = out.replacing() ? seekable.emplace(out.fd())
                                           : static_cast<FdStreamBuf&>(streamOnly.emplace(out.fd()));
     std::ostream stream(&buffer);
-    const bool written = writeSongMidi(song, random, stream);
+    const bool written = writeSongMidi(song, random, stream, kept);
     const bool flushed = buffer.pubsync() == 0;
     if (!flushed || !written)
         out.writeFailed(buffer.error());
@@ -240,7 +240,9 @@ int writeTakeOutput(std::string_view command, const std::string& path, const Son
     warnLeftOutTracks(command, input, song);
     RandomSource random = randomForTake(song, choice, command);
     return writeOutputWith(
-        command, path, [&song, &random](OutputFile& out) { return writeMidiTo(out, song, random); }, input);
+        command, path,
+        [&song, &random, &choice](OutputFile& out) { return writeMidiTo(out, song, random, &choice.kept); },
+        input);
 }
 
 } // namespace stochord::cli

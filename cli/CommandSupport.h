@@ -89,7 +89,8 @@ int writeOutput(std::string_view command, const std::string& path, std::string_v
 // Writes the Standard MIDI File drawn from `random` into `out`, positioned
 // only where `out` replaces a file; false (with the reason in `out`) when it
 // could not.
-bool writeMidiTo(OutputFile& out, const SongState& song, RandomSource& random);
+bool writeMidiTo(OutputFile& out, const SongState& song, RandomSource& random,
+                 const KeptTracks* kept = nullptr);
 
 // Writes the Standard MIDI File of `choice`'s take of `song` to `path`,
 // streamed so that memory stays flat whatever the song; as writeOutput.

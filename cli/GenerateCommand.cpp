@@ -2,6 +2,7 @@
 #include "cli/CommandOptions.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/KeepWords.h"
 
 #include <memory>
 
@@ -20,7 +21,11 @@ int runGenerate(const std::string& name, const GenerateWords& words)
     const auto read = readSongWithTracks(name, words.song);
     if (const int* status = std::get_if<int>(&read))
         return *status;
-    return writeTakeOutput(name, words.out, std::get<SongState>(read), words.take, words.song);
+    const SongState& song = std::get<SongState>(read);
+    TakeChoice choice = words.take;
+    if (const int status = loadKeptTracks(name, song, choice))
+        return status;
+    return writeTakeOutput(name, words.out, song, choice, words.song);
 }
 
 } // namespace
@@ -33,6 +38,7 @@ void addGenerateCommand(CLI::App& program)
     addSongArgument(command, words->song);
     addOutputOption(command, words->out, "the MIDI file (.mid)");
     addTakeOptions(command, words->take);
+    addKeepOption(command, words->take);
     setCommandRun(command, [words, name = command.get_name()] { return runGenerate(name, *words); });
 }
 

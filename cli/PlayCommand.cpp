@@ -3,6 +3,8 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/FullProgram.h"
+#include "cli/KeepWords.h"
+#include "cli/TakeRead.h"
 
 #include "generator/TempMidiFile.h"
 #include "io/RemoveOnSignal.h"
@@ -79,7 +81,13 @@ int runPlay(const std::string& name, const PlayWords& words)
     if (const int* status = std::get_if<int>(&read))
         return *status;
     warnLeftOutTracks(name, words.song, std::get<SongState>(read));
-    const std::string midi = takeMidi(std::get<SongState>(read), words.take, name);
+    TakeChoice choice = words.take;
+    if (const int status = loadKeptTracks(name, std::get<SongState>(read), choice))
+        return status;
+    const auto take = takeMidiFor(name, words.song, std::get<SongState>(read), choice, kMaxTakeBytesPlayed);
+    if (!take)
+        return 1;
+    const std::string& midi = *take;
 
     std::shared_ptr<Sequencer> sequencer;
 #ifdef STOCHORD_HAVE_MIDI_PORTS
@@ -147,6 +155,7 @@ void addPlayCommand(CLI::App& program)
     CLI::App& command = *program.add_subcommand("play", kPlaySummary);
     addSongArgument(command, words->song);
     addTakeOptions(command, words->take);
+    addKeepOption(command, words->take);
 #ifdef STOCHORD_HAVE_MIDI_PORTS
     command
         .add_option("--port", words->port,

@@ -3,6 +3,8 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/FullProgram.h"
+#include "cli/KeepWords.h"
+#include "cli/TakeRead.h"
 
 #include "io/OutputFile.h"
 #include "playback/WavRenderer.h"
@@ -25,7 +27,13 @@ int runRender(const std::string& name, const RenderWords& words)
     if (const int* status = std::get_if<int>(&read))
         return *status;
     warnLeftOutTracks(name, words.song, std::get<SongState>(read));
-    const std::string midi = takeMidi(std::get<SongState>(read), words.take, name);
+    TakeChoice choice = words.take;
+    if (const int status = loadKeptTracks(name, std::get<SongState>(read), choice))
+        return status;
+    const auto take = takeMidiFor(name, words.song, std::get<SongState>(read), choice, kMaxTakeBytesPlayed);
+    if (!take)
+        return 1;
+    const std::string& midi = *take;
 
     const auto out = openOutput(name, words.out, words.song);
     if (!out)
@@ -47,6 +55,7 @@ void addRenderCommand(CLI::App& program)
     addSongArgument(command, words->song);
     addOutputOption(command, words->out, "the sound (.wav)");
     addTakeOptions(command, words->take);
+    addKeepOption(command, words->take);
     setCommandRun(command, [words, name = command.get_name()] { return runRender(name, *words); });
 }
 

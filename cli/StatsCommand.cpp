@@ -38,6 +38,7 @@ void addStatsCommand(CLI::App& program)
         "(conditional mode: each transition)");
     addSongArgument(command, words->song);
     addTakeOptions(command, words->take);
+    addKeepOption(command, words->take);
     command.add_flag("--json", words->json, "print JSON instead of a table");
     setCommandRun(command, [words, name = command.get_name()] { return runStats(name, *words); });
 }

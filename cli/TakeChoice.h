@@ -1,11 +1,15 @@
 #pragma once
 
+#include "generator/KeptTracks.h"
 #include "model/RandomSource.h"
 #include "model/SongState.h"
 
+#include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace stochord::cli {
 
@@ -19,9 +23,14 @@ inline constexpr unsigned long kMaxTake = 10'000UL;
 // continues it, so the K-th Generate after start-up always gives the same
 // file: the take K. `draws` stands for whatever else drew from the source
 // before (each press of a preset button draws), counted in values.
+// `keep`: the --keep words as given ("T=FILE.mid"); `kept`: those tracks'
+// chunks once read from their files (see loadKeptTracks), which the take
+// writes in place of the ones it draws.
 struct TakeChoice {
     unsigned long draws = 0;
     unsigned long take = 1;
+    std::vector<std::string> keep;
+    KeptTracks kept;
 };
 
 // The random source as the take's Generate finds it after naming its
@@ -36,6 +45,11 @@ RandomSource randomForTake(const SongState& song, const TakeChoice& choice,
 // writeSongMidi); false when the stream refused a byte.
 bool writeTakeMidi(const SongState& song, const TakeChoice& choice, std::ostream& out,
                    std::string_view progressFor = {});
+
+// The take's Standard MIDI File in memory when it comes to at most
+// `maxBytes`; nothing past that (and no more than that is ever held).
+std::optional<std::string> boundedTakeMidi(const SongState& song, const TakeChoice& choice,
+                                           std::size_t maxBytes, std::string_view progressFor = {});
 
 // The take's Standard MIDI File in memory.
 std::string takeMidi(const SongState& song, const TakeChoice& choice, std::string_view progressFor = {});

@@ -1,12 +1,31 @@
 #include "cli/TakeRead.h"
 
 #include "cli/CommandSupport.h"
+#include "cli/KeepWords.h"
 
 namespace stochord::cli {
 
-std::optional<Take> takeFor(std::string_view command, const SongState& song, const TakeChoice& choice)
+std::optional<std::string> takeMidiFor(std::string_view command, const std::string& path,
+                                       const SongState& song, const TakeChoice& choice, std::size_t maxBytes)
 {
-    TakeReadResult read = readTake(takeMidi(song, choice, command));
+    auto midi = boundedTakeMidi(song, choice, maxBytes, command);
+    if (!midi)
+        fail(command, 1,
+             (path == kStandardStream ? std::string("standard input") : path) + ": take " +
+                 std::to_string(choice.take) + " is too large for " + std::string(command) +
+                 ": its MIDI file passes " + std::to_string(maxBytes >> 20) + " MB, the most " +
+                 std::string(command) + " holds (generate writes any size)");
+    return midi;
+}
+
+std::optional<Take> takeFor(std::string_view command, const std::string& path, const SongState& song,
+                            const TakeChoice& choice)
+{
+    auto midi = takeMidiFor(command, path, song, choice, kMaxTakeBytesRead);
+    if (!midi)
+        return std::nullopt;
+    TakeReadResult read = readTake(*midi);
+    midi.reset();
     if (!read.ok) {
         fail(command, 1, "the written take could not be read back: " + read.error);
         return std::nullopt;
@@ -24,7 +43,10 @@ std::variant<SongAndTake, int> readSongAndTake(std::string_view command, const s
         return *status;
     SongState& song = std::get<SongState>(read);
     warnLeftOutTracks(command, path, song);
-    auto take = takeFor(command, song, choice);
+    TakeChoice keeping = choice;
+    if (const int status = loadKeptTracks(command, song, keeping))
+        return status;
+    auto take = takeFor(command, path, song, keeping);
     if (!take)
         return 1;
     return SongAndTake{std::move(song), std::move(*take)};

@@ -78,7 +78,7 @@ void SongGenerator::run()
     {
         FdStreamBuf buffer(file.fd());
         std::ostream out(&buffer);
-        written = generateSongMidi(song_, out);
+        written = generateSongMidi(song_, out, kept_);
         written = buffer.pubsync() == 0 && written;
         writeError = buffer.error();
     }

@@ -8,6 +8,8 @@
 
 namespace stochord {
 
+class KeptTracks;
+
 // One Generate command: writes the song into a fresh temporary MIDI file,
 // hands it to the play and export steps, and deletes it.
 class SongGenerator {
@@ -21,6 +23,9 @@ public:
     // and continues the song's random sequence; nothing else of the song changes.
     void run();
 
+    // Tracks the run writes as an earlier take wrote them; `kept` must outlive run().
+    void setKeptTracks(const KeptTracks* kept) { kept_ = kept; }
+
     // The temporary file of the last run (gone again when run() returns); empty
     // when none could be created.
     const std::filesystem::path& tempFileName() const { return tempFileName_; }
@@ -33,6 +38,7 @@ private:
     GenerateSteps& steps_;
     std::filesystem::path tempDirectory_;
     std::filesystem::path tempFileName_;
+    const KeptTracks* kept_ = nullptr;
 };
 
 } // namespace stochord

@@ -1,5 +1,6 @@
 #include "generator/SongMidiWriter.h"
 
+#include "generator/KeptTracks.h"
 #include "generator/MidiLimits.h"
 #include "generator/MidiWriter.h"
 #include "generator/WeightIndex.h"
@@ -199,8 +200,13 @@ bool SongMidiWriter::write(std::ostream& out)
     const std::size_t trackCount = std::min(tracks_.count(), kMaxTracks);
     writeHeader(writer, trackCount);
     writeConductorTrack(writer, trackCount);
-    for (std::size_t i = 0; i < trackCount; ++i)
-        writeTrack(writer, tracks_.at(i));
+    const bool keeping = kept_ != nullptr && !kept_->empty();
+    for (std::size_t i = 0; i < trackCount; ++i) {
+        if (keeping && kept_->keeps(i))
+            writeKeptTrack(writer, tracks_.at(i), kept_->chunk(i));
+        else
+            writeTrack(writer, tracks_.at(i));
+    }
     return !writer.bad();
 }
 
@@ -302,6 +308,18 @@ void SongMidiWriter::writeTrack(MidiWriter& writer, const Track& track)
         writeNotes(writer, track, length, channel);
     writer.writeBigEndian(0xFF2F00, 3);
     writer.endTrackChunk();
+}
+
+void SongMidiWriter::writeKeptTrack(MidiWriter& writer, const Track& track, std::string_view chunk)
+{
+    // Drawn as ever, building nothing: the tracks after it draw what they would.
+    std::ostream nothing(nullptr);
+    MidiWriter discarded(nothing);
+    const bool drawingOnly = drawOnly_;
+    drawOnly_ = true;
+    writeTrack(discarded, track);
+    drawOnly_ = drawingOnly;
+    writer.writeBytes(reinterpret_cast<const std::uint8_t*>(chunk.data()), chunk.size());
 }
 
 void SongMidiWriter::writeNotes(MidiWriter& writer, const Track& track, std::uint32_t length,

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <string_view>
 
 namespace stochord {
 
+class KeptTracks;
 class MidiWriter;
 
 // Writes a song as a Standard MIDI File, format 1, division 120: a conductor
@@ -33,6 +35,9 @@ public:
     SongMidiWriter(const TrackTable& tracks, SongMode mode, RandomSource& random);
 
     void setTrackObserver(TrackObserver observer) { observer_ = std::move(observer); }
+    // Tracks written as an earlier take wrote them (see KeptTracks); null or
+    // empty: every track as drawn. `kept` must outlive write().
+    void setKeptTracks(const KeptTracks* kept) { kept_ = kept; }
 
     // False when the stream refused a byte or could not be positioned back.
     bool write(std::ostream& out);
@@ -47,12 +52,14 @@ private:
     void writeHeader(MidiWriter& writer, std::size_t trackCount);
     void writeConductorTrack(MidiWriter& writer, std::size_t trackCount);
     void writeTrack(MidiWriter& writer, const Track& track);
+    void writeKeptTrack(MidiWriter& writer, const Track& track, std::string_view chunk);
     void writeNotes(MidiWriter& writer, const Track& track, std::uint32_t length, std::uint8_t channel);
 
     const TrackTable& tracks_;
     bool conditional_;
     RandomSource& random_;
     TrackObserver observer_;
+    const KeptTracks* kept_ = nullptr;
     TempoMap tempoMap_;
     // The chains' current values: a `from` the chain started from, then the last `to` drawn.
     std::uint8_t currentNote_ = 0;

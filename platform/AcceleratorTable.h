@@ -10,8 +10,8 @@ namespace stochord {
 
 // Turns key strokes into command numbers. Character entries match the control
 // character a Ctrl+letter produces, so they act with or without Shift (but
-// not with Alt); virtual-key entries match F1..F12 with exactly the Alt state
-// they name.
+// not with Alt); virtual-key entries match F1..F12, and arrow-key entries
+// the arrow keys, with exactly the Alt state they name.
 class AcceleratorTable {
 public:
     AcceleratorTable() = default;

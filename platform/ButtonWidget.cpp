@@ -6,7 +6,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 
@@ -153,10 +152,10 @@ void ButtonWidget::paintEvent(QPaintEvent*)
         painter.drawText(textArea, Qt::AlignCenter | Qt::TextShowMnemonic, caption);
     }
     if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = inner.adjusted(3, 3, -3, -3);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        // Drawn whatever the style thinks: on a picture its faint focus frame is lost.
+        painter.setPen(QPen(Look::text(), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(inner.adjusted(2, 2, -3, -3));
     }
 }
 

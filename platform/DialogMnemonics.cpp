@@ -71,7 +71,8 @@ int namedControl(const std::vector<TControl*>& controls, const std::vector<res::
 {
     const std::string_view text = templates[i].text;
     for (std::size_t j = 0; j < controls.size(); ++j) {
-        if (templates[j].kind == res::ControlKind::BitmapButton && templates[j].text == text) {
+        // A preset's label repeats its caption, or the caption's start ("&Expon").
+        if (templates[j].kind == res::ControlKind::BitmapButton && templates[j].text.starts_with(text)) {
             return static_cast<int>(j);
         }
     }
@@ -151,7 +152,10 @@ void arrangeMnemonics(const std::vector<TControl*>& controls,
             QWidget* buddy = controls[static_cast<std::size_t>(buddyOf[i])]->Widget();
             label->setBuddy(nullptr);
             label->setBuddy(buddy); // registers the mnemonic now, in template order
-            nameAfter(*buddy, label->text());
+            // A button keeps its own caption as its name ("Exponential" under "Expon").
+            if (!isButton(templates[static_cast<std::size_t>(buddyOf[i])].kind)) {
+                nameAfter(*buddy, label->text());
+            }
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             if (handedOver[i]) {
                 button->setShortcut(QKeySequence());

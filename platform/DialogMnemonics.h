@@ -11,7 +11,7 @@ class TControl;
 // Ties a dialog's texts to the controls they name, once its controls exist
 // (`controls` in template order, `templates` the template's entries for them):
 // - A text with a mnemonic hands it to the control it names: the bitmap
-//   button whose caption it repeats (a preset's label under its picture),
+//   button whose caption it repeats or begins (a preset's label under its picture),
 //   else the next control that takes focus. Such a button gives its own
 //   mnemonic up, so one key reaches it once and presses it.
 // - Every mnemonic is registered in template order: where two controls share

@@ -3,6 +3,7 @@
 #include "platform/TDialog.h"
 
 #include <QDialog>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -11,6 +12,24 @@ namespace stochord {
 
 namespace {
 
+// The style draws no focus on a scroll bar; a dialog's bars are controls a
+// person tabs to, so the focused one shows a dotted frame.
+class FocusShowingBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QScrollBar::paintEvent(event);
+        if (hasFocus()) {
+            QPainter painter(this);
+            painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+            painter.drawRect(rect().adjusted(1, 1, -2, -2));
+        }
+    }
+};
+
 QScrollBar* barOf(QWidget* widget)
 {
     return static_cast<QScrollBar*>(widget);
@@ -18,9 +37,9 @@ QScrollBar* barOf(QWidget* widget)
 
 QScrollBar* makeBar(TDialog& dialog, const res::ControlTemplate& control)
 {
-    auto* bar =
-        new QScrollBar(control.kind == res::ControlKind::VerticalScrollBar ? Qt::Vertical : Qt::Horizontal,
-                       dialog.DialogWidget());
+    auto* bar = new FocusShowingBar(control.kind == res::ControlKind::VerticalScrollBar ? Qt::Vertical
+                                                                                        : Qt::Horizontal,
+                                    dialog.DialogWidget());
     bar->setRange(0, 100);
     bar->setSingleStep(1);
     bar->setPageStep(10);

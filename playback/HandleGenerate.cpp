@@ -4,6 +4,7 @@
 #include "model/SongState.h"
 #include "platform/MessageBox.h"
 #include "playback/GenerateWindowSteps.h"
+#include "take/TakeFeed.h"
 
 namespace stochord {
 
@@ -15,7 +16,10 @@ void HandleGenerate(TWindow* trackView, SongState& song, const SequencerFactory&
     }
     GenerateWindowSteps steps(trackView, sequencers);
     steps.RecordTakes(takes, song.random.draws());
+    // Asked before the draws: a kept track whose settings changed is released first.
+    const KeptTracks kept = takes != nullptr ? takes->keptTracks() : KeptTracks();
     SongGenerator generator(song, steps);
+    generator.setKeptTracks(&kept);
     generator.run();
 }
 

@@ -18,7 +18,7 @@ void recordTake(const std::filesystem::path& midiFile, std::uint32_t drawsBefore
     if (!read.ok)
         return;
     read.take.draws = drawsBefore;
-    feed.publishTake(std::move(read.take));
+    feed.publishTake(std::move(read.take), bytes);
 }
 
 } // namespace stochord

@@ -21,7 +21,7 @@ public:
         std::function<std::vector<std::string>()> destinations; // "API:NAME", now
     };
 
-    static constexpr int kHelpTopic = 875;
+    static constexpr int kHelpTopic = 876;
     static constexpr const char* kAutomatic = "automatic";
 
     TSoundOutputDialog(TWindow* parent, SoundOutputSetting setting, Choices choices);

@@ -16,6 +16,13 @@ inline constexpr int CM_LEARN_MIDI = 114;
 inline constexpr int CM_SOUND_OUTPUT = 115;
 inline constexpr int CM_UNDO = 120;
 inline constexpr int CM_REDO = 121;
+// The Take menu.
+inline constexpr int CM_TAKE_PREVIOUS = 130;
+inline constexpr int CM_TAKE_NEXT = 131;
+inline constexpr int CM_TAKE_PLAY = 132;
+inline constexpr int CM_TAKE_EXPORT = 133;
+inline constexpr int CM_TAKE_HISTORY = 134;
+inline constexpr int CM_TAKE_RELEASE_ALL = 135;
 
 // Sent by the conditional track dialog's key group when a key box changes.
 inline constexpr int CM_KEYCLICKED = 31666;
@@ -32,6 +39,9 @@ inline constexpr int DLG_CONDITIONAL_RHYTHM = 407;
 inline constexpr int DLG_NOTE_EDIT = 408;
 inline constexpr int DLG_TRANSITION_GRID = 409;
 inline constexpr int DLG_SOUND_OUTPUT = 410;
+inline constexpr int DLG_TAKE_HISTORY = 420;
+// The Take History dialog's list of takes.
+inline constexpr int kTakeHistoryList = 4201;
 inline constexpr int DLG_FILE_OPEN = 32512;
 inline constexpr int DLG_FILE_SAVE_AS = 32513;
 

@@ -44,6 +44,7 @@ DialogTemplate rhythmDialog();
 DialogTemplate conditionalRhythmDialog();
 DialogTemplate noteEditDialog();
 DialogTemplate transitionGridDialog();
+DialogTemplate takeHistoryDialog();
 DialogTemplate fileOpenDialog();
 DialogTemplate fileSaveAsDialog();
 DialogTemplate soundOutputDialog();

@@ -19,6 +19,7 @@ const std::vector<DialogTemplate>& allDialogTemplates()
         detail::noteEditDialog(),
         detail::transitionGridDialog(),
         detail::soundOutputDialog(),
+        detail::takeHistoryDialog(),
         detail::fileOpenDialog(),
         detail::fileSaveAsDialog(),
     };

@@ -29,6 +29,17 @@ const MenuTemplate& mainMenuTemplate()
                  {CM_CONDITIONAL, "Conditional &Probabilities...\tCtrl+P"},
                  {CM_SOUND_OUTPUT, "&Sound Output..."},
              }},
+            // Grayed until there is a take.
+            {"&Take",
+             {
+                 {CM_TAKE_PREVIOUS, "&Previous Take\tAlt+Left", true},
+                 {CM_TAKE_NEXT, "&Next Take\tAlt+Right", true},
+                 {CM_TAKE_PLAY, "Play Take &Again", true},
+                 {CM_TAKE_EXPORT, "&Export Take as MIDI...", true},
+                 {CM_TAKE_HISTORY, "Take &History...", true},
+                 {0, ""},
+                 {CM_TAKE_RELEASE_ALL, "&Release Kept Tracks", true},
+             }},
             {"&Help",
              {
                  {CM_HELPINDEX, "&Index\tF1"},
@@ -58,6 +69,8 @@ const AcceleratorTable& mainAccelerators()
             {AcceleratorKind::ShiftedCharacter, 26, false, CM_REDO},
             {AcceleratorKind::Character, 26, false, CM_UNDO},
             {AcceleratorKind::Character, 25, false, CM_REDO},
+            {AcceleratorKind::ArrowKey, kArrowLeft, true, CM_TAKE_PREVIOUS},
+            {AcceleratorKind::ArrowKey, kArrowRight, true, CM_TAKE_NEXT},
         },
     };
     return table;

@@ -3,6 +3,7 @@
 #include "io/ReadFile.h"
 #include "io/ReplaceFile.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace stochord {
@@ -76,6 +77,8 @@ public:
         ch = bytes_[position_++];
         return true;
     }
+    std::string_view rest() const { return bytes_.substr(position_); }
+    void skip(std::size_t count) { position_ += count; }
 
 private:
     std::string_view bytes_;
@@ -90,6 +93,7 @@ public:
     explicit ByteReader(Source& source) : source_(source) {}
 
     bool atEnd() const { return atEnd_; }
+    Source& source() { return source_; }
 
     void read(std::uint8_t& target)
     {
@@ -141,6 +145,23 @@ void readEntries(ByteReader<Source>& reader, std::uint8_t& c, std::uint8_t end, 
 {
     std::vector<WeightEntry> entries;
     reader.read(c);
+    if constexpr (std::is_same_v<Source, MemoryBytes>) {
+        // Whole entries straight from memory while three bytes are left: the
+        // same bytes the loop below reads one at a time, at a fraction of the
+        // cost for a song of large tables.
+        MemoryBytes& memory = reader.source();
+        std::string_view rest = memory.rest();
+        std::size_t used = 0;
+        while (!reader.atEnd() && c != end && rest.size() - used >= 3) {
+            entry.from = c;
+            entry.to = static_cast<std::uint8_t>(rest[used]);
+            entry.weight = static_cast<std::uint8_t>(rest[used + 1]);
+            c = static_cast<std::uint8_t>(rest[used + 2]);
+            used += 3;
+            entries.push_back(entry);
+        }
+        memory.skip(used);
+    }
     while (!reader.atEnd() && c != end) {
         entry.from = c;
         reader.read(entry.to);

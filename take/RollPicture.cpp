@@ -196,7 +196,8 @@ void RollPicture::writeGrid(std::string& out, std::size_t index, unsigned barSte
                     });
 }
 
-void RollPicture::writeNotes(std::string& out, std::size_t index) const
+void RollPicture::writeNotes(std::string& out, std::size_t index,
+                             const std::function<void(std::string&)>& flush) const
 {
     if (index >= take_.tracks.size())
         return;
@@ -215,13 +216,33 @@ void RollPicture::writeNotes(std::string& out, std::size_t index) const
                std::to_string(note.lengthTicks) + "\" x=\"" + number(xOf(note.startTick)) + "\" y=\"" +
                std::to_string(y) + "\" width=\"" + number(width > 2 ? width - 1 : width) + "\" height=\"" +
                height + "\" fill=\"" + fill + "\" stroke=\"" + outline + "\" stroke-width=\"0.8\"/>\n";
+        flush(out);
     }
 }
 
 std::string RollPicture::svg() const
 {
+    std::string whole;
+    whole.reserve(4096 + take_.noteCount() * 200);
+    writeSvg([&whole](std::string_view piece) {
+        whole += piece;
+        return true;
+    });
+    return whole;
+}
+
+bool RollPicture::writeSvg(const std::function<bool(std::string_view)>& sink) const
+{
+    // Handed on in pieces of about this size, so that memory holds one piece.
+    constexpr std::size_t kPieceBytes = 256 * 1024;
+    bool ok = true;
     std::string out;
-    out.reserve(4096 + take_.noteCount() * 200);
+    const auto flush = [&](std::string& text) {
+        if (text.size() >= kPieceBytes) {
+            ok = ok && sink(text);
+            text.clear();
+        }
+    };
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width_) + "\" height=\"" +
            std::to_string(height_) + "\" viewBox=\"0 0 " + std::to_string(width_) + " " +
@@ -263,11 +284,12 @@ std::string RollPicture::svg() const
         writeKeyAxis(out, i);
         out += "<text x=\"" + number(lane.spanLeft + 3) + "\" y=\"" + std::to_string(lane.top + 12) +
                "\" fill=\"" + hex(kText) + "\">" + escaped(lane.label) + "</text>\n";
-        writeNotes(out, i);
+        writeNotes(out, i, flush);
         out += "</g>\n";
+        flush(out);
     }
     out += "</svg>\n";
-    return out;
+    return ok && sink(out);
 }
 
 } // namespace stochord

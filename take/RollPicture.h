@@ -5,7 +5,9 @@
 #include "take/SongTimeline.h"
 #include "take/Take.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace stochord {
@@ -26,6 +28,9 @@ public:
     int height() const { return height_; }
 
     std::string svg() const;
+    // The same text handed to `sink` piece by piece, so that memory holds one
+    // piece, not the picture; false as soon as `sink` returns false.
+    bool writeSvg(const std::function<bool(std::string_view)>& sink) const;
 
     static constexpr int kRulerHeight = 22;
     static constexpr int kHeaderHeight = 20;
@@ -54,7 +59,7 @@ private:
     std::string headerText() const;
     void writeKeyAxis(std::string& out, std::size_t lane) const;
     void writeGrid(std::string& out, std::size_t lane, unsigned barStep) const;
-    void writeNotes(std::string& out, std::size_t lane) const;
+    void writeNotes(std::string& out, std::size_t lane, const std::function<void(std::string&)>& flush) const;
 
     const SongState& song_;
     const Take& take_;

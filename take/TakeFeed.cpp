@@ -2,9 +2,11 @@
 
 namespace stochord {
 
-void TakeFeed::publishTake(Take take)
+void TakeFeed::publishTake(Take take, const std::string& midi)
 {
     take.number = ++takes_;
+    if (midiListener_)
+        midiListener_(take, midi);
     if (takeListener_)
         takeListener_(std::make_shared<const Take>(std::move(take)));
 }

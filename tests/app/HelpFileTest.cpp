@@ -50,7 +50,7 @@ TEST(HelpFileTest, ShippedFile_HoldsEveryTopicTheProgramAsksFor)
     const auto file = HelpFile::Load(fs::path(STOCHORD_SOURCE_DIR) / "app" / "help" / "stochord.hlp");
 
     ASSERT_TRUE(file);
-    for (int topic : {850, 851, 854, 855, 866, 867, 868, 870}) {
+    for (int topic : {850, 851, 854, 855, 866, 867, 868, 870, 875}) {
         const HelpTopic* found = file->Find(topic);
         ASSERT_NE(found, nullptr) << topic;
         EXPECT_FALSE(found->title.empty()) << topic;

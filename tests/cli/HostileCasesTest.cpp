@@ -45,16 +45,46 @@ std::string smallSong()
 
 // Many tracks of sixteenth notes over every measure: a take of some hundred
 // megabytes, long enough to be stopped while it is written.
-std::string longSong()
+std::string longSong(int count = 400)
 {
     std::vector<TrackSpec> tracks;
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < count; ++i)
         tracks.push_back({.description = "Busy",
                           .startMeasure = 1,
                           .endMeasure = 999,
                           .channel = static_cast<std::uint8_t>(1 + i % 16),
                           .notes = weights({{0, 1}, {4, 1}, {7, 1}}),
                           .rhythms = weights({{4, 1}})});
+    return encodeSong(makeSong(SongMode::ModeRandom, tracks));
+}
+
+// A few hundred bytes that ask for a take of some 240 MB: ten tracks of
+// thirty-seconds in 127/1 over every measure.
+std::string hugeSong()
+{
+    std::vector<TrackSpec> tracks;
+    for (int t = 0; t < 10; ++t)
+        tracks.push_back({.description = "Huge",
+                          .startMeasure = 1,
+                          .endMeasure = 999,
+                          .channel = static_cast<std::uint8_t>(t + 1),
+                          .timeSigNumerator = 127,
+                          .timeSigDenominator = 1,
+                          .notes = weights({{t, 1}}),
+                          .rhythms = weights({{5, 1}})});
+    return encodeSong(makeSong(SongMode::ModeRandom, tracks));
+}
+
+// Many tracks, each with a few notes: a small file, a tall picture.
+std::string tallSong(int count)
+{
+    std::vector<TrackSpec> tracks;
+    for (int t = 0; t < count; ++t)
+        tracks.push_back({.description = "Lane",
+                          .startMeasure = 1,
+                          .endMeasure = 1,
+                          .notes = weights({{0, 1}, {48, 1}}),
+                          .rhythms = weights({{2, 1}})});
     return encodeSong(makeSong(SongMode::ModeRandom, tracks));
 }
 
@@ -395,6 +425,77 @@ TEST_F(HostileCases, AFarTakeIsBoundedAndShowsItsProgress)
         EXPECT_NE(far.errors.find(" of 11 earlier takes drawn"), std::string::npos) << far.errors;
     }
     EXPECT_LT(far.peakKb, boundKb());
+}
+
+TEST_F(HostileCases, SmallSongsWithLargeTakesStayWithinMemoryOrSaySo)
+{
+    writeBytes(dir / "huge.skd", hugeSong());
+    writeBytes(dir / "long.skd", longSong());
+    writeBytes(dir / "tall.skd", tallSong(2000));
+    // The benchmark's size: 1.6 million notes, a take of some 10 MB.
+    writeBytes(dir / "bench.skd", longSong(100));
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        int status;
+        const char* message; // "": none
+        long outputKb;       // what the output itself must hold in memory
+    };
+    const Case cases[] = {
+        {"stats of a take past what stats holds",
+         {"stats", "huge.skd"},
+         1,
+         "stochord-cli stats: huge.skd: take 1 is too large for stats: its MIDI file passes 24 MB",
+         0},
+        {"roll of a take past what roll holds",
+         {"roll", "huge.skd", "-o", "huge.svg"},
+         1,
+         "huge.skd: take 1 is too large for roll",
+         0},
+        {"play of a take past what the synthesizer should hold",
+         {"play", "long.skd"},
+         1,
+         "long.skd: take 1 is too large for play: its MIDI file passes 3 MB",
+         0},
+        {"render of the same", {"render", "long.skd", "-o", "long.wav"}, 1, "too large for render", 0},
+        {"generate of the huge take, written as it is drawn",
+         {"generate", "huge.skd", "-o", "huge.mid"},
+         0,
+         "",
+         0},
+        {"generate of the huge take to standard output",
+         {"generate", "huge.skd", "-o", "-"},
+         0,
+         "",
+         24 * 1024},
+        {"roll of a tall song as PNG, refused before drawing",
+         {"roll", "tall.skd", "-o", "tall.png"},
+         1,
+         "'tall.png': the picture would be ",
+         0},
+        {"roll of the same as SVG, streamed", {"roll", "tall.skd", "-o", "tall.svg"}, 0, "", 0},
+        {"stats of the benchmark's take", {"stats", "bench.skd"}, 0, "", 0},
+    };
+    for (const Case& c : cases) {
+        ChildRun run = cli(c.words);
+        if (c.words.back() == "-")
+            run.outputTo(dir / "stdout.mid");
+        const ChildResult result = run.run();
+        if (result.errors.find("not in this build") != std::string::npos)
+            continue;
+        EXPECT_EQ(result.status, c.status) << c.what << ": " << result.errors;
+        if (*c.message != '\0') {
+            EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.what << ": " << result.errors;
+            EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << c.what;
+        }
+        EXPECT_EQ(result.errors.find("bad_alloc"), std::string::npos) << c.what;
+        EXPECT_LT(result.peakKb, boundKb(c.outputKb)) << c.what << " (baseline " << baselineKb << " KB)";
+        if (c.status != 0) {
+            const fs::path out = dir / c.words.back();
+            EXPECT_FALSE(c.words.size() > 2 && fs::exists(out)) << c.what << ": left " << out;
+        }
+        expectNoDebris(c.what);
+    }
 }
 
 } // namespace

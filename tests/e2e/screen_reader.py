@@ -223,8 +223,53 @@ def run():
                                            for w in application() if w is not None) or None)
     keys(settings_title, "Escape")
     wait_gone(settings_title)
+
+    # Generate: the play dialog's line is an alert, and so is the offer that follows.
+    keys("Track View for Conditional Probabilities", "alt+g")
+    play = wait_window("Generate Song")
+    check_rules("Generate Song", play)
+    line = poll("the play dialog's line", lambda: next(
+        (n for n in nodes(play) if n.getRoleName() == "alert" and n.getState().contains(pyatspi.STATE_SHOWING)
+         and n.name), None), 20)
+    if not (line.name.startswith("No sound") or line.name == "They're playing our song!"):
+        fail("the play dialog's line reads %r" % line.name)
+    keys("Generate Song", "Escape")
+    offer = wait_window("Save MIDI File")
+    expect("the MIDI offer's role", offer.getRoleName(), "alert")
+    keys("Save MIDI File", "alt+n")
+    wait_gone("Save MIDI File")
     keys("Track View for Conditional Probabilities", "Escape")
     wait_gone("Track View for Conditional Probabilities")
+
+    # A new song in the random mode: weight fields named by key, presets by shape.
+    keys(main_title, "ctrl+n")
+    keys("Stochord", "ctrl+r")
+    random_view = "Track View for Random Probabilities"
+    keys(random_view, "alt+a")
+    random_title = "Edit Track Settings - Random Probabilities"
+    settings = wait_window(random_title)
+    check_rules("random track settings", settings)
+    for shape in ("Cauchy", "Linear", "Uniform", "Gaussian", "Exponential", "Poisson"):
+        named(settings, "push button", shape)
+    expect("E3's weight", text_of(named(settings, "text", "Weight of E3")), " 0")
+    named(settings, "push button", "Toggle")
+    keys(random_title, "alt+r")
+    rhythm = wait_window("Rhythm Assignments")
+    check_rules("rhythm", rhythm)
+    for length in ("whole", "half", "quarter", "eighth", "sixteenth", "thirty-second"):
+        named(rhythm, "scroll bar", "Weight of %s notes" % length)
+    keys("Rhythm Assignments", "Escape")
+    wait_gone("Rhythm Assignments")
+    # OK without weights: the failure is an alert.
+    keys(random_title, "Return")
+    error = wait_window("Error!")
+    expect("the error's role", error.getRoleName(), "alert")
+    keys("Error!", "Return")
+    wait_gone("Error!")
+    keys(random_title, "Escape")
+    wait_gone(random_title)
+    keys(random_view, "Escape")
+    wait_gone(random_view)
 
 
 if __name__ == "__main__":

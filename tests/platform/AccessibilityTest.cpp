@@ -43,6 +43,8 @@ const res::DialogTemplate& sharedMnemonicDialog()
             {ControlKind::StaticText, -1, "&Poisson", 5, 52, 32, 8},
             {ControlKind::BitmapButton, 270, "&Linear", 40, 30, 32, 20, res::kTabStop},
             {ControlKind::StaticText, -1, "&Linear", 40, 52, 32, 8},
+            {ControlKind::BitmapButton, 273, "&Exponential", 75, 30, 32, 20, res::kTabStop},
+            {ControlKind::StaticText, -1, "&Expon", 75, 52, 32, 8},
             {ControlKind::PushButton, 1, "&OK", 150, 30, 32, 20, res::kDefault | res::kTabStop},
         },
     };
@@ -122,11 +124,16 @@ TEST_F(AccessibilityTest, LabelledControls_TakeTheLabelsName_ListsTheirOwn)
     auto* combo = qobject_cast<QComboBox*>(dialog.FindControl(601)->Widget());
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->view()->accessibleName(), QStringLiteral("Patch"));
+    EXPECT_EQ(accessible(dialog, 274)->text(QAccessible::Name), QStringLiteral("Poisson"));
+    EXPECT_EQ(accessible(dialog, 273)->text(QAccessible::Name), QStringLiteral("Exponential"));
     // A preset's label names its own button, not the next one.
     const auto labels = dialog.DialogWidget()->findChildren<QLabel*>();
     for (QLabel* label : labels) {
         if (label->text() == QLatin1String("&Poisson")) {
             EXPECT_EQ(label->buddy(), dialog.FindControl(274)->Widget());
+        }
+        if (label->text() == QLatin1String("&Expon")) {
+            EXPECT_EQ(label->buddy(), dialog.FindControl(273)->Widget());
         }
         if (label->text() == QLatin1String("&Linear")) {
             EXPECT_EQ(label->buddy(), dialog.FindControl(270)->Widget());

@@ -32,6 +32,13 @@ TEST(MainMenuTemplate, HoldsEveryItemInOrderWithItsTextAndStartState)
         {"&Edit", 103, "&Random Probabilities...\tCtrl+R", false},
         {"&Edit", 113, "Conditional &Probabilities...\tCtrl+P", false},
         {"&Edit", 115, "&Sound Output...", false},
+        {"&Take", 130, "&Previous Take\tAlt+Left", true},
+        {"&Take", 131, "&Next Take\tAlt+Right", true},
+        {"&Take", 132, "Play Take &Again", true},
+        {"&Take", 133, "&Export Take as MIDI...", true},
+        {"&Take", 134, "Take &History...", true},
+        {"&Take", 0, "", false},
+        {"&Take", 135, "&Release Kept Tracks", true},
         {"&Help", 110, "&Index\tF1", false},
         {"&Help", 111, "&About Stochord...", false},
     };
@@ -75,6 +82,8 @@ TEST(MainAccelerators, ListEntriesInTableOrderWithControlCharactersAndFunctionKe
         {AcceleratorKind::ShiftedCharacter, 26, false, CM_REDO}, // Ctrl+Shift+Z
         {AcceleratorKind::Character, 26, false, CM_UNDO},        // Ctrl+Z
         {AcceleratorKind::Character, 25, false, CM_REDO},        // Ctrl+Y
+        {AcceleratorKind::ArrowKey, kArrowLeft, true, CM_TAKE_PREVIOUS},
+        {AcceleratorKind::ArrowKey, kArrowRight, true, CM_TAKE_NEXT},
     };
 
     const AcceleratorTable& table = mainAccelerators();
@@ -98,6 +107,10 @@ TEST(MainAccelerators, EveryCommandHasAMenuItemWhoseShortcutTextNamesOneOfItsKey
             return "Ctrl+" + std::string(1, static_cast<char>('A' - 1 + entry.key));
         case AcceleratorKind::ShiftedCharacter:
             return "Ctrl+Shift+" + std::string(1, static_cast<char>('A' - 1 + entry.key));
+        case AcceleratorKind::ArrowKey: {
+            const char* const arrows[] = {"Left", "Right", "Up", "Down"};
+            return std::string(entry.alt ? "Alt+" : "") + arrows[entry.key - kArrowLeft];
+        }
         case AcceleratorKind::VirtualKey:
             break;
         }
