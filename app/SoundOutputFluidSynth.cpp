@@ -3,99 +3,211 @@
 #include "app/ProgramSettings.h"
 #include "app/QuitOnSignal.h"
 #include "platform/BusyCursor.h"
-#include "playback/AudioDriverChoice.h"
-#include "playback/FluidSynthSequencer.h"
-#include "playback/SoundFont.h"
-#include "playback/SynthHost.h"
+#include "platform/MessageBox.h"
+#include "playback/SoundSession.h"
 #include "playback/TSoundOutputDialog.h"
-#ifdef STOCHORD_HAVE_MIDI_PORTS
-#include "playback/ports/MidiDestination.h"
-#include "playback/ports/PortSequencers.h"
-#endif
 
-#include <fluidsynth.h>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+#include <QWindow>
 
-#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include <dlfcn.h>
 
 namespace stochord {
 
 namespace {
 
-// What the program plays through now, shared by the factory and the dialog.
-struct SoundState {
-    std::shared_ptr<ProgramSettings> settings;
-    SoundOutputSetting current;
-    std::shared_ptr<SynthHost> host;
-    SoundOutputSetting hostFor; // the SoundFont and driver the host was made with
+// What every play dialog gets when the sound module could not be loaded.
+class NoSoundSequencer final : public Sequencer {
+public:
+    explicit NoSoundSequencer(std::string reason) : reason_(std::move(reason)) {}
+    SequencerResult Open(const std::filesystem::path&) override { return SequencerResult::failure(reason_); }
+    SequencerResult Play(Completion) override { return SequencerResult::failure(reason_); }
+    void Stop() override {}
+    void Close() override {}
+    std::optional<std::uint32_t> CurrentTick() const override { return std::nullopt; }
+
+private:
+    std::string reason_;
 };
 
-std::shared_ptr<SynthHost> makeHost(const SoundOutputSetting& setting)
+std::filesystem::path soundModule()
 {
-    SynthHost::Options options;
-    options.soundFont = setting.soundFont;
-    options.audioDriver = setting.audioDriver;
-    options.onLoaded = [](const SequencerResult& loaded) {
-        if (!loaded)
-            std::fprintf(stderr, "stochord: %s There will be no sound.\n", loaded.reason.c_str());
-    };
-    auto host = std::make_shared<SynthHost>(std::move(options));
-    host->startLoading();
-    return host;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    if (error)
+        return kSoundModuleFile;
+    for (const auto& place :
+         {folder / kSoundModuleFile, folder / STOCHORD_SOUND_MODULE_FROM_BINDIR / kSoundModuleFile}) {
+        if (std::filesystem::exists(place, error))
+            return place;
+    }
+    return folder / STOCHORD_SOUND_MODULE_FROM_BINDIR / kSoundModuleFile;
 }
 
-// A new SoundFont or driver means a synthesizer of its own; loading starts
-// at once, on the host's thread.
-void followSetting(SoundState& state)
+// Loads the sound module and then the synthesizer with its SoundFont, on a
+// thread of its own, once.
+class SoundLoader {
+public:
+    explicit SoundLoader(SoundOutputSetting wanted) : setting_(std::move(wanted)) {}
+
+    ~SoundLoader()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        session_.reset(); // the module itself stays: its library's threads may outlive us
+    }
+
+    void start()
+    {
+        std::lock_guard lock(mutex_);
+        if (started_)
+            return;
+        started_ = true;
+        thread_ = std::thread([this] { load(); });
+    }
+
+    bool isLoading() const
+    {
+        std::lock_guard lock(mutex_);
+        return started_ && !done_;
+    }
+
+    std::shared_ptr<Sequencer> makeSequencer()
+    {
+        start();
+        std::unique_lock lock(mutex_);
+        loaded_.wait(lock, [this] { return done_; });
+        if (session_ == nullptr)
+            return std::make_shared<NoSoundSequencer>(result_.reason);
+        return session_->makeSequencer();
+    }
+
+    // The module's session once loading has ended (null: no module), and
+    // why there is no sound when there is none.
+    SoundSession* session(std::string& reason)
+    {
+        start();
+        std::unique_lock lock(mutex_);
+        loaded_.wait(lock, [this] { return done_; });
+        reason = result_.reason;
+        return session_.get();
+    }
+
+    // The sound output in force.
+    SoundOutputSetting setting() const
+    {
+        std::lock_guard lock(mutex_);
+        return setting_;
+    }
+    void setSetting(const SoundOutputSetting& setting)
+    {
+        std::lock_guard lock(mutex_);
+        setting_ = setting;
+    }
+
+private:
+    void load()
+    {
+        std::unique_ptr<SoundSession> session;
+        SequencerResult result;
+        const std::filesystem::path module = soundModule();
+        void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+        auto entry = handle != nullptr
+                         ? reinterpret_cast<SoundModuleEntry>(::dlsym(handle, kSoundModuleEntry))
+                         : nullptr;
+        if (entry == nullptr) {
+            const char* why = ::dlerror();
+            result = SequencerResult::failure("The sound module could not be loaded (" +
+                                              std::string(why != nullptr ? why : module.string()) + ").");
+        } else {
+            session.reset(entry());
+            // A remembered port that has gone since: the built-in synthesizer
+            // this run, and one line saying so.
+            const SoundOutputSetting wanted = setting();
+            const SoundOutputSetting inForce = session->configure(wanted, true);
+            if (inForce.kind != wanted.kind)
+                std::fprintf(stderr,
+                             "stochord: The MIDI port %s is not there; playing through the built-in synthesizer.\n",
+                             wanted.destination.c_str());
+            setSetting(inForce);
+            result = session->load();
+        }
+        if (!result)
+            std::fprintf(stderr, "stochord: %s There will be no sound.\n", result.reason.c_str());
+        {
+            std::lock_guard lock(mutex_);
+            result_ = result;
+            if (result || session != nullptr)
+                session_ = std::move(session);
+            done_ = true;
+        }
+        loaded_.notify_all();
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable loaded_;
+    bool started_ = false;
+    bool done_ = false;
+    SequencerResult result_;
+    SoundOutputSetting setting_;
+    std::unique_ptr<SoundSession> session_;
+    std::thread thread_; // last: joined before the rest goes
+};
+
+// The loader that starts once the first window is on the screen: loading
+// FluidSynth's libraries and the SoundFont competes with the window's own
+// start for the dynamic loader and the disk.
+std::weak_ptr<SoundLoader>& pendingLoader()
 {
-    const auto& want = state.current;
-    if (state.host && want.soundFont == state.hostFor.soundFont &&
-        want.audioDriver == state.hostFor.audioDriver)
-        return;
-    state.host = makeHost(want);
-    state.hostFor = want;
+    static std::weak_ptr<SoundLoader> loader;
+    return loader;
 }
 
-std::vector<std::string> destinationsNow()
-{
-    std::vector<std::string> texts;
-#ifdef STOCHORD_HAVE_MIDI_PORTS
-    for (const MidiDestination& d : listMidiDestinations())
-        texts.push_back(d.text());
-#endif
-    return texts;
-}
+class StartWhenShown final : public QObject {
+public:
+    using QObject::QObject;
 
-std::vector<std::string> audioDrivers()
-{
-    fluid_settings_t* settings = new_fluid_settings();
-    if (settings == nullptr)
-        return {};
-    std::vector<std::string> drivers = availableAudioDrivers(settings);
-    delete_fluid_settings(settings);
-    return drivers;
-}
+    static void start()
+    {
+        if (auto loader = pendingLoader().lock())
+            loader->start();
+    }
 
-// A remembered port that has gone since: the built-in synthesizer this run,
-// and one line saying so.
-void fallBackWhenGone(SoundOutputSetting& setting)
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && watched->isWindowType() &&
+            static_cast<QWindow*>(watched)->isExposed()) {
+            QTimer::singleShot(0, &StartWhenShown::start);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+void watchForTheWindow()
 {
-    if (setting.kind != SoundOutputSetting::Kind::MidiPort || setting.destination.empty())
-        return;
-    const auto there = destinationsNow();
-    if (std::find(there.begin(), there.end(), setting.destination) != there.end())
-        return;
-    std::fprintf(stderr,
-                 "stochord: The MIDI port %s is not there; playing through the built-in synthesizer.\n",
-                 setting.destination.c_str());
-    setting.kind = SoundOutputSetting::Kind::BuiltIn;
+    auto* application = QCoreApplication::instance();
+    application->installEventFilter(new StartWhenShown(application));
+    // Should no window ever be shown, the sound is still there in a while.
+    QTimer::singleShot(2000, &StartWhenShown::start);
 }
 
 // Notes sent to another program ring on there if we end without their
 // note-offs: while a take plays to a port, a signal that would end the
 // program quits its event loops instead, which stops and closes the port.
-class QuitCleanlyWhilePlaying : public Sequencer {
+class QuitCleanlyWhilePlaying final : public Sequencer {
 public:
     explicit QuitCleanlyWhilePlaying(std::shared_ptr<Sequencer> port) : port_(std::move(port)) {}
 
@@ -123,63 +235,55 @@ private:
     std::unique_ptr<QuitOnSignal> guard_;
 };
 
-std::shared_ptr<Sequencer> portSequencer([[maybe_unused]] const SoundOutputSetting& setting)
-{
-#ifdef STOCHORD_HAVE_MIDI_PORTS
-    MidiPortTarget target;
-    target.api = setting.portApi == "alsa" ? MidiApi::Alsa : MidiApi::Jack;
-    if (const auto destination = parseMidiDestination(setting.destination)) {
-        target.api = destination->api;
-        target.destination = destination->name;
-    }
-    return std::make_shared<QuitCleanlyWhilePlaying>(makePortSequencer(target));
-#else
-    return nullptr;
-#endif
-}
-
 } // namespace
 
-// One synthesizer for the whole run: it loads with its SoundFont on a worker
-// thread of its own from here on, while the window comes up, and every play
-// dialog's sequencer plays on it. A Generate that comes before it is ready
-// waits under the busy cursor. Should loading fail, the reason is written
-// once to stderr and every play dialog's line shows it.
+// One synthesizer for the whole run, in the sound module, loaded on a thread
+// of its own once the window is up; every play dialog's sequencer plays on
+// it, or on the MIDI port chosen in Sound Output. A Generate that comes before
+// it is ready waits under the busy cursor. Should loading fail, the reason is
+// written once to stderr and every play dialog's line shows it.
 ProgramSound programSound(std::shared_ptr<ProgramSettings> settings)
 {
-    auto state = std::make_shared<SoundState>();
-    state->settings = std::move(settings);
-    if (state->settings)
-        state->current = state->settings->soundOutput();
-    fallBackWhenGone(state->current);
-    followSetting(*state);
+    auto loader = std::make_shared<SoundLoader>(settings ? settings->soundOutput() : SoundOutputSetting{});
+    pendingLoader() = loader;
+    qAddPreRoutine(&watchForTheWindow);
 
     ProgramSound sound;
-    sound.sequencers = [state]() -> std::shared_ptr<Sequencer> {
-        if (state->current.kind == SoundOutputSetting::Kind::MidiPort) {
-            if (auto port = portSequencer(state->current))
-                return port;
-        }
-        followSetting(*state);
-        if (state->host->isLoading()) {
+    sound.sequencers = [loader]() -> std::shared_ptr<Sequencer> {
+        loader->start();
+        std::shared_ptr<Sequencer> sequencer;
+        if (loader->isLoading()) {
             const BusyCursor busy;
-            static_cast<void>(state->host->waitUntilLoaded());
+            sequencer = loader->makeSequencer();
+        } else {
+            sequencer = loader->makeSequencer();
         }
-        return std::make_shared<FluidSynthSequencer>(state->host);
+        if (loader->setting().kind == SoundOutputSetting::Kind::MidiPort)
+            return std::make_shared<QuitCleanlyWhilePlaying>(std::move(sequencer));
+        return sequencer;
     };
-    sound.chooseOutput = [state](TWindow& owner) {
+    sound.chooseOutput = [loader, settings](TWindow& owner) {
+        std::string reason;
+        SoundSession* session = nullptr;
+        {
+            const BusyCursor busy;
+            session = loader->session(reason);
+        }
+        if (session == nullptr) {
+            ReportError(&owner, reason);
+            return;
+        }
         TSoundOutputDialog::Choices choices;
-        choices.audioDrivers = audioDrivers();
-        choices.standardSoundFont = chooseSoundFont({}).string();
-        choices.destinations = destinationsNow;
-        TSoundOutputDialog dialog(&owner, state->current, std::move(choices));
+        choices.audioDrivers = session->audioDrivers();
+        choices.standardSoundFont = session->standardSoundFont();
+        choices.destinations = [session] { return session->midiDestinations(); };
+        TSoundOutputDialog dialog(&owner, loader->setting(), std::move(choices));
         if (dialog.Execute() != 1)
             return;
-        state->current = dialog.Setting();
-        followSetting(*state);
-        if (state->settings) {
-            state->settings->setSoundOutput(state->current);
-            state->settings->sync();
+        loader->setSetting(session->configure(dialog.Setting(), false));
+        if (settings) {
+            settings->setSoundOutput(dialog.Setting());
+            settings->sync();
         }
     };
     return sound;

@@ -52,6 +52,7 @@ const std::string& bigTake()
 void BM_HistoryOfBigTakes(benchmark::State& state)
 {
     const auto takes = static_cast<unsigned>(state.range(0));
+    static_cast<void>(bigTake()); // made once, before anything is measured
     double counted = 0;
     double grown = 0;
     double held = 0;
@@ -82,13 +83,7 @@ void BM_HistoryOfBigTakes(benchmark::State& state)
     state.counters["MB_per_take"] = counted / held / 1e6;
     state.counters["MB_budget"] = static_cast<double>(TakeHistory::kDefaultBudget) / 1e6;
 }
-BENCHMARK(BM_HistoryOfBigTakes)
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(40)
-    ->Arg(100)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_HistoryOfBigTakes)->Arg(1)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_GenerateKeeping(benchmark::State& state)
 {

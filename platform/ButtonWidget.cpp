@@ -4,8 +4,10 @@
 #include "platform/Look.h"
 #include "platform/Pictures.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QShortcutEvent>
 
 #include <algorithm>
 
@@ -157,6 +159,18 @@ void ButtonWidget::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(inner.adjusted(2, 2, -3, -3));
     }
+}
+
+bool ButtonWidget::event(QEvent* event)
+{
+    // Qt's buttons show a mnemonic's press for 100 ms before they act; a
+    // command given from the keyboard (Alt+G, Generate) acts at once here.
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous() &&
+        shortcut() == static_cast<QShortcutEvent*>(event)->key()) {
+        click();
+        return true;
+    }
+    return QPushButton::event(event);
 }
 
 } // namespace stochord

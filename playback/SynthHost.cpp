@@ -2,6 +2,7 @@
 
 #include "playback/AudioDriverChoice.h"
 #include "playback/FluidLog.h"
+#include "playback/OpenMpThreads.h"
 #include "playback/SoundFont.h"
 
 #include <algorithm>
@@ -64,6 +65,7 @@ int SynthHost::timesLoaded() const
 void SynthHost::load()
 {
     FluidLog::install();
+    static_cast<void>(useOneOpenMpThreadOnThisThread());
     std::vector<FluidSetting> settings = {
         {"audio.period-size", std::to_string(kPeriodFrames)},
         {"audio.periods", std::to_string(kPeriods)},

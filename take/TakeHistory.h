@@ -40,8 +40,9 @@ struct TakeRecord {
 // shown); a new take becomes current.
 class TakeHistory {
 public:
-    // Room for at least the last 100 takes of songs up to about 300,000 notes.
-    static constexpr std::size_t kDefaultBudget = std::size_t{512} * 1024 * 1024;
+    // Room for the last 100 takes even of the 1.6 million-note benchmark song
+    // (9.6 MB a take); of ordinary songs, thousands.
+    static constexpr std::size_t kDefaultBudget = std::size_t{1024} * 1024 * 1024;
 
     explicit TakeHistory(std::size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}
 

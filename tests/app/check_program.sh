@@ -35,5 +35,14 @@ grep -qx "MimeType=application/x-stochord-song;" "$prefix/share/applications/sto
     fail "desktop entry: MimeType"
 grep -q '<glob pattern="\*.skd"/>' "$prefix/share/mime/packages/stochord.xml" || fail "mime type: glob"
 
+# The window comes up without FluidSynth and the libraries behind it: the
+# program loads its sound module once the window is shown.
+if readelf -d "$program" | grep "(NEEDED)" | grep -q fluidsynth; then
+    fail "stochord itself needs libfluidsynth"
+fi
+if [ -f "$(dirname "$program")/stochord-sound.so" ]; then
+    [ -n "$(find "$prefix" -path "*/stochord/stochord-sound.so")" ] || fail "not installed: the sound module"
+fi
+
 [ "$failures" -eq 0 ] && echo "all program checks passed"
 exit "$failures"

@@ -1,3 +1,4 @@
+#include "platform/ButtonWidget.h"
 #include "platform/DialogUnits.h"
 #include "platform/Pictures.h"
 #include "platform/TButton.h"
@@ -16,6 +17,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QTest>
 
 #include <cmath>
 #include <ostream>
@@ -433,4 +435,26 @@ TEST_F(ControlsTest, Picture_LargerThanItsBox_IsDrawnWholeAndUnscaled_BeneathThe
     EXPECT_LT(indexAmongChildren(dialog, 264), indexAmongChildren(dialog, 262));
     EXPECT_LT(indexAmongChildren(dialog, 262), indexAmongChildren(dialog, 255));
     EXPECT_LT(indexAmongChildren(dialog, 4000), indexAmongChildren(dialog, 300));
+}
+
+// Qt's own buttons show a mnemonic's press for 100 ms and click from a timer
+// afterwards; ours act within the key press (Alt+G: Generate is heard at once).
+TEST(ButtonMnemonic, ClicksWithinTheKeyPress)
+{
+    QWidget window;
+    auto* button = new ButtonWidget(ButtonFace::Text, 7, QStringLiteral("&Go"), &window);
+    auto* grayed = new ButtonWidget(ButtonFace::Text, 8, QStringLiteral("&Halt"), &window);
+    grayed->setEnabled(false);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    QObject::connect(grayed, &QPushButton::clicked, [&clicks] { clicks += 100; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QTest::keyClick(&window, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(clicks, 1); // no event loop has run since
+    QTest::keyClick(&window, Qt::Key_H, Qt::AltModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(clicks, 1); // once, and never by a grayed button
 }

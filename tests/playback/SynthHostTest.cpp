@@ -2,6 +2,7 @@
 #include "playback/AudioDriverChoice.h"
 #include "playback/FluidLog.h"
 #include "playback/FluidSynthSequencer.h"
+#include "playback/OpenMpThreads.h"
 
 #include "SoundFixtures.h"
 
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -190,6 +193,31 @@ TEST_F(SynthHostTest, BadSoundFont_GivesOneLineOnce_AndNothingOnStderr)
         EXPECT_EQ(reported, c.reason);
         EXPECT_EQ(reports, 1) << c.soundFont;
     }
+}
+
+std::size_t threadsOfThisProcess()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// Debian's FluidSynth loads a SoundFont's samples in an OpenMP parallel
+// region; a pool started for it would stay, busy-waiting on every core.
+TEST_F(SynthHostTest, LoadingOnItsThread_LeavesNoOpenMpThreadsBehind)
+{
+    if (std::getenv("OMP_NUM_THREADS") != nullptr)
+        GTEST_SKIP() << "OMP_NUM_THREADS is set: the user's number is kept";
+    const std::size_t before = threadsOfThisProcess();
+    auto host = manualHost();
+    host->startLoading();
+    ASSERT_TRUE(host->waitUntilLoaded());
+    // The loader itself ends soon after; a pool would not.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (threadsOfThisProcess() > before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(threadsOfThisProcess(), before);
 }
 
 TEST(FluidLog, Since_GivesWhatWasLoggedAfterTheMark)
