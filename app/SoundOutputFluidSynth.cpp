@@ -138,9 +138,10 @@ private:
             const SoundOutputSetting wanted = setting();
             const SoundOutputSetting inForce = session->configure(wanted, true);
             if (inForce.kind != wanted.kind)
-                std::fprintf(stderr,
-                             "stochord: The MIDI port %s is not there; playing through the built-in synthesizer.\n",
-                             wanted.destination.c_str());
+                std::fprintf(
+                    stderr,
+                    "stochord: The MIDI port %s is not there; playing through the built-in synthesizer.\n",
+                    wanted.destination.c_str());
             setSetting(inForce);
             result = session->load();
         }
