@@ -3,46 +3,77 @@
 #include "app/SongViewAccessible.h"
 #include "take/KeepRelease.h"
 
-#include <QContextMenuEvent>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMouseEvent>
-#include <QWheelEvent>
+#include <QFocusEvent>
+#include <QScrollBar>
 
 #include <algorithm>
-#include <cmath>
 
 namespace stochord {
-
-namespace {
-
-constexpr double kMostPixelsPerTick = 2.0;
-constexpr double kWheelZoomStep = 1.25;
-
-} // namespace
 
 SongView::SongView(const SongState& song, QWidget* parent)
     : QWidget(parent), song_(song), timeline_(song.tracks)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    setMinimumSize(200, lanesTop() + kLaneHeight);
+    setMinimumSize(240, lanesTop() + kLabelHeight + 60);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    hBar_ = new QScrollBar(Qt::Horizontal, this);
+    vBar_ = new QScrollBar(Qt::Vertical, this);
+    hBar_->setObjectName(QStringLiteral("timeScrollBar"));
+    vBar_->setObjectName(QStringLiteral("laneScrollBar"));
+    connect(hBar_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != static_cast<int>(firstTick_))
+            ScrollTicks(value - firstTick_);
+    });
+    connect(vBar_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != laneScroll_)
+            ScrollLanes(value - laneScroll_);
+    });
+    followSong();
     installSongViewAccessibility();
+}
+
+void SongView::followSong()
+{
+    // Per-track state follows the number of tracks; what a track had stays
+    // with its index, as the lanes do.
+    const std::size_t tracks = song_.tracks.count();
+    timeline_ = SongTimeline(song_.tracks);
+    chosenRows_.resize(tracks, 0);
+    muted_.resize(tracks, false);
+    soloed_.resize(tracks, false);
+    naturalKeys_.clear();
+    usedKeys_.clear();
+    anyDrums_ = false;
+    for (std::size_t i = 0; i < tracks; ++i) {
+        const Track& track = song_.tracks.at(i);
+        const TakeTrack* notes = take_ && i < take_->tracks.size() ? &take_->tracks[i] : nullptr;
+        naturalKeys_.push_back(roll::shownKeys(track, notes));
+        std::vector<bool> used(128, false);
+        const int offset = 12 * track.octave + 12;
+        for (const WeightEntry& entry : track.noteTable.entries())
+            used[static_cast<std::size_t>(std::min(entry.to + offset, 127))] = true;
+        if (notes != nullptr) {
+            for (const TakeNote& note : notes->notes)
+                used[note.key] = true;
+        }
+        usedKeys_.push_back(std::move(used));
+        anyDrums_ = anyDrums_ || roll::isDrumTrack(track);
+    }
+    layoutLanes();
 }
 
 void SongView::SongChanged()
 {
     InvalidateLanes();
-    timeline_ = SongTimeline(song_.tracks);
     if (take_ && !sameTrackShapes(song_.tracks, takeTracks_)) {
         take_.reset();
         playhead_.reset();
-    } else if (take_ && !(song_.tracks == takeTracks_)) {
+    } else if (take_) {
         // Only weights or descriptions changed: the notes stay, against the tracks as they are.
         takeTracks_ = song_.tracks;
-        layOutTake();
     }
+    followSong();
     if (selected_ && *selected_ >= song_.tracks.count())
         selected_.reset();
     if (hovered_ && *hovered_ >= song_.tracks.count())
@@ -51,6 +82,7 @@ void SongView::SongChanged()
         FitWidth();
     clampScroll();
     notifyFocus(true); // the track or its take may have changed under the same index
+    notifyMutes();
     update();
 }
 
@@ -59,6 +91,9 @@ void SongView::SongReplaced()
     take_.reset();
     playhead_.reset();
     selected_.reset();
+    chosenRows_.clear();
+    muted_.clear();
+    soloed_.clear();
     laneScroll_ = 0;
     fitted_ = true;
     SongChanged();
@@ -71,21 +106,14 @@ void SongView::SetTake(std::shared_ptr<const Take> take, const TrackTable* drawn
     if (drawnFrom != nullptr && !sameTrackShapes(song_.tracks, *drawnFrom))
         take_.reset();
     takeTracks_ = song_.tracks;
-    layOutTake();
+    // Laid out once per take, not per frame: each pass over 1.6 million notes counts.
+    takeEnd_ = take_ ? take_->endTick() : 0;
+    followSong();
     if (fitted_)
         FitWidth();
     clampScroll();
     notifyFocus(true); // the charts show new counts even for the same track
     update();
-}
-
-void SongView::layOutTake()
-{
-    // Once per take, not per frame: each pass over 1.6 million notes counts.
-    takeEnd_ = take_ ? take_->endTick() : 0;
-    laneKeys_.clear();
-    for (std::size_t i = 0; take_ && i < take_->tracks.size() && i < song_.tracks.count(); ++i)
-        laneKeys_.push_back(roll::shownKeys(song_.tracks.at(i), &take_->tracks[i]));
 }
 
 void SongView::SetPlayhead(std::optional<std::uint32_t> tick)
@@ -138,159 +166,55 @@ QString SongView::TakeText() const
     return QStringLiteral("%1: %2 notes, --draws %3").arg(which).arg(take_->noteCount()).arg(take_->draws);
 }
 
-int SongView::plotWidth() const
+bool SongView::ButtonOn(std::size_t track, LaneButton button) const
 {
-    return std::max(1, width() - 2 * kSideMargin);
+    const auto& state = button == LaneButton::Mute ? muted_ : soloed_;
+    return track < state.size() && state[track];
 }
 
-int SongView::lanesHeight() const
+void SongView::ToggleButton(std::size_t track, LaneButton button)
 {
-    return std::max(0, height() - lanesTop());
-}
-
-double SongView::endTick() const
-{
-    const double take = take_ ? takeEnd_ : 0.0;
-    return std::max({static_cast<double>(timeline_.endTick()), take, 1.0});
-}
-
-double SongView::XOfTick(double tick) const
-{
-    return plotLeft() + (tick - firstTick_) * pixelsPerTick_;
-}
-
-QRect SongView::LaneRect(std::size_t track) const
-{
-    const int top = lanesTop() + static_cast<int>(track) * (kLaneHeight + kLaneGap) - laneScroll_;
-    return QRect(plotLeft(), top, plotWidth(), kLaneHeight);
-}
-
-std::optional<std::size_t> SongView::TrackAt(QPoint point) const
-{
-    if (point.y() < lanesTop())
-        return std::nullopt;
-    const int offset = point.y() - lanesTop() + laneScroll_;
-    const auto index = static_cast<std::size_t>(offset / (kLaneHeight + kLaneGap));
-    if (index >= song_.tracks.count() || !LaneRect(index).contains(point))
-        return std::nullopt;
-    return index;
-}
-
-void SongView::FitWidth()
-{
-    pixelsPerTick_ = plotWidth() / endTick();
-    firstTick_ = 0;
-    fitted_ = true;
-}
-
-void SongView::ZoomBy(double factor, double anchorX)
-{
-    const double fit = plotWidth() / endTick();
-    const double anchorTick = firstTick_ + (anchorX - plotLeft()) / pixelsPerTick_;
-    pixelsPerTick_ = std::clamp(pixelsPerTick_ * factor, fit, std::max(fit, kMostPixelsPerTick));
-    firstTick_ = anchorTick - (anchorX - plotLeft()) / pixelsPerTick_;
-    fitted_ = pixelsPerTick_ <= fit;
-    clampScroll();
-    update();
-}
-
-void SongView::ScrollTicks(double ticks)
-{
-    firstTick_ += ticks;
-    fitted_ = false;
-    clampScroll();
-    update();
-}
-
-void SongView::ScrollLanes(int pixels)
-{
-    laneScroll_ += pixels;
-    clampScroll();
-    update();
-}
-
-void SongView::clampScroll()
-{
-    const double visible = plotWidth() / pixelsPerTick_;
-    firstTick_ = std::clamp(firstTick_, 0.0, std::max(0.0, endTick() - visible));
-    const int total = static_cast<int>(song_.tracks.count()) * (kLaneHeight + kLaneGap);
-    laneScroll_ = std::clamp(laneScroll_, 0, std::max(0, total - lanesHeight()));
-}
-
-void SongView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (fitted_)
-        FitWidth();
-    clampScroll();
-}
-
-void SongView::wheelEvent(QWheelEvent* event)
-{
-    const QPoint angle = event->angleDelta();
-    const double steps = (angle.y() != 0 ? angle.y() : angle.x()) / 120.0;
-    if (event->modifiers() & Qt::ControlModifier) {
-        ZoomBy(std::pow(kWheelZoomStep, steps), event->position().x());
-    } else if ((event->modifiers() & Qt::ShiftModifier) || angle.x() != 0) {
-        ScrollTicks(-steps * plotWidth() * 0.1 / pixelsPerTick_);
-    } else {
-        ScrollLanes(static_cast<int>(-steps * (kLaneHeight + kLaneGap)));
-    }
-    event->accept();
-}
-
-void SongView::keyPressEvent(QKeyEvent* event)
-{
-    const double page = plotWidth() / pixelsPerTick_;
-    const double centre = plotLeft() + plotWidth() / 2.0;
-    switch (event->key()) {
-    case Qt::Key_Left:
-        ScrollTicks(-page * 0.1);
-        break;
-    case Qt::Key_Right:
-        ScrollTicks(page * 0.1);
-        break;
-    case Qt::Key_Up:
-        if (!song_.tracks.empty())
-            SelectTrack(selected_ ? (*selected_ > 0 ? *selected_ - 1 : 0) : 0);
-        break;
-    case Qt::Key_Down:
-        if (!song_.tracks.empty())
-            SelectTrack(selected_ ? std::min(*selected_ + 1, song_.tracks.count() - 1) : 0);
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (selected_ && editHandler_)
-            editHandler_(*selected_);
-        break;
-    case Qt::Key_PageUp:
-        ScrollLanes(-lanesHeight());
-        break;
-    case Qt::Key_PageDown:
-        ScrollLanes(lanesHeight());
-        break;
-    case Qt::Key_Home:
-        ScrollTicks(-endTick());
-        break;
-    case Qt::Key_End:
-        ScrollTicks(endTick());
-        break;
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-        ZoomBy(kWheelZoomStep, centre);
-        break;
-    case Qt::Key_Minus:
-        ZoomBy(1.0 / kWheelZoomStep, centre);
-        break;
-    case Qt::Key_0:
-        FitWidth();
-        update();
-        break;
-    default:
-        QWidget::keyPressEvent(event);
+    auto& state = button == LaneButton::Mute ? muted_ : soloed_;
+    if (track >= state.size())
         return;
+    state[track] = !state[track];
+    InvalidateLanes(); // the lanes that do not sound are drawn pale
+    notifyMutes();
+    update();
+}
+
+bool SongView::TrackSounds(std::size_t track) const
+{
+    if (track >= song_.tracks.count() || ButtonOn(track, LaneButton::Mute))
+        return false;
+    const bool anySolo = std::find(soloed_.begin(), soloed_.end(), true) != soloed_.end();
+    return !anySolo || ButtonOn(track, LaneButton::Solo);
+}
+
+std::uint16_t SongView::MutedChannels() const
+{
+    std::uint16_t used = 0;
+    std::uint16_t sounding = 0;
+    for (std::size_t i = 0; i < song_.tracks.count(); ++i) {
+        const unsigned channel = song_.tracks.at(i).channel;
+        if (channel < 1 || channel > 16)
+            continue;
+        const auto bit = static_cast<std::uint16_t>(1u << (channel - 1));
+        used |= bit;
+        if (TrackSounds(i))
+            sounding |= bit;
     }
-    event->accept();
+    return static_cast<std::uint16_t>(used & ~sounding);
+}
+
+void SongView::notifyMutes()
+{
+    const std::uint16_t mutes = MutedChannels();
+    if (mutes == lastMutes_)
+        return;
+    lastMutes_ = mutes;
+    if (muteHandler_)
+        muteHandler_(mutes);
 }
 
 void SongView::SelectTrack(std::optional<std::size_t> track)
@@ -298,13 +222,8 @@ void SongView::SelectTrack(std::optional<std::size_t> track)
     if (track && *track >= song_.tracks.count())
         track.reset();
     selected_ = track;
-    if (selected_) {
-        const QRect lane = LaneRect(*selected_);
-        if (lane.top() < lanesTop())
-            ScrollLanes(lane.top() - lanesTop());
-        else if (lane.bottom() > height())
-            ScrollLanes(lane.bottom() - height() + 1);
-    }
+    if (selected_)
+        ShowLane(*selected_);
     notifyFocus();
     update();
     announceSelectedLane(*this);
@@ -316,57 +235,6 @@ void SongView::focusInEvent(QFocusEvent* event)
     QWidget::focusInEvent(event);
     if (!selected_ && !song_.tracks.empty() && event->reason() != Qt::MouseFocusReason)
         SelectTrack(std::size_t{0});
-}
-
-void SongView::mousePressEvent(QMouseEvent* event)
-{
-    setFocus(Qt::MouseFocusReason);
-    if (event->button() == Qt::LeftButton) {
-        if (const auto track = TrackAt(event->position().toPoint())) {
-            selected_ = track;
-            notifyFocus();
-            update();
-        }
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void SongView::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    const auto track = TrackAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && track && editHandler_) {
-        selected_ = track;
-        editHandler_(*track);
-        event->accept();
-        return;
-    }
-    QWidget::mouseDoubleClickEvent(event);
-}
-
-void SongView::mouseMoveEvent(QMouseEvent* event)
-{
-    setHovered(TrackAt(event->position().toPoint()));
-    QWidget::mouseMoveEvent(event);
-}
-
-void SongView::leaveEvent(QEvent* event)
-{
-    setHovered(std::nullopt);
-    QWidget::leaveEvent(event);
-}
-
-void SongView::contextMenuEvent(QContextMenuEvent* event)
-{
-    QMenu menu(this);
-    if (laneMenuHandler_) {
-        laneMenuHandler_(menu, TrackAt(event->pos()));
-        if (!menu.isEmpty())
-            menu.addSeparator();
-    }
-    QAction* save = menu.addAction(QStringLiteral("Save Picture..."));
-    save->setEnabled(static_cast<bool>(saveHandler_));
-    if (menu.exec(event->globalPos()) == save && saveHandler_)
-        saveHandler_();
 }
 
 void SongView::setHovered(std::optional<std::size_t> track)

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "app/LaneButtons.h"
 #include "model/SongState.h"
 #include "take/NoteRaster.h"
+#include "take/RollLayout.h"
 #include "take/SongTimeline.h"
 #include "take/Take.h"
 
 #include <QImage>
 #include <QWidget>
-
-class QMenu;
 
 #include <cstdint>
 #include <functional>
@@ -16,17 +16,27 @@ class QMenu;
 #include <optional>
 #include <vector>
 
+class QMenu;
+class QScrollBar;
+
 namespace stochord {
 
-// The main window's picture of the song: a measure ruler, one lane per track
-// in song order with its span as a bar labelled with channel, patch and
-// description, the song's mode, and once a Generate has run the take's notes
-// (time against pitch, one colour per track) and, while it plays, a playhead.
+// The main window's piano roll of the song: a measure ruler, one lane per
+// track in song order and, once a Generate has run, the take's notes and,
+// while it plays, a playhead. Every lane has the same height per semitone,
+// higher keys higher, a key axis at its left (a keyboard with C labels, drum
+// names on the drum channel), a grid of bars and beats in its track's own
+// metre, and a label strip on top with the track's name and its buttons
+// (Mute, Solo: see LaneButtons).
 //
 // It shows what it is given: SongChanged() after every change to the song,
 // SetTake() for each take, SetPlayhead() while one plays. Wheel scrolls the
-// lanes (with Shift: time), Ctrl+wheel zooms time around the mouse; the arrow
-// keys, Page Up/Down, Home/End, + and - and 0 (the whole song) do the same.
+// lanes (with Shift: time), Ctrl+wheel zooms time around the mouse,
+// Ctrl+Shift+wheel the height of a semitone; the arrow keys, Page Up/Down,
+// Home/End, + and - and 0 (the whole song) do the same, and the scroll bars.
+// Lanes share out the window's height, and dragging a lane's lower edge makes
+// it taller or shorter. A click on the ruler while a take plays moves
+// playback there (SetSeekHandler).
 class SongView : public QWidget {
 public:
     SongView(const SongState& song, QWidget* parent);
@@ -57,6 +67,10 @@ public:
     {
         laneMenuHandler_ = std::move(handler);
     }
+    // The ruler was clicked while a take plays: the tick to play on from.
+    void SetSeekHandler(std::function<void(std::uint32_t)> handler) { seekHandler_ = std::move(handler); }
+    // The channels to keep silent changed (bit n: channel n + 1), after Mute or Solo.
+    void SetMuteHandler(std::function<void(std::uint16_t)> handler) { muteHandler_ = std::move(handler); }
 
     const SongState& Song() const { return song_; }
     const SongTimeline& Timeline() const { return timeline_; }
@@ -73,17 +87,43 @@ public:
     // "Take 2 of 5: 318 notes, --draws 1234"; empty before the first take.
     QString TakeText() const;
 
+    // Mute and Solo, per track. A track sounds when it is not muted and,
+    // once any track is soloed, it is soloed too. A channel is silent when
+    // no track that sounds plays on it.
+    bool ButtonOn(std::size_t track, LaneButton button) const;
+    void ToggleButton(std::size_t track, LaneButton button);
+    bool TrackSounds(std::size_t track) const;
+    std::uint16_t MutedChannels() const;
+
     // Geometry, in widget coordinates.
     std::optional<std::size_t> TrackAt(QPoint point) const;
+    // A lane's whole plot: its label strip and its key rows, as wide as the plot.
     QRect LaneRect(std::size_t track) const;
+    QRect LabelStripRect(std::size_t track) const;
+    QRect KeyAxisRect(std::size_t track) const;
+    QRect ButtonRect(std::size_t track, LaneButton button) const;
+    // The top of the row of MIDI key `key` in the lane (keys outside its range extrapolate).
+    double YOfKey(std::size_t track, int key) const;
+    KeyRange LaneKeys(std::size_t track) const;
+    QRect PlotRect() const;
+    QRect RulerRect() const;
     double XOfTick(double tick) const;
+    double TickOfX(double x) const;
     double PixelsPerTick() const { return pixelsPerTick_; }
     double FirstVisibleTick() const { return firstTick_; }
     int FirstVisibleLanePixel() const { return laneScroll_; }
+    double SemitoneHeight() const { return semitone_; }
+    QScrollBar* HorizontalBar() const { return hBar_; }
+    QScrollBar* VerticalBar() const { return vBar_; }
 
     void ZoomBy(double factor, double anchorX);
+    void ZoomKeysBy(double factor);
     void ScrollTicks(double ticks);
     void ScrollLanes(int pixels);
+    // Scrolls the lanes, when needed, until the track's lane is in sight (its top first).
+    void ShowLane(std::size_t track);
+    // The lane's key rows from now on (at least kLeastLaneRows): what dragging its lower edge sets.
+    void SetLaneRows(std::size_t track, int rows);
     // The whole song across the width; the view stays fitted through resizes
     // until it is zoomed or scrolled.
     void FitWidth();
@@ -98,9 +138,16 @@ public:
 
     static constexpr int kHeaderHeight = 20;
     static constexpr int kRulerHeight = 20;
-    static constexpr int kLaneHeight = 48;
+    static constexpr int kLabelHeight = 18; // a lane's label strip
     static constexpr int kLaneGap = 3;
     static constexpr int kSideMargin = 6;
+    static constexpr int kKeyAxisWidth = 60;
+    static constexpr int kDrumAxisWidth = 116; // room for "Acoustic Bass Drum"
+    static constexpr double kDefaultSemitone = 6;
+    static constexpr double kLeastSemitone = 2;
+    static constexpr double kMostSemitone = 24;
+    static constexpr int kLeastLaneRows = 3;
+    static constexpr int kWheelLanePixels = 48; // a wheel step up or down
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -109,25 +156,48 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
-    int plotLeft() const { return kSideMargin; }
-    int plotWidth() const;
+    // A lane as laid out: its top in the lanes' own coordinates (before the
+    // vertical scroll) and the keys it shows.
+    struct Lane {
+        int top = 0;
+        KeyRange keys;
+        int height(double semitone) const;
+    };
+
+    int axisWidth() const;
+    int plotLeft() const { return kSideMargin + axisWidth() + 2; }
+    int plotRight() const;
+    int plotWidth() const { return std::max(1, plotRight() - plotLeft()); }
     int lanesTop() const { return kHeaderHeight + kRulerHeight; }
-    int lanesHeight() const;
+    int lanesBottom() const;
+    int lanesHeight() const { return std::max(0, lanesBottom() - lanesTop()); }
+    int contentHeight() const;
     double endTick() const;
+    void layoutLanes();
+    void layoutBars();
+    void syncBars();
     void clampScroll();
+    void followSong();
     void setHovered(std::optional<std::size_t> track);
     void notifyFocus(bool always = false);
-    void layOutTake();
+    void notifyMutes();
+    std::optional<std::size_t> laneEdgeAt(QPoint point) const;
+
+    void paintHeader(QPainter& painter);
     void paintLanes(QPainter& painter, double ratio, bool vector);
     // Hands every lane pixel's rectangle and colour to `fill(x0, y0, x1, y1, colour)`.
     template <class Fill> void drawLanes(QSize size, double ratio, Fill&& fill) const;
     void paintRuler(QPainter& painter);
+    void paintAxes(QPainter& painter);
+    void paintKeyAxis(QPainter& painter, std::size_t track);
     void paintLabels(QPainter& painter);
 
     const SongState& song_;
@@ -135,15 +205,26 @@ private:
     std::shared_ptr<const Take> take_;
     TrackTable takeTracks_; // the tracks the take was drawn from
     std::uint32_t takeEnd_ = 0;
-    std::vector<KeyRange> laneKeys_;
+    std::vector<KeyRange> naturalKeys_;       // per track: what its tables and take can play
+    std::vector<std::vector<bool>> usedKeys_; // per track, by MIDI key
+    std::vector<int> chosenRows_;             // per track: rows set by a drag, 0 for none
+    std::vector<Lane> lanes_;
+    std::vector<bool> muted_;
+    std::vector<bool> soloed_;
+    bool anyDrums_ = false;
     std::optional<std::uint32_t> playhead_;
     std::optional<std::size_t> selected_;
     std::optional<std::size_t> hovered_;
     std::optional<std::size_t> lastFocus_;
+    std::optional<std::size_t> dragging_; // the lane whose lower edge is dragged
+    std::uint16_t lastMutes_ = 0;
     double pixelsPerTick_ = 0.05;
     double firstTick_ = 0;
+    double semitone_ = kDefaultSemitone;
     int laneScroll_ = 0;
     bool fitted_ = true;
+    QScrollBar* hBar_ = nullptr;
+    QScrollBar* vBar_ = nullptr;
     // The lanes' picture is kept while nothing it shows changes, so frames
     // that only move the playhead copy it instead of drawing it.
     struct LanesKey {
@@ -153,6 +234,7 @@ private:
         double firstTick = 0;
         double pixelsPerTick = 0;
         int laneScroll = 0;
+        double semitone = 0;
         friend bool operator==(const LanesKey&, const LanesKey&) = default;
     };
     QImage lanesImage_;
@@ -161,6 +243,8 @@ private:
     std::function<void(std::size_t)> editHandler_;
     std::function<void(std::optional<std::size_t>)> focusHandler_;
     std::function<void()> saveHandler_;
+    std::function<void(std::uint32_t)> seekHandler_;
+    std::function<void(std::uint16_t)> muteHandler_;
     std::function<void(QMenu&, std::optional<std::size_t>)> laneMenuHandler_;
     unsigned takeCount_ = 0;
 };

@@ -1,5 +1,5 @@
-// The song view's drawing: header, ruler, lanes with their notes, labels and
-// the playhead.
+// The song view's drawing: header, ruler, the lanes with their rows, grid
+// and notes, and the playhead. Key axes and label strips: SongViewAxis.cpp.
 #include "app/SongView.h"
 
 #include "app/EmptySongHint.h"
@@ -19,16 +19,24 @@ namespace stochord {
 namespace {
 
 constexpr Rgb kLanesBackground{246, 246, 246};
-constexpr Rgb kLaneBackground{232, 232, 232};
-constexpr Rgb kMeasureLine{212, 212, 212};
+constexpr Rgb kStripBackground{226, 226, 226};
+constexpr Rgb kRowBackground{238, 238, 238};
+constexpr Rgb kBlackKeyRow{226, 226, 226};
+constexpr Rgb kOctaveLine{205, 205, 205};
+constexpr Rgb kBarLine{168, 168, 168};
+constexpr Rgb kBeatLine{214, 214, 214};
+constexpr Rgb kSilentGrey{170, 170, 170};
 constexpr std::uint8_t kSpanAlpha = 56;
-constexpr int kLeastNumberSpacing = 44; // pixels between numbered measures
-constexpr int kLeastLineSpacing = 6;    // pixels between measure lines
+constexpr std::uint8_t kSilentAlpha = 70; // how much of its colour a track that does not sound keeps
+constexpr int kLeastNumberSpacing = 44;   // pixels between numbered measures
+constexpr int kLeastBarSpacing = 6;       // pixels between bar lines
+constexpr int kLeastBeatSpacing = 5;      // pixels between beat lines
 const QColor kPlayheadColour(220, 30, 30);
 
-QColor qColour(Rgb colour)
+bool isBlackKey(int key)
 {
-    return QColor(colour.r, colour.g, colour.b);
+    const int pitch = key % 12;
+    return pitch == 1 || pitch == 3 || pitch == 6 || pitch == 8 || pitch == 10;
 }
 
 } // namespace
@@ -44,12 +52,32 @@ void SongView::Render(QPainter& painter, double ratio, bool vector)
     // The Track View changes the song while it is open, before SongChanged
     // comes; the timeline is cheap enough to follow it on every frame.
     if (timeline_.spans().size() != song_.tracks.count()) {
-        timeline_ = SongTimeline(song_.tracks);
-        InvalidateLanes();
+        followSong();
+        clampScroll();
     }
     painter.fillRect(rect(), QColor(252, 252, 252));
-    painter.setPen(QColor(40, 40, 40));
+    paintHeader(painter);
+    paintLanes(painter, ratio, vector);
+    paintAxes(painter);
+    paintRuler(painter);
+    if (playhead_) {
+        const double x = XOfTick(*playhead_);
+        if (x >= plotLeft() && x <= plotRight()) {
+            painter.setPen(QPen(kPlayheadColour, 2));
+            painter.drawLine(QPointF(x, kHeaderHeight), QPointF(x, lanesBottom()));
+        }
+    }
+    if (song_.tracks.empty()) {
+        painter.setPen(QColor(110, 110, 110));
+        painter.drawText(QRect(8, lanesTop(), width() - 16, lanesHeight()),
+                         Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(emptySongHint()));
+    }
+}
+
+void SongView::paintHeader(QPainter& painter)
+{
     // The take, with the draws that reproduce it, right; the song left, cut short first.
+    painter.setPen(QColor(40, 40, 40));
     const QFontMetrics metrics(font());
     const QRect header(kSideMargin, 0, width() - 2 * kSideMargin, kHeaderHeight);
     const QString take = TakeText();
@@ -60,21 +88,6 @@ void SongView::Render(QPainter& painter, double ratio, bool vector)
         songText.truncate(songText.size() - take.size() - 3);
     painter.drawText(header.adjusted(0, 0, -takeWidth, 0), Qt::AlignVCenter | Qt::AlignLeft,
                      metrics.elidedText(songText, Qt::ElideRight, header.width() - takeWidth));
-    paintLanes(painter, ratio, vector);
-    paintRuler(painter);
-    paintLabels(painter);
-    if (playhead_) {
-        const double x = XOfTick(*playhead_);
-        if (x >= plotLeft() && x <= plotLeft() + plotWidth()) {
-            painter.setPen(QPen(kPlayheadColour, 2));
-            painter.drawLine(QPointF(x, kHeaderHeight), QPointF(x, height()));
-        }
-    }
-    if (song_.tracks.empty()) {
-        painter.setPen(QColor(110, 110, 110));
-        painter.drawText(QRect(8, lanesTop(), width() - 16, lanesHeight()),
-                         Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(emptySongHint()));
-    }
 }
 
 void SongView::paintLanes(QPainter& painter, double ratio, bool vector)
@@ -86,7 +99,7 @@ void SongView::paintLanes(QPainter& painter, double ratio, bool vector)
         painter.setClipRect(QRect(0, 0, width(), lanesHeight()));
         drawLanes(QSize(width(), lanesHeight()), 1.0, [&painter](int x0, int y0, int x1, int y1, Rgb colour) {
             if (x1 > x0 && y1 > y0)
-                painter.fillRect(QRect(x0, y0, x1 - x0, y1 - y0), qColour(colour));
+                painter.fillRect(QRect(x0, y0, x1 - x0, y1 - y0), QColor(colour.r, colour.g, colour.b));
         });
         painter.restore();
         return;
@@ -95,7 +108,7 @@ void SongView::paintLanes(QPainter& painter, double ratio, bool vector)
                      std::max(1, static_cast<int>(std::ceil(lanesHeight() * ratio))));
     // The screen's own pixel layout, so that drawing the image is a plain copy.
     constexpr bool kLittleEndian = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
-    const LanesKey key{lanesVersion_, size, ratio, firstTick_, pixelsPerTick_, laneScroll_};
+    const LanesKey key{lanesVersion_, size, ratio, firstTick_, pixelsPerTick_, laneScroll_, semitone_};
     if (lanesKey_ == key) {
         painter.drawImage(QPointF(0, lanesTop()), lanesImage_);
         return;
@@ -114,60 +127,85 @@ void SongView::paintLanes(QPainter& painter, double ratio, bool vector)
 
 template <class Fill> void SongView::drawLanes(QSize size, double ratio, Fill&& fill) const
 {
-    // Every pixel is written once: what no lane covers is filled as the
-    // lanes are drawn, and below the last one at the end.
+    // What no lane covers is filled as the lanes are drawn, and below the
+    // last one at the end; a lane's rows are filled once each, the grid and
+    // the notes over them.
     int coveredTo = 0;
 
     const auto px = [ratio](double logical) { return static_cast<int>(std::floor(logical * ratio)); };
     const int clipLeft = px(plotLeft());
-    const int clipRight = px(plotLeft() + plotWidth());
-    const auto& measures = timeline_.measureStarts();
+    const int clipRight = px(plotRight());
+    const double narrowest = roll::narrowestMeasure(timeline_) * pixelsPerTick_;
+    const unsigned barStep = roll::measureStep(narrowest, kLeastBarSpacing);
+    const double lastTick = TickOfX(plotRight());
 
-    for (std::size_t i = 0; i < song_.tracks.count(); ++i) {
+    for (std::size_t i = 0; i < lanes_.size() && i < song_.tracks.count(); ++i) {
         const QRect lane = LaneRect(i).translated(0, -lanesTop());
         if (lane.bottom() < 0 || lane.top() > lanesHeight())
             continue; // outside the visible lanes
-        const Rgb colour = trackColour(i);
+        const Track& track = song_.tracks.at(i);
+        const bool drums = roll::isDrumTrack(track);
+        const KeyRange keys = lanes_[i].keys;
+        const Rgb colour = TrackSounds(i) ? trackColour(i) : blend(trackColour(i), kSilentGrey, kSilentAlpha);
         const auto& span = timeline_.spans()[i];
         const int top = px(lane.top());
+        const int rowsTop = px(lane.top() + kLabelHeight);
         const int bottom = px(lane.top() + lane.height());
         const int spanLeft = std::clamp(px(XOfTick(span.startTick)), clipLeft, clipRight);
         const int spanRight = std::clamp(px(XOfTick(span.endTick)), spanLeft, clipRight);
-        // Each pixel once: the lane before and after the span, and the span
-        // in the lane's colour blended with the track's.
         fill(0, coveredTo, size.width(), top, kLanesBackground); // the gap above
-        fill(0, top, clipLeft, bottom, kLanesBackground);
+        fill(0, top, clipLeft, bottom, kLanesBackground);        // under the key axis
         fill(clipRight, top, size.width(), bottom, kLanesBackground);
         coveredTo = std::max(coveredTo, bottom);
-        fill(clipLeft, top, spanLeft, bottom, kLaneBackground);
-        fill(spanRight, top, clipRight, bottom, kLaneBackground);
-        fill(spanLeft, top, spanRight, bottom, blend(colour, kLaneBackground, kSpanAlpha));
-
-        // Measure lines, as many as fit without crowding.
-        double lastX = -1e9;
-        const auto first = std::upper_bound(measures.begin(), measures.end(), firstTick_);
-        for (auto it = first == measures.begin() ? first : first - 1; it != measures.end(); ++it) {
-            const double x = XOfTick(*it);
-            if (x > plotLeft() + plotWidth())
-                break;
-            if (x - lastX < kLeastLineSpacing)
-                continue;
-            lastX = x;
-            fill(px(x), top, px(x) + 1, bottom, kMeasureLine);
+        // A band across the plot: the track's span in its colour over `base`.
+        const auto band = [&](int y0, int y1, Rgb base) {
+            fill(clipLeft, y0, spanLeft, y1, base);
+            fill(spanLeft, y0, spanRight, y1, blend(colour, base, kSpanAlpha));
+            fill(spanRight, y0, clipRight, y1, base);
+        };
+        band(top, rowsTop, kStripBackground);
+        for (int key = keys.high; key >= keys.low; --key) {
+            const int y0 = px(lane.top() + kLabelHeight + (keys.high - key) * semitone_);
+            const int y1 =
+                std::max(y0 + 1, px(lane.top() + kLabelHeight + (keys.high - key + 1) * semitone_));
+            band(y0, std::min(y1, bottom), !drums && isBlackKey(key) ? kBlackKeyRow : kRowBackground);
+            // The line under each C marks the octaves.
+            if (!drums && key % 12 == 0 && semitone_ * ratio >= 3 && y1 < bottom)
+                fill(clipLeft, y1 - 1, clipRight, y1, kOctaveLine);
         }
+
+        roll::gridLines(timeline_, i, roll::beatTicks(track), firstTick_, lastTick,
+                        kLeastBeatSpacing / pixelsPerTick_, barStep, [&](std::uint32_t tick, bool bar) {
+                            const int x = px(XOfTick(tick));
+                            if (x >= clipLeft && x < clipRight)
+                                fill(x, rowsTop, x + 1, bottom, bar ? kBarLine : kBeatLine);
+                        });
 
         if (take_ && i < take_->tracks.size()) {
             NotePlacement at;
             at.left = (plotLeft() - firstTick_ * pixelsPerTick_) * ratio;
             at.firstTick = 0;
             at.pixelsPerTick = pixelsPerTick_ * ratio;
-            at.top = px(lane.top() + 15);
-            at.height = std::max(1, px(lane.top() + lane.height() - 2) - at.top);
-            at.keys = i < laneKeys_.size() ? laneKeys_[i] : KeyRange{};
+            at.top = rowsTop;
+            at.height = std::max(1, px(lane.top() + kLabelHeight + keys.rows() * semitone_) - rowsTop);
+            at.keys = keys;
             at.clipLeft = clipLeft;
             at.clipRight = clipRight;
-            placeNotes(take_->tracks[i].notes, at,
-                       [&fill, colour](int x0, int y0, int x1, int y1) { fill(x0, y0, x1, y1, colour); });
+            // A darker edge round every note big enough for one, so that
+            // repeated notes on one key stay apart.
+            const Rgb outline = blend(colour, {0, 0, 0}, 150);
+            placeNotes(take_->tracks[i].notes, at, [&](int x0, int y0, int x1, int y1) {
+                y0 = std::max(y0, rowsTop); // keys above or below a lane made short
+                y1 = std::min(y1, bottom);
+                if (y1 <= y0 || x1 <= x0)
+                    return;
+                if (x1 - x0 >= 4 && y1 - y0 >= 4) {
+                    fill(x0, y0, x1, y1, outline);
+                    fill(x0 + 1, y0 + 1, x1 - 1, y1 - 1, colour);
+                } else {
+                    fill(x0, y0, x1, y1, colour);
+                }
+            });
         }
     }
     fill(0, coveredTo, size.width(), size.height(), kLanesBackground);
@@ -177,47 +215,28 @@ void SongView::paintRuler(QPainter& painter)
 {
     const QRect ruler(0, kHeaderHeight, width(), kRulerHeight);
     painter.fillRect(ruler, QColor(238, 238, 238));
+    painter.save();
+    painter.setClipRect(QRect(plotLeft() - 1, kHeaderHeight, plotWidth() + 2, kRulerHeight));
     painter.setPen(QColor(60, 60, 60));
+    // Numbers at 1, 1 + step, 1 + 2 step ...; every bar a short tick when there is room.
     const auto& measures = timeline_.measureStarts();
-    double lastX = -1e9;
+    const double narrowest = roll::narrowestMeasure(timeline_) * pixelsPerTick_;
+    const unsigned step = roll::measureStep(narrowest, kLeastNumberSpacing);
+    const unsigned tickStep = roll::measureStep(narrowest, kLeastBarSpacing);
     const auto first = std::upper_bound(measures.begin(), measures.end(), firstTick_);
     for (auto it = first == measures.begin() ? first : first - 1; it + 1 < measures.end(); ++it) {
         const double x = XOfTick(*it);
-        if (x > plotLeft() + plotWidth())
+        if (x > plotRight())
             break;
-        if (x < plotLeft() - 1 || x - lastX < kLeastNumberSpacing)
-            continue;
-        lastX = x;
-        painter.drawLine(QPointF(x, ruler.bottom() - 5), QPointF(x, ruler.bottom()));
-        painter.drawText(QPointF(x + 3, ruler.bottom() - 5), QString::number(it - measures.begin() + 1));
-    }
-}
-
-void SongView::paintLabels(QPainter& painter)
-{
-    const QFontMetrics metrics(font());
-    painter.setPen(QColor(30, 30, 30));
-    for (std::size_t i = 0; i < song_.tracks.count(); ++i) {
-        const QRect lane = LaneRect(i);
-        if (lane.bottom() < lanesTop() || lane.top() > height())
-            continue;
-        const auto& span = timeline_.spans()[i];
-        const int left = std::max(plotLeft(), static_cast<int>(XOfTick(span.startTick)));
-        const int right = std::min(plotLeft() + plotWidth(), static_cast<int>(XOfTick(span.endTick)));
-        if (right - left < 12)
-            continue;
-        painter.save();
-        painter.setClipRect(QRect(0, lanesTop(), width(), lanesHeight()));
-        const QString label = QString::fromStdString(laneLabel(song_.tracks.at(i)));
-        painter.drawText(QRect(left + 4, lane.top() + 1, right - left - 6, 14),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(label, Qt::ElideRight, right - left - 6));
-        if (selected_ == i) {
-            painter.setPen(QPen(qColour(trackColour(i)).darker(150), 2));
-            painter.drawRect(lane.adjusted(1, 1, -1, -1));
+        const auto index = static_cast<unsigned>(it - measures.begin());
+        if (index % step == 0) {
+            painter.drawLine(QPointF(x, ruler.bottom() - 7), QPointF(x, ruler.bottom()));
+            painter.drawText(QPointF(x + 3, ruler.bottom() - 6), QString::number(index + 1));
+        } else if (index % tickStep == 0) {
+            painter.drawLine(QPointF(x, ruler.bottom() - 3), QPointF(x, ruler.bottom()));
         }
-        painter.restore();
     }
+    painter.restore();
 }
 
 } // namespace stochord

@@ -37,6 +37,8 @@ public:
     void Stop() override {}
     void Close() override {}
     std::optional<std::uint32_t> CurrentTick() const override { return std::nullopt; }
+    SequencerResult Seek(std::uint32_t) override { return SequencerResult::failure(reason_); }
+    void MuteChannels(std::uint16_t) override {}
 
 private:
     std::string reason_;
@@ -230,6 +232,8 @@ public:
     }
     std::optional<std::uint32_t> CurrentTick() const override { return port_->CurrentTick(); }
     std::string Interruption() const override { return port_->Interruption(); }
+    SequencerResult Seek(std::uint32_t tick) override { return port_->Seek(tick); }
+    void MuteChannels(std::uint16_t channels) override { port_->MuteChannels(channels); }
 
 private:
     std::shared_ptr<Sequencer> port_;

@@ -65,6 +65,9 @@ void TStochordWindow::SetupSongView()
         panel_->Show(songState(), take, track);
     });
     view_->SetSavePictureHandler([this] { SavePicture(); });
+    // Seeks and mutes go to whatever plays through the feed: nothing when nothing plays.
+    view_->SetSeekHandler([this](std::uint32_t tick) { takes_.requestSeek(tick); });
+    view_->SetMuteHandler([this](std::uint16_t channels) { takes_.setMutedChannels(channels); });
     takes_.setTakeListener([this](std::shared_ptr<const Take> take) {
         view_->SetTake(std::move(take));
         ShowTakeState();

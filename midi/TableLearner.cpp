@@ -165,8 +165,10 @@ class TrackLearner {
 public:
     TrackLearner(const SmfFile& file, const MeasureMap& measures) : file_(file), measures_(measures) {}
 
-    // False when nothing of the track is kept.
-    bool learn(const SmfTrack& smf, std::size_t number, Track& track, std::vector<std::string>& dropped)
+    enum class Outcome { Kept, StartsTooLate, NoKeyFits };
+
+    // Whether the track is kept, or why nothing of it is.
+    Outcome learn(const SmfTrack& smf, std::size_t number, Track& track, std::vector<std::string>& dropped)
     {
         const std::string name = descriptionOf(smf, number);
         const std::string label =
@@ -174,7 +176,7 @@ public:
         const std::uint32_t firstTick = smf.notes.front().startTick;
         if (measures_.measureAt(firstTick) > kLearnLastMeasure) {
             dropped.push_back(label + "starts after measure 999; left out");
-            return false;
+            return Outcome::StartsTooLate;
         }
         std::vector<SmfNote> notes;
         notes.reserve(smf.notes.size());
@@ -195,7 +197,7 @@ public:
         notes.erase(outside, notes.end());
         if (notes.empty()) {
             dropped.push_back(label + "no note inside any octave's 49 keys; left out");
-            return false;
+            return Outcome::NoKeyFits;
         }
         if (outsideCount > 0)
             dropped.push_back(label + countOf(outsideCount, "note") + " outside the keys " +
@@ -223,7 +225,7 @@ public:
         track.volume = static_cast<std::uint8_t>(
             std::clamp<std::uint64_t>((velocities + notes.size() / 2) / notes.size(), 1, 127));
         countMelody(notes, bottom, track);
-        return true;
+        return Outcome::Kept;
     }
 
 private:
@@ -272,6 +274,8 @@ LearnedSong learnSong(const SmfFile& file)
     LearnedSong song;
     bool anyNotes = false;
     std::size_t overLimit = 0;
+    std::size_t tooLate = 0;
+    std::size_t noKeyFits = 0;
     for (std::size_t i = 0; i < file.tracks.size(); ++i) {
         const SmfTrack& smf = file.tracks[i];
         if (smf.notes.empty())
@@ -282,15 +286,30 @@ LearnedSong learnSong(const SmfFile& file)
             continue;
         }
         Track track;
-        if (learner.learn(smf, i + 1, track, song.dropped))
+        switch (learner.learn(smf, i + 1, track, song.dropped)) {
+        case TrackLearner::Outcome::Kept:
             song.tracks.insert(track);
+            break;
+        case TrackLearner::Outcome::StartsTooLate:
+            ++tooLate;
+            break;
+        case TrackLearner::Outcome::NoKeyFits:
+            ++noKeyFits;
+            break;
+        }
     }
     if (overLimit > 0)
         song.dropped.push_back(countOf(overLimit, "track") + " after the first 100 left out");
     if (!anyNotes)
         return refuse("The MIDI file holds no notes");
-    if (song.tracks.count() == 0)
+    // Said for what left the tracks out: the measures, the keys, or both.
+    if (song.tracks.count() == 0 && noKeyFits == 0)
         return refuse("The MIDI file holds no notes before measure 1000");
+    if (song.tracks.count() == 0 && tooLate == 0)
+        return refuse("The MIDI file holds no notes that fit a track's 49 keys in any octave");
+    if (song.tracks.count() == 0)
+        return refuse("The MIDI file holds no notes that fit a track: some tracks start after measure 999, "
+                      "the others have no note within 49 keys of any octave");
     song.ok = true;
     return song;
 }

@@ -126,6 +126,10 @@ SequencerResult FluidEngine::loadMidi(std::string_view midi)
         return SequencerResult::failure(kSynthFailed);
     if (fluid_player_add_mem(player_.get(), midi.data(), midi.size()) != FLUID_OK)
         return SequencerResult::failure("The MIDI file cannot be read.");
+    // Every event passes here on its way to the synth, so muted channels can drop their notes.
+    mutedChannels_ = 0;
+    if (fluid_player_set_playback_callback(player_.get(), playEvent, this) != FLUID_OK)
+        return SequencerResult::failure(kSynthFailed);
     played_ = false;
     return SequencerResult::success();
 }
@@ -217,6 +221,40 @@ void FluidEngine::silence()
         static_cast<void>(fluid_player_stop(player_.get()));
     if (synth_)
         static_cast<void>(fluid_synth_all_sounds_off(synth_.get(), -1));
+}
+
+bool FluidEngine::seek(std::uint32_t tick)
+{
+    if (!player_ || !synth_)
+        return false;
+    const int total = fluid_player_get_total_ticks(player_.get());
+    if (total <= 0 || tick >= static_cast<std::uint32_t>(total))
+        return false;
+    if (fluid_player_seek(player_.get(), static_cast<int>(tick)) != FLUID_OK)
+        return false;
+    static_cast<void>(fluid_synth_all_notes_off(synth_.get(), -1));
+    return true;
+}
+
+void FluidEngine::muteChannels(std::uint16_t channels)
+{
+    const std::uint16_t before = mutedChannels_.exchange(channels);
+    const auto newlyMuted = static_cast<std::uint16_t>(channels & ~before);
+    for (int channel = 0; synth_ && channel < 16; ++channel) {
+        if ((newlyMuted >> channel & 1) != 0)
+            static_cast<void>(fluid_synth_all_notes_off(synth_.get(), channel));
+    }
+}
+
+int FluidEngine::playEvent(void* data, fluid_midi_event_t* event)
+{
+    auto* engine = static_cast<FluidEngine*>(data);
+    constexpr int kNoteOn = 0x90;
+    const int channel = fluid_midi_event_get_channel(event);
+    if (fluid_midi_event_get_type(event) == kNoteOn && channel >= 0 && channel < 16 &&
+        (engine->mutedChannels_.load() >> channel & 1) != 0)
+        return FLUID_OK;
+    return fluid_synth_handle_midi_event(engine->synth_.get(), event);
 }
 
 PlayerProgress FluidEngine::progress() const

@@ -5,6 +5,8 @@
 
 #include <fluidsynth/types.h>
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -56,6 +58,13 @@ public:
     bool play();
     // Stops the player and silences every channel at once.
     void silence();
+    // Moves the playing piece to `tick` (before its last tick); the notes
+    // sounding stop.
+    bool seek(std::uint32_t tick);
+    // Drops the note-ons of the channels whose bit is set as the player sends
+    // them, and stops the notes sounding on newly muted channels. A new piece
+    // starts with none muted.
+    void muteChannels(std::uint16_t channels);
 
     PlayerProgress progress() const;
     double sampleRate() const;
@@ -79,7 +88,9 @@ private:
     BlockObserver observer_; // read by the driver's thread while it runs
     bool sdlAudio_ = false;  // SDL's audio started for its driver
     bool played_ = false;
+    std::atomic<std::uint16_t> mutedChannels_ = 0; // read by the player on the driver's thread
 
+    static int playEvent(void* engine, fluid_midi_event_t* event);
     static int renderForDriver(void* engine, int frames, int fxCount, float* fx[], int outCount,
                                float* out[]);
 };

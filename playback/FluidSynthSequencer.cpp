@@ -127,6 +127,21 @@ std::optional<std::uint32_t> FluidSynthSequencer::CurrentTick() const
     return static_cast<std::uint32_t>(tick);
 }
 
+SequencerResult FluidSynthSequencer::Seek(std::uint32_t tick)
+{
+    if (!engine_ || !playing_)
+        return SequencerResult::failure("Nothing is playing.");
+    if (!engine_->seek(tick))
+        return SequencerResult::failure("The piece has no such place.");
+    return SequencerResult::success();
+}
+
+void FluidSynthSequencer::MuteChannels(std::uint16_t channels)
+{
+    if (engine_)
+        engine_->muteChannels(channels);
+}
+
 bool FluidSynthSequencer::renderFrames(std::span<float> left, std::span<float> right)
 {
     if (!engine_ || output_ != Output::Manual || left.size() != right.size())

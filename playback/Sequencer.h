@@ -53,6 +53,17 @@ public:
     // port it played to went away), in one line naming what went; empty when
     // it did not. The completion notice comes then too: read this in it.
     virtual std::string Interruption() const { return {}; }
+
+    // Moves the piece being played to `tick`; the notes sounding stop and it
+    // plays on from there. Fails when nothing plays or the tick lies past the
+    // piece's end.
+    virtual SequencerResult Seek(std::uint32_t tick) = 0;
+
+    // No note starts from now on on a channel (0..15, as on the wire) whose bit
+    // is set, and its notes sounding stop; a cleared bit lets its notes play
+    // again. Programs, controllers and timing go on as written. Holds until
+    // Close; harmless when nothing is open.
+    virtual void MuteChannels(std::uint16_t channels) = 0;
 };
 
 // Makes the sequencer each play dialog drives. Shared, so that a test can keep

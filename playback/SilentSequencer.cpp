@@ -12,4 +12,9 @@ SequencerResult SilentSequencer::Play(Completion)
     return SequencerResult::failure(kNoSoundInThisBuild);
 }
 
+SequencerResult SilentSequencer::Seek(std::uint32_t)
+{
+    return SequencerResult::failure(kNoSoundInThisBuild);
+}
+
 } // namespace stochord

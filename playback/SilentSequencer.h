@@ -13,6 +13,8 @@ public:
     void Stop() override {}
     void Close() override {}
     std::optional<std::uint32_t> CurrentTick() const override { return std::nullopt; }
+    SequencerResult Seek(std::uint32_t tick) override;
+    void MuteChannels(std::uint16_t) override {}
 };
 
 inline constexpr const char* kNoSoundInThisBuild = "This build of Stochord has no sound output.";

@@ -54,7 +54,8 @@ public:
     SoundOutputSetting configure(const SoundOutputSetting& wanted, bool fallBackWhenGone) override
     {
         SoundOutputSetting inForce = wanted;
-        if (fallBackWhenGone && wanted.kind == SoundOutputSetting::Kind::MidiPort && !wanted.destination.empty()) {
+        if (fallBackWhenGone && wanted.kind == SoundOutputSetting::Kind::MidiPort &&
+            !wanted.destination.empty()) {
             const auto there = midiDestinations();
             if (std::find(there.begin(), there.end(), wanted.destination) == there.end())
                 inForce.kind = SoundOutputSetting::Kind::BuiltIn;
@@ -80,7 +81,10 @@ public:
         return drivers;
     }
 
-    std::string standardSoundFont() override { return chooseSoundFont({}).string(); }
+    std::string standardSoundFont() override
+    {
+        return chooseSoundFont({}).string();
+    }
 
     std::vector<std::string> midiDestinations() override
     {

@@ -74,6 +74,9 @@ void TPlayDialog::StartPlayback()
         ShowNoSoundReason(opened.reason);
         return;
     }
+    // The song view's mutes hold from the first note.
+    if (playhead_ != nullptr && playhead_->mutedChannels() != 0)
+        sequencer_->MuteChannels(playhead_->mutedChannels());
     // The notice may come on the sequencer's thread; it reaches the dialog as
     // a posted message, and not at all once the dialog is gone.
     const SequencerResult played =
@@ -83,6 +86,16 @@ void TPlayDialog::StartPlayback()
         return;
     }
     if (playhead_ != nullptr) {
+        // The song view's seeks and later mutes reach the sequencer while it plays.
+        playhead_->setTransport(
+            [this](std::uint32_t tick) {
+                if (!released_ && sequencer_->Seek(tick))
+                    ReportPlayhead();
+            },
+            [this](std::uint16_t channels) {
+                if (!released_)
+                    sequencer_->MuteChannels(channels);
+            });
         ReportPlayhead();
         playheadTimer_->start();
     }
@@ -109,6 +122,8 @@ void TPlayDialog::ReleaseSequencer()
     released_ = true;
     if (playheadTimer_)
         playheadTimer_->stop();
+    if (playhead_ != nullptr)
+        playhead_->setTransport(nullptr, nullptr);
     sequencer_->Stop();
     sequencer_->Close();
     if (playhead_ != nullptr)

@@ -17,4 +17,25 @@ void TakeFeed::publishPlayhead(std::optional<std::uint32_t> tick)
         playheadListener_(tick);
 }
 
+void TakeFeed::setTransport(SeekListener seek, MuteListener mute)
+{
+    seekListener_ = std::move(seek);
+    muteListener_ = std::move(mute);
+}
+
+void TakeFeed::requestSeek(std::uint32_t tick)
+{
+    if (seekListener_)
+        seekListener_(tick);
+}
+
+void TakeFeed::setMutedChannels(std::uint16_t channels)
+{
+    if (channels == muted_)
+        return;
+    muted_ = channels;
+    if (muteListener_)
+        muteListener_(channels);
+}
+
 } // namespace stochord

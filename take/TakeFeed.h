@@ -13,7 +13,10 @@ namespace stochord {
 
 // Where Generate hands on each take it wrote and the play dialog its
 // position, for whoever shows them (the main window owns one for its song
-// view). One listener of each kind; calls come from the GUI thread.
+// view); and the way back: the view asks the piece playing to move
+// (requestSeek) and names the channels to keep silent (setMutedChannels),
+// which the play dialog passes to its sequencer while it plays. One listener
+// of each kind; calls come from the GUI thread.
 class TakeFeed {
 public:
     using TakeListener = std::function<void(std::shared_ptr<const Take>)>;
@@ -36,12 +39,28 @@ public:
 
     unsigned takesPublished() const { return takes_; }
 
+    // The play dialog's side, while a piece plays; empty listeners when none does.
+    using SeekListener = std::function<void(std::uint32_t tick)>;
+    using MuteListener = std::function<void(std::uint16_t channels)>;
+    void setTransport(SeekListener seek, MuteListener mute);
+    bool playing() const { return static_cast<bool>(seekListener_); }
+
+    // Moves the piece playing to `tick`; nothing when none plays.
+    void requestSeek(std::uint32_t tick);
+    // Channels 0..15 (bit n: channel n as on the wire) that play silent, in
+    // this piece and the next ones, until changed.
+    void setMutedChannels(std::uint16_t channels);
+    std::uint16_t mutedChannels() const { return muted_; }
+
 private:
     TakeListener takeListener_;
     PlayheadListener playheadListener_;
     MidiListener midiListener_;
     KeepProvider keepProvider_;
     unsigned takes_ = 0;
+    SeekListener seekListener_;
+    MuteListener muteListener_;
+    std::uint16_t muted_ = 0;
 };
 
 } // namespace stochord

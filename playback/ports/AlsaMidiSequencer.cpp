@@ -256,7 +256,13 @@ void AlsaMidiSequencer::feed(std::stop_token stop)
             }
             const double now = queueSeconds();
             while (next < file_.events.size() && file_.events[next].seconds <= now + kAheadSeconds) {
-                if (!queueEvent(file_.events[next], false))
+                const TimedMidiEvent& event = file_.events[next];
+                if ((event.bytes[0] & 0xF0) == 0x90 && event.bytes[2] > 0 &&
+                    (muted_.load() & (1u << (event.bytes[0] & 0x0F))) != 0) {
+                    ++next; // a muted channel's note-on is left out
+                    continue;
+                }
+                if (!queueEvent(event, false))
                     break; // the pool is full: the rest next time
                 sounding_.sent(file_.events[next]);
                 ++next;
@@ -330,6 +336,26 @@ std::optional<std::uint32_t> AlsaMidiSequencer::CurrentTick() const
         return std::nullopt;
     // Read without the feeder's lock: a status query is one ioctl of its own.
     return file_.tempo.tickAt(queueSeconds());
+}
+
+SequencerResult AlsaMidiSequencer::Seek(std::uint32_t)
+{
+    return SequencerResult::failure("Moving within the piece is not possible on the ALSA sequencer.");
+}
+
+void AlsaMidiSequencer::MuteChannels(std::uint16_t channels)
+{
+    const std::uint16_t newly = static_cast<std::uint16_t>(channels & ~muted_.exchange(channels));
+    if (newly == 0 || seq_ == nullptr || !playing_)
+        return;
+    std::lock_guard lock(seqMutex_);
+    sounding_.silenceChannels(newly, [&](const std::array<std::uint8_t, 3>& message) {
+        TimedMidiEvent event;
+        event.bytes = message;
+        event.size = 3;
+        static_cast<void>(queueEvent(event, true));
+    });
+    snd_seq_drain_output(seq_);
 }
 
 std::string AlsaMidiSequencer::Interruption() const

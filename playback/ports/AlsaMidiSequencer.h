@@ -43,6 +43,9 @@ public:
     void Close() override;
     std::optional<std::uint32_t> CurrentTick() const override;
     std::string Interruption() const override;
+    // Not on the ALSA sequencer yet: it says so.
+    SequencerResult Seek(std::uint32_t tick) override;
+    void MuteChannels(std::uint16_t channels) override;
 
 private:
     void feed(std::stop_token stop);
@@ -62,6 +65,7 @@ private:
     TimedMidiFile file_;
 
     std::atomic<bool> playing_ = false;
+    std::atomic<std::uint16_t> muted_ = 0;
     std::jthread feeder_;
     std::mutex seqMutex_; // the sequencer handle: the feeder and Stop
     SoundingNotes sounding_;

@@ -140,6 +140,8 @@ SequencerResult JackMidiSequencer::Play(Completion onDone)
     next_ = 0;
     elapsed_ = 0;
     sounding_.clear();
+    seekTo_ = -1;
+    mutedBefore_ = 0;
     state_.store(State::Playing, std::memory_order_release);
     watcher_ = std::jthread([this](std::stop_token stop) { watch(std::move(stop)); });
     return SequencerResult::success();
@@ -191,6 +193,7 @@ void JackMidiSequencer::Close()
     client_ = nullptr;
     port_ = nullptr;
     state_ = State::Idle;
+    muted_ = 0;
 }
 
 std::optional<std::uint32_t> JackMidiSequencer::CurrentTick() const
@@ -204,6 +207,21 @@ std::string JackMidiSequencer::Interruption() const
 {
     std::lock_guard lock(mutex_);
     return interruption_;
+}
+
+SequencerResult JackMidiSequencer::Seek(std::uint32_t tick)
+{
+    if (state_.load() != State::Playing)
+        return SequencerResult::failure("Nothing is playing.");
+    if (tick > file_.totalTicks)
+        return SequencerResult::failure("The piece ends before that point.");
+    seekTo_ = static_cast<std::int64_t>(std::llround(file_.tempo.secondsAt(tick) * sampleRate_));
+    return SequencerResult::success();
+}
+
+void JackMidiSequencer::MuteChannels(std::uint16_t channels)
+{
+    muted_ = channels;
 }
 
 std::string JackMidiSequencer::portName() const
@@ -248,6 +266,30 @@ int JackMidiSequencer::process(std::uint32_t frames)
         started_ = true;
         startFrame_ = cycleStart;
     }
+    const auto write = [&](const std::array<std::uint8_t, 3>& message) {
+        static_cast<void>(jack_midi_event_write(buffer, lastOffset, message.data(), message.size()));
+    };
+    // Newly muted channels stop sounding at once.
+    const std::uint16_t muted = muted_.load(std::memory_order_relaxed);
+    if (const auto newly = static_cast<std::uint16_t>(muted & ~mutedBefore_); newly != 0)
+        sounding_.silenceChannels(newly, write);
+    mutedBefore_ = muted;
+    // A seek: what sounds stops; programs and controllers passed over are
+    // sent, so that the piece goes on as written from there.
+    if (const std::int64_t seek = seekTo_.exchange(-1); seek >= 0) {
+        silence();
+        const auto target = static_cast<std::uint64_t>(seek);
+        std::size_t at = 0;
+        while (at < eventFrames_.size() && eventFrames_[at] < target) {
+            const TimedMidiEvent& event = file_.events[at];
+            const int kind = event.bytes[0] & 0xF0;
+            if (at >= next_ && kind != 0x80 && kind != 0x90 && kind != 0xA0)
+                static_cast<void>(jack_midi_event_write(buffer, 0, event.bytes.data(), event.size));
+            ++at;
+        }
+        next_ = at;
+        startFrame_ = cycleStart - static_cast<std::uint32_t>(target);
+    }
     // Unsigned difference: right across the frame counter's wrap.
     const std::uint64_t elapsed = static_cast<std::uint32_t>(cycleStart - startFrame_);
     const std::uint64_t cycleEnd = elapsed + frames;
@@ -256,6 +298,12 @@ int JackMidiSequencer::process(std::uint32_t frames)
         // An event whose time has passed (the buffer was full) goes first in this cycle.
         const auto offset = static_cast<std::uint32_t>(at > elapsed ? at - elapsed : 0);
         const TimedMidiEvent& event = file_.events[next_];
+        const bool silenced = (event.bytes[0] & 0xF0) == 0x90 && event.bytes[2] > 0 &&
+                              (muted & (1u << (event.bytes[0] & 0x0F))) != 0;
+        if (silenced) { // a muted channel's note-on is left out
+            ++next_;
+            continue;
+        }
         if (jack_midi_event_write(buffer, std::max(offset, lastOffset), event.bytes.data(), event.size) != 0)
             break; // full: the rest in the next cycle
         lastOffset = std::max(offset, lastOffset);

@@ -45,6 +45,8 @@ public:
     void Close() override;
     std::optional<std::uint32_t> CurrentTick() const override;
     std::string Interruption() const override;
+    SequencerResult Seek(std::uint32_t tick) override;
+    void MuteChannels(std::uint16_t channels) override;
 
     // The full name of our port ("Stochord:Stochord"); empty when not open.
     std::string portName() const;
@@ -73,7 +75,10 @@ private:
     std::atomic<bool> serverGone_ = false;
     std::atomic<std::uint64_t> elapsed_ = 0; // frames played since the start
     std::atomic<std::uint64_t> cycles_ = 0;  // process cycles since Open
-    bool started_ = false;                   // process thread only, while playing
+    std::atomic<std::int64_t> seekTo_ = -1;  // frames from the start; -1: none asked
+    std::atomic<std::uint16_t> muted_ = 0;
+    std::uint16_t mutedBefore_ = 0; // process thread only
+    bool started_ = false;          // process thread only, while playing
     std::uint32_t startFrame_ = 0;
     std::size_t next_ = 0;
     SoundingNotes sounding_;

@@ -35,6 +35,21 @@ public:
         }
     }
 
+    // The same for the channels whose bit is set in `channels` only.
+    template <typename Send> void silenceChannels(std::uint16_t channels, Send&& send)
+    {
+        for (int channel = 0; channel < 16; ++channel) {
+            if ((channels & (1u << channel)) == 0)
+                continue;
+            for (int key = 0; key < 128; ++key) {
+                for (; on_[channel][key] > 0; --on_[channel][key])
+                    send(std::array<std::uint8_t, 3>{std::uint8_t(0x80 | channel), std::uint8_t(key), 0});
+            }
+            if (used_[channel])
+                send(std::array<std::uint8_t, 3>{std::uint8_t(0xB0 | channel), kAllNotesOff, 0});
+        }
+    }
+
     bool anySounding() const;
     void clear();
 

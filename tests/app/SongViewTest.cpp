@@ -25,8 +25,10 @@ TEST_F(SongViewTest, LanesFollowTheSong_OneLanePerTrackInSongOrder)
 {
     TStochordWindow& window = startWith(SongMode::ModeRandom, false);
     EXPECT_TRUE(view().HeaderText().startsWith("Random mode, 4 tracks")) << view().HeaderText().toStdString();
-    for (std::size_t t = 0; t < 4; ++t)
+    for (std::size_t t = 0; t < 4; ++t) {
+        view().ShowLane(t);
         EXPECT_EQ(view().TrackAt(view().LaneRect(t).center()), std::optional<std::size_t>(t));
+    }
     EXPECT_FALSE(view().TrackAt(view().LaneRect(4).center())) << "no fifth lane";
     // The span bar starts at the track's start measure: Chords (the 4th) starts at measure 3.
     const double measure = 1920.0; // 4/4: 480 ticks a measure, measures 1 and 2 before it
@@ -45,6 +47,7 @@ TEST_F(SongViewTest, LanesFollowTheSong_OneLanePerTrackInSongOrder)
     window.OpenSongFile(saved.fileName);
     EXPECT_TRUE(view().HeaderText().startsWith("Conditional mode, 4 tracks"));
     EXPECT_EQ(view().CurrentTake(), nullptr);
+    view().ShowLane(3);
     EXPECT_TRUE(view().TrackAt(view().LaneRect(3).center()));
 }
 
@@ -54,22 +57,21 @@ TEST_F(SongViewTest, WheelAndKeys_ScrollAndZoom_KeepingTheTickUnderTheMouse)
     window.Widget()->resize(620, 300); // room for about two of the four lanes
     QApplication::processEvents();
     SongView& v = view();
-    const int plotWidth = v.width() - 2 * SongView::kSideMargin;
+    const int plotWidth = v.PlotRect().width();
     const double end = std::max(480.0 * 8, double(v.CurrentTake()->endTick())); // a last note may run over
     const double fit = v.PixelsPerTick();
     EXPECT_NEAR(fit * end, plotWidth, 1e-6) << "the whole song fills the width";
 
     // Ctrl+wheel zooms in around the mouse: the tick under it stays put.
     const QPoint mouse(300, 60);
-    const double tickUnderMouse =
-        v.FirstVisibleTick() + (mouse.x() - SongView::kSideMargin) / v.PixelsPerTick();
+    const double tickUnderMouse = v.TickOfX(mouse.x());
     wheel(v, mouse, 2, Qt::ControlModifier);
     EXPECT_GT(v.PixelsPerTick(), fit * 1.5);
     EXPECT_NEAR(v.XOfTick(tickUnderMouse), mouse.x(), 0.5);
 
     // Plain wheel scrolls the lanes, Shift+wheel scrolls time.
     wheel(v, mouse, -1, Qt::NoModifier);
-    EXPECT_EQ(v.FirstVisibleLanePixel(), SongView::kLaneHeight + SongView::kLaneGap);
+    EXPECT_EQ(v.FirstVisibleLanePixel(), SongView::kWheelLanePixels);
     const double before = v.FirstVisibleTick();
     wheel(v, mouse, -1, Qt::ShiftModifier);
     EXPECT_GT(v.FirstVisibleTick(), before);
@@ -111,6 +113,7 @@ TEST_F(SongViewTest, WeightsPanel_ShowsTheHoveredTracksWeightsAgainstItsDrawsInB
         const auto take = view().CurrentTake();
         ASSERT_NE(take, nullptr);
         for (const std::size_t track : {std::size_t{0}, std::size_t{3}}) {
+            view().ShowLane(track);
             QTest::mouseMove(&view(), view().LaneRect(track).center());
             ASSERT_EQ(panel().TrackIndex(), std::optional<std::size_t>(track));
             const Track& settings = songState().tracks.at(track);

@@ -4,6 +4,7 @@
 #include "tests/e2e/SessionFixture.h"
 #include "tests/support/core/FourTrackSong.h"
 
+#include "app/LaneButtons.h"
 #include "app/SongView.h"
 #include "generator/SongWriter.h"
 #include "playback/OfferMidiExport.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace stochord::test {
@@ -134,6 +136,7 @@ TEST_F(SongViewSessionTest, DoubleClickOnALane_EditsThatTrackAsTheTrackViewsEdit
             settings.Type(kDescription, "Not kept");
             settings.Click(kCancel);
         });
+        view().ShowLane(1);
         QTest::mouseDClick(&view(), Qt::LeftButton, Qt::NoModifier, view().LaneRect(1).center());
         EXPECT_EQ(song().tracks.at(1).descriptionText(), "Bass");
         EXPECT_FALSE(song().modified);
@@ -145,6 +148,7 @@ TEST_F(SongViewSessionTest, DoubleClickOnALane_EditsThatTrackAsTheTrackViewsEdit
             settings.Type(kStart, "5");
             settings.Click(kOk);
         });
+        view().ShowLane(2);
         QTest::mouseDClick(&view(), Qt::LeftButton, Qt::NoModifier, view().LaneRect(2).center());
         EXPECT_TRUE(song().modified);
         ASSERT_EQ(song().tracks.count(), 4u);
@@ -155,10 +159,70 @@ TEST_F(SongViewSessionTest, DoubleClickOnALane_EditsThatTrackAsTheTrackViewsEdit
         EXPECT_EQ(view().SelectedTrack(), std::optional<std::size_t>(2));
 
         // The lane of the stored track now starts at measure 5.
+        view().ShowLane(3);
         const QRect lane = view().LaneRect(3);
         EXPECT_EQ(view().TrackAt(lane.center()), std::optional<std::size_t>(3));
         song().modified = false;
     }
+}
+
+TEST_F(SongViewSessionTest, RulerClickSeeks_AndMuteAndSoloSilenceChannels_WhileATakePlays)
+{
+    start();
+    song() = fourTrackSong(SongMode::ModeRandom);
+    window().View()->SongReplaced();
+    window().Widget()->resize(900, 700);
+    QApplication::processEvents();
+    std::size_t drums = 0;
+    for (std::size_t t = 0; t < song().tracks.count(); ++t)
+        drums = song().tracks.at(t).channel == 10 ? t : drums;
+    const auto clickOn = [this](QPoint at) {
+        QTest::mouseClick(&view(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    };
+    const auto lastCall = [this] {
+        const auto calls = sequencer->calls();
+        return calls.empty() ? std::string() : calls.back();
+    };
+    // The ruler's tick of measure 5 (4/4 from the start: 480 ticks a measure).
+    const auto rulerAt = [this](double tick) {
+        return QPoint(int(std::lround(view().XOfTick(tick))), view().RulerRect().center().y());
+    };
+
+    inTrackView(Qt::Key_R, [&](DialogProbe& trackView) {
+        generateAndLook(trackView, [&](DialogProbe& play) {
+            sequencer->setCurrentTick(0);
+            ASSERT_TRUE(waitForPlayhead(play, 0));
+            clickOn(rulerAt(1920));
+            const std::string seek = lastCall();
+            ASSERT_EQ(seek.rfind("seek ", 0), 0u) << seek;
+            const double tick = std::stod(seek.substr(5));
+            EXPECT_NEAR(tick, 1920, 1 / view().PixelsPerTick() + 1) << "where the click was";
+            EXPECT_TRUE(waitForPlayhead(play, std::uint32_t(tick))) << "the playhead follows the seek";
+
+            view().ShowLane(drums);
+            clickOn(view().ButtonRect(drums, LaneButton::Mute).center());
+            EXPECT_EQ(lastCall(), "mute 10");
+            EXPECT_FALSE(view().TrackSounds(drums));
+            // Solo the melody: every channel but its own falls silent.
+            view().ShowLane(0);
+            clickOn(view().ButtonRect(0, LaneButton::Solo).center());
+            EXPECT_EQ(lastCall(), "mute 2 3 10");
+            clickOn(view().ButtonRect(0, LaneButton::Solo).center());
+            EXPECT_EQ(lastCall(), "mute 10") << "the drums stay muted";
+        });
+        // Nothing plays: the ruler does not seek, the mute holds for the next take.
+        const std::size_t calls = sequencer->calls().size();
+        clickOn(rulerAt(960));
+        EXPECT_EQ(sequencer->calls().size(), calls);
+        generateAndLook(trackView, [&](DialogProbe&) {
+            const auto made = sequencer->calls();
+            ASSERT_GE(made.size(), 3u);
+            EXPECT_EQ(made[made.size() - 2], "mute 10") << "muted before the first note";
+            EXPECT_EQ(made.back(), "play");
+        });
+        trackView.Click(kOk);
+    });
 }
 
 } // namespace

@@ -111,6 +111,7 @@ protected:
             }
             menu->close();
         });
+        view().ShowLane(track); // lanes may be taller than the window
         const QPoint at = view().LaneRect(track).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, view().mapToGlobal(at));
         QApplication::sendEvent(&view(), &event);
@@ -137,6 +138,8 @@ TEST_F(TakeSessionTest,
                                                          std::to_string(firstDraws));
 
         // The lock in lane 2's label keeps it; the view marks the lane.
+        view().ShowLane(1);
+        QApplication::processEvents(); // the locks follow the lanes as the view draws
         QToolButton* lock = window().Locks()->Button(1);
         ASSERT_NE(lock, nullptr);
         EXPECT_TRUE(lock->isVisible());
@@ -343,6 +346,7 @@ TEST_F(TakeSessionTest, AKeptTrackWhoseSettingsChange_IsReleasedWithOneLine_Weig
         settings.Type(kEnd, "9");
         settings.Click(kOk);
     });
+    view().ShowLane(1);
     QTest::mouseDClick(&view(), Qt::LeftButton, Qt::NoModifier, view().LaneRect(1).center());
     ASSERT_EQ(song().tracks.at(1).endMeasure, 9) << "the longer bass keeps its place";
     generateOnce();

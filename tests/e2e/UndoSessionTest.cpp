@@ -383,6 +383,7 @@ TEST_F(UndoSessionTest, ALaneEditedInTheSongView_IsAStep)
         settings.Click(kOk);
     });
     SongView& view = *window().View();
+    view.ShowLane(3); // the lanes may be taller than the window
     QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, view.LaneRect(3).center());
     const SongSnapshot after = SongSnapshot::of(song());
     ASSERT_FALSE(after == before);

@@ -273,6 +273,13 @@ TEST(TableLearner, RefusesAFileWithoutNotes)
         {fileOf({}), "The MIDI file holds no notes"},
         {fileOf({SmfTrack{}, programsOnly}), "The MIDI file holds no notes"},
         {fileOf({melody({{{60}}}, 0, 999 * 480)}), "The MIDI file holds no notes before measure 1000"},
+        // Notes in measure 1, but above every octave's window.
+        {fileOf({melody({{{127}}}, 0, 0)}),
+         "The MIDI file holds no notes that fit a track's 49 keys in any octave"},
+        {fileOf({melody({{{127}}}, 0, 0), melody({{{60}}}, 0, 999 * 480)}),
+         "The MIDI file holds no notes that fit a track: some tracks start after measure 999, the others "
+         "have "
+         "no note within 49 keys of any octave"},
     };
     for (const auto& c : cases) {
         const LearnedSong song = learnSong(c.file);

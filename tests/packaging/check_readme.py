@@ -151,8 +151,13 @@ def run_install_block(text, build):
         failures.append("the README shows no `man -l` command for the manual pages")
     with tempfile.TemporaryDirectory() as prefix:
         env = dict(os.environ, MANPAGER="cat", PAGER="cat", MANWIDTH="80")
+        desktop = os.path.isfile(os.path.join(build, "app", "stochord"))
         for command in commands:
             command = command.replace("~/.local", prefix).replace("build/release", build)
+            # A build without the desktop program installs no MIME type or
+            # desktop entry for the database updates to read.
+            if not desktop and command.startswith(("update-mime-database", "update-desktop-database")):
+                continue
             out = subprocess.run(["bash", "-c", command], capture_output=True, text=True, env=env)
             if out.returncode != 0:
                 failures.append(f"{command}: status {out.returncode}: {out.stderr.strip()}")
@@ -161,7 +166,7 @@ def run_install_block(text, build):
                     failures.append(f"{command}: the page did not come out")
         mime = os.path.join(prefix, "share/mime/mime.cache")
         apps = os.path.join(prefix, "share/applications/mimeinfo.cache")
-        if not os.path.isfile(mime):
+        if desktop and not os.path.isfile(mime):
             failures.append("no MIME database after the README's update-mime-database")
         if os.path.isfile(os.path.join(prefix, "share/applications/stochord.desktop")):
             if not os.path.isfile(apps) or "stochord.desktop" not in open(apps).read():

@@ -174,6 +174,53 @@ TEST_F(FluidSynthSequencerTest, CurrentTick_FollowsThePlayer_AndIsNoneWhenNothin
     EXPECT_EQ(sequencer.CurrentTick(), std::nullopt);
 }
 
+TEST_F(FluidSynthSequencerTest, Seek_MovesThePieceOn_AndFailsPastItsEndOrWhenNothingPlays)
+{
+    // A lone note four seconds in: after a seek to just before it, it sounds at once.
+    FluidSynthSequencer sequencer(manualOutput());
+    ASSERT_TRUE(sequencer.Open(givenMidiFile({{960, 240, 60}})));
+    EXPECT_FALSE(sequencer.Seek(100)) << "not playing yet";
+    ASSERT_TRUE(sequencer.Play([] {}));
+    EXPECT_LT(peak(renderFor(sequencer, 0.25)), 1e-4) << "silence before the note";
+
+    ASSERT_TRUE(sequencer.Seek(900));
+    const Rendered after = renderFor(sequencer, 0.5);
+    EXPECT_GT(peak(after), 0.01) << "the note at 960 sounds a quarter second after the seek";
+    EXPECT_NEAR(double(sequencer.CurrentTick().value_or(0)), 900 + 120, 15);
+
+    // And back: silence again until the note comes round.
+    ASSERT_TRUE(sequencer.Seek(0));
+    renderFor(sequencer, 0.2);
+    EXPECT_NEAR(double(sequencer.CurrentTick().value_or(9999)), 48, 15);
+    EXPECT_LT(peak(renderFor(sequencer, 0.5)), 0.02) << "the note stopped at the seek";
+
+    EXPECT_FALSE(sequencer.Seek(5000)) << "past the end";
+    sequencer.Stop();
+    EXPECT_FALSE(sequencer.Seek(100)) << "stopped";
+}
+
+TEST_F(FluidSynthSequencerTest, MuteChannels_KeepsTheirNotesSilent_StopsThoseSounding_AndUnmutes)
+{
+    // The tune is on channel 1 (bit 0); a note a second for eight seconds.
+    FluidSynthSequencer sequencer(manualOutput());
+    ASSERT_TRUE(sequencer.Open(
+        givenMidiFile({{0, 200, 60}, {240, 200, 62}, {480, 200, 64}, {720, 200, 65}, {960, 1000, 67}})));
+    sequencer.MuteChannels(0x0001);
+    ASSERT_TRUE(sequencer.Play([] {}));
+    EXPECT_LT(peak(renderFor(sequencer, 1.5)), 1e-4) << "muted from the first note";
+
+    sequencer.MuteChannels(0x0002); // another channel: the tune plays again
+    EXPECT_GT(peak(renderFor(sequencer, 2.5)), 0.01);
+
+    // Muted while the last long note sounds: it dies away within its release.
+    sequencer.MuteChannels(0x0001);
+    renderFor(sequencer, 0.5);
+    EXPECT_LT(peak(renderFor(sequencer, 0.5)), 0.01);
+    sequencer.MuteChannels(0);
+    sequencer.Close();
+    sequencer.MuteChannels(0x0001); // harmless when nothing is open
+}
+
 // 120 ticks a quarter at 120 beats a minute: 240 ticks a second of sound.
 TEST_F(FluidSynthSequencerTest, CurrentTick_FollowsTheSoundRendered_AndIsNoneWhenNothingPlays)
 {

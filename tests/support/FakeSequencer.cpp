@@ -47,6 +47,27 @@ std::optional<std::uint32_t> FakeSequencer::CurrentTick() const
     return currentTick_;
 }
 
+SequencerResult FakeSequencer::Seek(std::uint32_t tick)
+{
+    std::lock_guard lock(mutex_);
+    calls_.push_back("seek " + std::to_string(tick));
+    if (!pending_)
+        return SequencerResult::failure("Nothing is playing.");
+    currentTick_ = tick;
+    return SequencerResult::success();
+}
+
+void FakeSequencer::MuteChannels(std::uint16_t channels)
+{
+    std::lock_guard lock(mutex_);
+    std::string call = "mute";
+    for (int channel = 0; channel < 16; ++channel) {
+        if ((channels >> channel & 1) != 0)
+            call += " " + std::to_string(channel + 1);
+    }
+    calls_.push_back(call);
+}
+
 void FakeSequencer::setCurrentTick(std::optional<std::uint32_t> tick)
 {
     std::lock_guard lock(mutex_);

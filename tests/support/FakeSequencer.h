@@ -9,7 +9,8 @@
 namespace stochord {
 
 // A sequencer that makes no sound, for tests of what drives one. It records
-// every call in order ("open <path>", "play", "stop", "close"), fails Open or
+// every call in order ("open <path>", "play", "stop", "close", "seek <tick>",
+// "mute <channels>"), fails Open or
 // Play when told to, and sends the completion notice when a test asks.
 // CurrentTick() is not recorded; it answers what the test set.
 class FakeSequencer : public Sequencer {
@@ -19,6 +20,10 @@ public:
     void Stop() override;
     void Close() override;
     std::optional<std::uint32_t> CurrentTick() const override;
+    // Recorded as "seek <tick>"; while playing it also sets CurrentTick().
+    SequencerResult Seek(std::uint32_t tick) override;
+    // Recorded as "mute" and the muted channels numbered 1..16: "mute 2 10".
+    void MuteChannels(std::uint16_t channels) override;
 
     // The next Opens fail with this reason; an empty reason makes them succeed.
     void failOpen(std::string reason);

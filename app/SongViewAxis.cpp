@@ -1,0 +1,142 @@
+// The song view's key axes (a keyboard with C labels, or drum names on the
+// drum channel) and each lane's label strip with its buttons.
+#include "app/SongView.h"
+
+#include "take/NoteRaster.h"
+#include "take/RollPicture.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace stochord {
+
+namespace {
+
+const QColor kStrip(226, 226, 226);
+const QColor kWhiteKey(255, 255, 255);
+const QColor kBlackKey(58, 58, 58);
+const QColor kKeyEdge(190, 190, 190);
+const QColor kAxisText(50, 50, 50);
+const QColor kButtonFace(246, 246, 246);
+constexpr double kBlackKeyLength = 0.55; // of the axis width
+
+bool isBlackKey(int key)
+{
+    const int pitch = key % 12;
+    return pitch == 1 || pitch == 3 || pitch == 6 || pitch == 8 || pitch == 10;
+}
+
+QColor qColour(Rgb colour)
+{
+    return QColor(colour.r, colour.g, colour.b);
+}
+
+} // namespace
+
+void SongView::paintAxes(QPainter& painter)
+{
+    painter.save();
+    painter.setClipRect(QRect(0, lanesTop(), plotRight() + 1, lanesHeight()));
+    for (std::size_t i = 0; i < lanes_.size(); ++i) {
+        const QRect lane = LaneRect(i);
+        if (lane.bottom() < lanesTop() || lane.top() > lanesBottom())
+            continue;
+        paintKeyAxis(painter, i);
+    }
+    paintLabels(painter);
+    painter.restore();
+}
+
+void SongView::paintKeyAxis(QPainter& painter, std::size_t track)
+{
+    const QRect axis = KeyAxisRect(track);
+    const KeyRange keys = LaneKeys(track);
+    const bool drums = roll::isDrumTrack(song_.tracks.at(track));
+    painter.fillRect(axis, kWhiteKey);
+    QFont small = font();
+    small.setPixelSize(std::clamp(static_cast<int>(semitone_ * 1.5), 9, 11));
+    painter.setFont(small);
+    const int textHeight = QFontMetrics(small).height();
+    const auto& used = usedKeys_[track];
+    double lastLabel = -1e9; // labels stand apart or not at all
+    for (int key = keys.high; key >= keys.low; --key) {
+        const double y = YOfKey(track, key);
+        if (y + semitone_ < axis.top() - 1 || y > axis.bottom() + 1)
+            continue;
+        const QRectF row(axis.left(), y, axis.width(), semitone_);
+        if (!drums && isBlackKey(key)) {
+            painter.fillRect(QRectF(row.left(), row.top(), row.width() * kBlackKeyLength, row.height()),
+                             kBlackKey);
+        } else if (drums ? semitone_ >= 4 : key % 12 == 0 || key % 12 == 5) {
+            // Between B and C, E and F; on drums between every two kit pieces.
+            painter.setPen(kKeyEdge);
+            painter.drawLine(QPointF(row.left(), row.bottom()), QPointF(row.right(), row.bottom()));
+        }
+        const std::string label = roll::keyLabel(key, drums);
+        if (label.empty() || (drums && !used[static_cast<std::size_t>(key)]))
+            continue;
+        const double middle = y + semitone_ / 2;
+        if (middle - lastLabel < textHeight - 1)
+            continue;
+        lastLabel = middle;
+        painter.setPen(kAxisText);
+        const QRectF place(row.left() + 2, middle - textHeight / 2.0, row.width() - 4, textHeight);
+        painter.drawText(place, Qt::AlignRight | Qt::AlignVCenter,
+                         QFontMetrics(small).elidedText(QString::fromStdString(label), Qt::ElideRight,
+                                                        static_cast<int>(place.width())));
+    }
+    painter.setPen(kKeyEdge);
+    painter.drawRect(axis.adjusted(0, 0, -1, -1));
+    painter.setFont(font());
+}
+
+void SongView::paintLabels(QPainter& painter)
+{
+    const QFontMetrics metrics(font());
+    QFont buttonFont = font();
+    buttonFont.setPixelSize(10);
+    buttonFont.setBold(true);
+    for (std::size_t i = 0; i < lanes_.size(); ++i) {
+        const QRect lane = LaneRect(i);
+        if (lane.bottom() < lanesTop() || lane.top() > lanesBottom())
+            continue;
+        const QRect strip = LabelStripRect(i);
+        painter.fillRect(QRect(strip.left(), strip.top(), plotLeft() - strip.left(), strip.height()), kStrip);
+
+        // The buttons, each from the one table.
+        painter.setFont(buttonFont);
+        const auto buttons = laneButtons();
+        for (std::size_t b = 0; b < buttons.size(); ++b) {
+            const QRect face = laneButtonRect(strip, b);
+            const bool on = ButtonOn(i, buttons[b].kind);
+            painter.fillRect(face, on ? buttons[b].on : kButtonFace);
+            painter.setPen(on ? buttons[b].on.darker(160) : QColor(150, 150, 150));
+            painter.drawRect(face.adjusted(0, 0, -1, -1));
+            painter.setPen(on ? QColor(255, 255, 255) : QColor(70, 70, 70));
+            painter.drawText(face, Qt::AlignCenter, QString::fromUtf8(buttons[b].caption));
+        }
+        painter.setFont(font());
+
+        // The name, from the span's start or the plot's left edge, whichever is in sight.
+        const auto& span = timeline_.spans()[i];
+        const int left = std::max(plotLeft(), static_cast<int>(XOfTick(span.startTick)));
+        const int right = plotRight();
+        if (right - left >= 12) {
+            painter.setPen(TrackSounds(i) ? QColor(30, 30, 30) : QColor(130, 130, 130));
+            const QString label = QString::fromStdString(laneLabel(song_.tracks.at(i)));
+            painter.drawText(QRect(left + 4, strip.top(), right - left - 6, strip.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter,
+                             metrics.elidedText(label, Qt::ElideRight, right - left - 6));
+        }
+        if (selected_ == i) {
+            painter.setPen(QPen(qColour(trackColour(i)).darker(150), 2));
+            painter.drawRect(QRect(strip.left(), lane.top(), lane.right() - strip.left(), lane.height())
+                                 .adjusted(1, 1, -1, -1));
+        }
+    }
+}
+
+} // namespace stochord
