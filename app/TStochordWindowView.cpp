@@ -49,8 +49,9 @@ void TStochordWindow::SetupSongView()
     panel_ = new WeightsPanel(splitter);
     splitter->addWidget(SetupTakes(splitter));
     splitter->addWidget(panel_);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 0);
+    // The panel's maps grow with the window too, the lanes more.
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
     panel_->hide(); // until the first take
     if (auto* layout = qobject_cast<QVBoxLayout*>(frame->layout())) {
         // The view takes the place of the empty stretch under the menu.
@@ -61,6 +62,16 @@ void TStochordWindow::SetupSongView()
     view_->SetEditHandler([this](std::size_t index) { EditTrack(index); });
     view_->SetTrackFocusHandler([this](std::optional<std::size_t> track) {
         const auto& take = view_->CurrentTake();
+        // The panel's first showing takes a quarter of the height; after that
+        // the splitter keeps whatever the user made of it.
+        if (take != nullptr && panel_->isHidden()) {
+            panel_->show();
+            if (auto* splitter = qobject_cast<QSplitter*>(panel_->parentWidget())) {
+                const int total = splitter->height();
+                const int panel = std::max(WeightsPanel::kPreferredHeight, total / 4);
+                splitter->setSizes({std::max(0, total - panel), panel});
+            }
+        }
         panel_->setVisible(take != nullptr);
         panel_->Show(songState(), take, track);
     });

@@ -1,5 +1,6 @@
 #include "app/WeightsPanel.h"
 
+#include "dialogs/HeatColour.h"
 #include "model/MusicVocabulary.h"
 #include "take/NoteRaster.h"
 #include "take/RollPicture.h"
@@ -19,6 +20,15 @@ constexpr int kCaptionHeight = 14;
 constexpr int kMargin = 6;
 constexpr int kMapGap = 8;
 constexpr int kLabelHeight = 14;
+constexpr int kLegendHeight = 16;
+
+// A share 0..1 on the heat scale's 0..99.
+unsigned heatOfShare(double share)
+{
+    if (share <= 0)
+        return 0;
+    return std::clamp(static_cast<unsigned>(share * 100.0), 1u, kHeatMax);
+}
 
 QColor qColour(Rgb colour)
 {
@@ -74,7 +84,7 @@ WeightsPanel::Chart WeightsPanel::chartFor(bool keys) const
     Chart chart;
     const int half = (width() - 3 * kMargin) / 2;
     // Bars leave a row under them for the values' names.
-    const int labels = conditional_ ? 0 : kLabelHeight;
+    const int labels = conditional_ ? kLegendHeight + 2 : kLabelHeight;
     chart.area = QRect(keys ? kMargin : 2 * kMargin + half, kTitleHeight + kCaptionHeight, half,
                        height() - kTitleHeight - kCaptionHeight - kMargin - labels);
     chart.rows = keys ? &stats_.keys : &stats_.lengths;
@@ -89,23 +99,63 @@ WeightsPanel::Chart WeightsPanel::chartFor(bool keys) const
     return chart;
 }
 
-QRect WeightsPanel::mapRect(const Chart& chart, bool drawn) const
+int WeightsPanel::gutterWidth(bool keys) const
 {
-    const int side = std::max(1, std::min(chart.area.height(), (chart.area.width() - kMapGap) / 2));
-    const int left = chart.area.left() + (drawn ? side + kMapGap : 0);
-    return QRect(left, chart.area.top(), side, side);
+    return fontMetrics().horizontalAdvance(keys ? QStringLiteral("C#5") : QStringLiteral("quarter")) + 6;
 }
 
-QRect WeightsPanel::cellRect(const Chart& chart, bool drawn, const WeightedCount& row) const
+QRect WeightsPanel::mapRect(const Chart& chart, bool drawn) const
+{
+    // Each map has its row names at its left and its column names on top,
+    // and is as big as the chart's half allows: it grows with the panel.
+    const bool keys = chart.rows == &stats_.keys;
+    const int gutter = gutterWidth(keys);
+    const int top = fontMetrics().height();
+    const int block = (chart.area.width() - kMapGap) / 2;
+    const int side = std::max(1, std::min(chart.area.height() - top, block - gutter));
+    const int left = chart.area.left() + (drawn ? block + kMapGap : 0) + gutter;
+    return QRect(left, chart.area.top() + top, side, side);
+}
+
+QRect WeightsPanel::cellAt(const Chart& chart, bool drawn, int column, int row) const
 {
     const QRect map = mapRect(chart, drawn);
     const int columns = std::max<int>(1, static_cast<int>(chart.tos.size()));
     const int rows = std::max<int>(1, static_cast<int>(chart.froms.size()));
-    const int x0 = map.left() + map.width() * indexOf(chart.tos, row.to) / columns;
-    const int x1 = map.left() + map.width() * (indexOf(chart.tos, row.to) + 1) / columns;
-    const int y0 = map.top() + map.height() * indexOf(chart.froms, row.from) / rows;
-    const int y1 = map.top() + map.height() * (indexOf(chart.froms, row.from) + 1) / rows;
+    const int x0 = map.left() + map.width() * column / columns;
+    const int x1 = map.left() + map.width() * (column + 1) / columns;
+    const int y0 = map.top() + map.height() * row / rows;
+    const int y1 = map.top() + map.height() * (row + 1) / rows;
     return QRect(QPoint(x0, y0), QPoint(std::max(x0, x1 - 1), std::max(y0, y1 - 1)));
+}
+
+QRect WeightsPanel::cellRect(const Chart& chart, bool drawn, const WeightedCount& row) const
+{
+    return cellAt(chart, drawn, indexOf(chart.tos, row.to), indexOf(chart.froms, row.from));
+}
+
+QRect WeightsPanel::CellRect(bool keys, bool drawn, std::uint8_t from, std::uint8_t to) const
+{
+    const Chart chart = chartFor(keys);
+    const auto column = std::find(chart.tos.begin(), chart.tos.end(), to);
+    const auto row = std::find(chart.froms.begin(), chart.froms.end(), from);
+    if (!conditional_ || column == chart.tos.end() || row == chart.froms.end())
+        return {};
+    return cellAt(chart, drawn, static_cast<int>(column - chart.tos.begin()),
+                  static_cast<int>(row - chart.froms.begin()));
+}
+
+QRect WeightsPanel::LegendRect() const
+{
+    if (!conditional_ || !track_)
+        return {};
+    return QRect(kMargin, height() - kMargin - kLegendHeight, width() - 2 * kMargin, kLegendHeight);
+}
+
+QString WeightsPanel::shortName(bool keys, unsigned value) const
+{
+    const QString name = valueName(keys, value);
+    return name.left(name.indexOf(QLatin1Char(' ')) < 0 ? name.size() : name.indexOf(QLatin1Char(' ')));
 }
 
 QRect WeightsPanel::MarkRect(bool keys, std::size_t row) const
@@ -177,7 +227,22 @@ QString WeightsPanel::ToolTipAt(QPoint point) const
             if (inMark || inDrawn)
                 return describe(keys, (*chart.rows)[r]);
         }
+        // A cell the table has no weight for still says what it is.
+        for (const bool drawn : {false, true}) {
+            if (!conditional_ || !mapRect(chart, drawn).contains(point))
+                continue;
+            for (std::size_t row = 0; row < chart.froms.size(); ++row) {
+                for (std::size_t column = 0; column < chart.tos.size(); ++column) {
+                    if (cellAt(chart, drawn, int(column), int(row)).contains(point))
+                        return QStringLiteral("%1 \u2192 %2: no weight, drawn 0")
+                            .arg(valueName(keys, chart.froms[row]), valueName(keys, chart.tos[column]));
+                }
+            }
+        }
     }
+    if (LegendRect().contains(point))
+        return QStringLiteral(
+            "The colour of a cell: its share of its row, of the weights or of what was drawn");
     return {};
 }
 
@@ -224,6 +289,36 @@ void WeightsPanel::paintEvent(QPaintEvent*)
         else
             paintBars(painter, chart, keys);
     }
+    if (conditional_)
+        paintLegend(painter);
+}
+
+void WeightsPanel::paintLegend(QPainter& painter) const
+{
+    // The stepped scale both maps share: white for none, then ten steps.
+    const QRect legend = LegendRect();
+    const QFontMetrics metrics(fontMetrics());
+    painter.setPen(QColor(60, 60, 60));
+    const QString title = QStringLiteral("Share of its row:");
+    painter.drawText(legend, Qt::AlignVCenter | Qt::AlignLeft, title);
+    int x = legend.left() + metrics.horizontalAdvance(title) + 6;
+    const auto box = [&](const QString& text, QColor fill, QColor ink) {
+        const int w = metrics.horizontalAdvance(text) + 8;
+        if (x + w > legend.right())
+            return;
+        const QRect face(x, legend.top(), w, legend.height());
+        painter.fillRect(face, fill);
+        painter.setPen(QColor(150, 150, 150));
+        painter.drawRect(face.adjusted(0, 0, -1, -1));
+        painter.setPen(ink);
+        painter.drawText(face, Qt::AlignCenter, text);
+        x += w;
+    };
+    box(QStringLiteral("0"), heatColour(0), heatInk(0));
+    for (const HeatBand& band : heatBands()) {
+        const unsigned high = band.high == kHeatMax ? 100 : band.high;
+        box(QStringLiteral("%1-%2%").arg(band.low).arg(high), band.colour, heatInk(band.low));
+    }
 }
 
 void WeightsPanel::paintBars(QPainter& painter, const Chart& chart, bool keys) const
@@ -265,18 +360,44 @@ void WeightsPanel::paintBars(QPainter& painter, const Chart& chart, bool keys) c
     }
 }
 
-void WeightsPanel::paintMaps(QPainter& painter, const Chart& chart, bool) const
+void WeightsPanel::paintMaps(QPainter& painter, const Chart& chart, bool keys) const
 {
-    const QColor solid = qColour(trackColour(*track_));
+    const QFontMetrics metrics(fontMetrics());
     for (const bool drawn : {false, true}) {
-        painter.fillRect(mapRect(chart, drawn), QColor(238, 238, 238));
+        const QRect map = mapRect(chart, drawn);
+        painter.fillRect(map, QColor(255, 255, 255));
         for (const WeightedCount& row : *chart.rows) {
             const double share = drawn ? row.drawnShare : row.weightShare;
-            if (share <= 0)
+            if (share > 0)
+                painter.fillRect(cellRect(chart, drawn, row), heatColour(heatOfShare(share)));
+        }
+        painter.setPen(QColor(170, 170, 170));
+        painter.drawRect(map.adjusted(-1, -1, 0, 0));
+
+        // Row names at the left, column names on top, as many as stand apart.
+        painter.setPen(QColor(60, 60, 60));
+        const int gutter = gutterWidth(keys);
+        int lastBottom = -1000;
+        for (std::size_t r = 0; r < chart.froms.size(); ++r) {
+            const QRect cell = cellAt(chart, drawn, 0, int(r));
+            const int top = cell.center().y() - metrics.height() / 2;
+            if (top < lastBottom)
                 continue;
-            QColor shade = drawn ? solid : QColor(70, 70, 90);
-            shade.setAlphaF(static_cast<float>(0.15 + 0.85 * share));
-            painter.fillRect(cellRect(chart, drawn, row), shade);
+            lastBottom = top + metrics.height();
+            painter.drawText(QRect(map.left() - gutter, top, gutter - 3, metrics.height()),
+                             Qt::AlignRight | Qt::AlignVCenter, shortName(keys, chart.froms[r]));
+        }
+        int lastRight = -1000;
+        for (std::size_t c = 0; c < chart.tos.size(); ++c) {
+            const QRect cell = cellAt(chart, drawn, int(c), 0);
+            const QString name = shortName(keys, chart.tos[c]);
+            const int textWidth = metrics.horizontalAdvance(name);
+            const int left = std::max(map.left(), cell.center().x() - textWidth / 2);
+            if (left < lastRight + 3 || left + textWidth > map.right() + 2)
+                continue;
+            lastRight = left + textWidth;
+            painter.drawText(QRect(left, map.top() - metrics.height(), textWidth + 1, metrics.height()),
+                             Qt::AlignCenter, name);
         }
     }
 }

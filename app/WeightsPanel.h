@@ -16,7 +16,10 @@ namespace stochord {
 // and lengths. Random mode: for each value its share of the weights (pale)
 // beside its share of the take's notes (solid). Conditional mode: each
 // transition table as a heat map of the weights beside one of the drawn
-// counts, each row shaded by its own shares. Tooltips give the numbers.
+// counts, rows (from) and columns (to) named at their edges, each row shaded
+// by its own shares on one stepped scale whose legend runs along the bottom.
+// Tooltips give the numbers of every bar and every cell, empty ones too. The
+// maps grow with the panel.
 class WeightsPanel : public QWidget {
 public:
     explicit WeightsPanel(QWidget* parent);
@@ -44,6 +47,11 @@ public:
     QRect DrawnCellRect(bool keys, std::size_t row) const;
 
     static constexpr int kPreferredHeight = 104;
+    // Conditional only: where the legend of the colour scale lies.
+    QRect LegendRect() const;
+    // Conditional only: the cell of the map (weights, or drawn) at `from`, `to`;
+    // empty when the table has no such row or column.
+    QRect CellRect(bool keys, bool drawn, std::uint8_t from, std::uint8_t to) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,6 +69,10 @@ private:
     Chart chartFor(bool keys) const;
     QRect mapRect(const Chart& chart, bool drawn) const;
     QRect cellRect(const Chart& chart, bool drawn, const WeightedCount& row) const;
+    QRect cellAt(const Chart& chart, bool drawn, int column, int row) const;
+    QString shortName(bool keys, unsigned value) const;
+    int gutterWidth(bool keys) const;
+    void paintLegend(QPainter& painter) const;
     QString valueName(bool keys, unsigned value) const;
     QString describe(bool keys, const WeightedCount& row) const;
     void paintBars(QPainter& painter, const Chart& chart, bool keys) const;

@@ -4,9 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -91,26 +89,6 @@ void syncDirectory(FileOperations& operations, const std::filesystem::path& dire
     static_cast<void>(operations.close(fd));
 }
 
-// Holds the terminating signals back for as long as it lives: between making
-// the new file and watching it, a signal would leave it behind.
-class SignalsHeld {
-public:
-    SignalsHeld()
-    {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int signal : RemoveOnSignal::kTerminatingSignals)
-            sigaddset(&held, signal);
-        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
-    }
-    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t previous_{};
-};
-
 } // namespace
 
 OutputFile::OutputFile(StandardOutput) : operations_(FileOperations::system()), standardOutput_(true) {}
@@ -160,7 +138,7 @@ OutputFile::OutputFile(const std::filesystem::path& path, FileOperations& operat
     const std::filesystem::path directory = target_.has_parent_path() ? target_.parent_path() : ".";
     static std::atomic<unsigned> counter = 0;
     constexpr unsigned kAttempts = 100;
-    const SignalsHeld held;
+    const TerminatingSignalsHeld held;
     for (unsigned i = 0; i < kAttempts && !fd_.valid(); ++i) {
         std::filesystem::path candidate = directory / temporaryName(target_, counter++);
         const int fd = operations_.open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <csignal>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace stochord {
@@ -49,6 +50,20 @@ bool RemoveOnSignal::install(std::initializer_list<int> signals)
     for (int signal : signals)
         installed = ::sigaction(signal, &action, nullptr) == 0 && installed;
     return installed;
+}
+
+TerminatingSignalsHeld::TerminatingSignalsHeld()
+{
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : RemoveOnSignal::kTerminatingSignals)
+        sigaddset(&held, signal);
+    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+TerminatingSignalsHeld::~TerminatingSignalsHeld()
+{
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 RemoveOnSignal::RemoveOnSignal(const std::string& path)

@@ -43,4 +43,18 @@ private:
     int slot_ = -1;
 };
 
+// Holds the terminating signals back for as long as it lives, on this thread:
+// made around creating a file and watching it, so that no signal falls
+// between the two and leaves the file behind.
+class TerminatingSignalsHeld {
+public:
+    TerminatingSignalsHeld();
+    ~TerminatingSignalsHeld();
+    TerminatingSignalsHeld(const TerminatingSignalsHeld&) = delete;
+    TerminatingSignalsHeld& operator=(const TerminatingSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_{};
+};
+
 } // namespace stochord

@@ -104,6 +104,8 @@ RenderResult WavRenderer::renderInto(std::string_view midi, OutputFile& out, std
     if (out.replacing())
         return renderToFile(midi, out.writingPath(), name);
 
+    // Made and watched with the terminating signals held back (see OutputFile).
+    std::optional<TerminatingSignalsHeld> held(std::in_place);
     ScratchSound scratch{TempMidiFile::create(TempMidiFile::defaultDirectory(), 0), {}, {}};
     if (!scratch.created.file)
         return failed("Cannot make room for the sound in the temporary folder: " + scratch.created.error +
@@ -111,6 +113,7 @@ RenderResult WavRenderer::renderInto(std::string_view midi, OutputFile& out, std
     const TempMidiFile& file = *scratch.created.file;
     scratch.watchedName = file.path().string();
     scratch.watch.emplace(scratch.watchedName);
+    held.reset();
     RenderResult result = renderToFile(midi, file.path(), name);
     if (!result.ok)
         return result;

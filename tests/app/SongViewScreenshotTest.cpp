@@ -6,6 +6,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
+
+#include <cstdlib>
 
 namespace stochord::test {
 namespace {
@@ -40,6 +43,32 @@ TEST_F(SongViewTest, Screenshots_FourTrackTakeInBothModesAtOneAndTwiceTheScale)
         songState() = SongState{};
         window.View()->SongReplaced();
     }
+}
+
+// The main window over the whole of a screen of a given size, as ctest runs
+// it (1920 x 1200 and 1366 x 768, at 1x and 2x): a take of four tracks, drums
+// among them, in the conditional mode so the panel shows its heat maps.
+TEST_F(SongViewTest, ScreenSized_FourTrackTakeWithDrums)
+{
+    const char* suffix = std::getenv("STOCHORD_SCREENSHOT_SUFFIX");
+    if (suffix == nullptr)
+        GTEST_SKIP() << "run by ctest on a screen of a given size";
+    TStochordWindow& window = startWith(SongMode::ModeConditional);
+    const QRect available = window.Widget()->screen()->availableGeometry();
+    window.Widget()->setGeometry(available);
+    QApplication::processEvents();
+    ASSERT_TRUE(panel().isVisible());
+    EXPECT_GE(view().height(), panel().height()) << "the lanes keep most of the height";
+    // Every lane can be brought into sight, its keyboard beside it.
+    for (std::size_t t = 0; t < 4; ++t) {
+        view().ShowLane(t);
+        EXPECT_TRUE(view().rect().contains(view().LabelStripRect(t).topLeft())) << t;
+        EXPECT_GE(view().KeyAxisRect(t).height(), int(roll::kLeastRows * view().SemitoneHeight()) - 1);
+    }
+    view().ShowLane(0);
+    QTest::mouseMove(&view(), view().LaneRect(0).center());
+    QApplication::processEvents();
+    EXPECT_FALSE(screenshot(*window.Widget(), std::string("song-view-screen") + suffix).empty());
 }
 
 } // namespace

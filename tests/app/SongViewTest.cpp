@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 
 namespace stochord::test {
 namespace {
@@ -156,6 +157,31 @@ TEST_F(SongViewTest, WeightsPanel_ShowsTheHoveredTracksWeightsAgainstItsDrawsInB
                     EXPECT_EQ(panel().ToolTipAt(panel().DrawnCellRect(true, r).center()), tip)
                         << "the drawn map's cell tells the same numbers";
                 }
+            }
+            if (conditional) {
+                // Every cell speaks, those without a weight too, and the scale has its legend.
+                const auto& stats = panel().Stats().keys;
+                std::set<int> froms, tos;
+                for (const auto& row : stats) {
+                    froms.insert(row.from);
+                    tos.insert(row.to);
+                }
+                int empty = 0;
+                for (const int from : froms) {
+                    for (const int to : tos) {
+                        const QRect cell =
+                            panel().CellRect(true, false, std::uint8_t(from), std::uint8_t(to));
+                        ASSERT_FALSE(cell.isEmpty()) << from << " " << to;
+                        const QString tip = panel().ToolTipAt(cell.center());
+                        EXPECT_FALSE(tip.isEmpty()) << from << " " << to;
+                        if (tip.contains(QStringLiteral("no weight")))
+                            ++empty;
+                    }
+                }
+                EXPECT_EQ(empty, int(froms.size() * tos.size() - stats.size())) << "each empty cell says so";
+                EXPECT_FALSE(panel().LegendRect().isEmpty());
+                EXPECT_TRUE(
+                    panel().ToolTipAt(panel().LegendRect().center()).contains(QStringLiteral("share")));
             }
             const auto& lengths = panel().Stats().lengths;
             ASSERT_FALSE(lengths.empty());

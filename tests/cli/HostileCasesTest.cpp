@@ -336,6 +336,34 @@ TEST_F(HostileCases, EveryTerminatingSignalTakesTheHalfWrittenFileWithIt)
     }
 }
 
+TEST_F(HostileCases, ASignalDuringRenderToAPipeLeavesNoScratchSound)
+{
+    const fs::path scratch = dir / "run" / "stochord";
+    const auto scratchExists = [&] {
+        std::error_code error;
+        return fs::exists(scratch, error) && !fs::is_empty(scratch, error);
+    };
+    ChildResult result;
+    for (int attempt = 0; attempt < 5 && !result.signalled; ++attempt) {
+        ChildRun run = cli({"render", "song.skd", "-o", "-"});
+        run.outputTo(dir / "sound.wav");
+        run.whileRunning([&](pid_t child) {
+            for (int i = 0; i < 60000 && !scratchExists(); ++i)
+                ::usleep(200);
+            ::kill(child, SIGSTOP);
+            if (scratchExists())
+                ::kill(child, SIGHUP);
+            ::kill(child, SIGCONT);
+        });
+        result = run.run();
+        if (result.errors.find("not in this build") != std::string::npos)
+            GTEST_SKIP() << "no sound in this build";
+    }
+    EXPECT_TRUE(result.signalled) << result.errors;
+    EXPECT_EQ(result.status, 128 + SIGHUP);
+    EXPECT_FALSE(scratchExists()) << "the scratch sound was left";
+}
+
 TEST_F(HostileCases, WhatCannotBeDoneIsSaidAsWhatItIs)
 {
     {
