@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogHelp.h"
 #include "dialogs/NoticeLine.h"
+#include "dialogs/RhythmGridAccessible.h"
 #include "dialogs/WeightField.h"
 #include "model/MusicVocabulary.h"
 #include "model/SongState.h"
@@ -33,10 +34,13 @@ int fieldId(std::size_t from, std::size_t to)
 TConditionalRhythmDialog::TConditionalRhythmDialog(TWindow* parent, int resourceId)
     : TDialog(parent, resourceId)
 {
+    RhythmGridFields widgets{};
+    QStringList lengths;
     for (std::size_t f = 0; f < kCodes; ++f) {
         for (std::size_t t = 0; t < kCodes; ++t) {
             fields_[f][t] = ControlAs<TEdit>(fieldId(f, t));
             if (fields_[f][t] != nullptr && fields_[f][t]->Widget() != nullptr) {
+                widgets[f][t] = fields_[f][t]->Widget();
                 // Read as a cell of the grid: its row, its column.
                 fields_[f][t]->Widget()->setAccessibleName(
                     QStringLiteral("from %1 to %2")
@@ -44,7 +48,10 @@ TConditionalRhythmDialog::TConditionalRhythmDialog(TWindow* parent, int resource
                              rhythmName(static_cast<unsigned>(t)).data()));
             }
         }
+        const std::string_view length = rhythmName(static_cast<unsigned>(f));
+        lengths << QString::fromUtf8(length.data(), static_cast<qsizetype>(length.size()));
     }
+    makeRhythmGridTable(widgets, lengths);
     // The grid is loaded before the window exists. Lengths outside 0..5 come
     // only from a song file; they are never used as an index and OK drops them
     // with the rest of the old table.

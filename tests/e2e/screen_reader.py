@@ -204,6 +204,22 @@ def run():
     rhythm = wait_window("Conditional Rhythm Assignments")
     check_rules("conditional rhythm", rhythm)
     expect("quarter to quarter", text_of(named(rhythm, "text", "from quarter to quarter")), "60")
+    # The 36 fields are the cells of one table with the lengths as headers.
+    grid = named(rhythm, "table", "Rhythm transitions")
+    grid_cells = grid.queryTable()
+    expect("the rhythm table's size", (grid_cells.nRows, grid_cells.nColumns, grid.childCount), (6, 6, 36))
+    quarter_eighth = grid_cells.getAccessibleAt(2, 3)
+    expect("cell 2, 3", (quarter_eighth.getRoleName(), quarter_eighth.name), ("text", "from quarter to eighth"))
+    expect("cell quarter to quarter", text_of(grid_cells.getAccessibleAt(2, 2)), "60")
+    expect("the rhythm rows", [grid_cells.getRowDescription(r) for r in range(6)],
+           ["from whole", "from half", "from quarter", "from eighth", "from sixteenth", "from thirty-second"])
+    expect("the rhythm columns", grid_cells.getColumnDescription(5), "to thirty-second")
+    header = grid_cells.getRowHeader(4)
+    expect("row 4's header", header.name if header else None, "from sixteenth")
+    header = grid_cells.getColumnHeader(1)
+    expect("column 1's header", header.name if header else None, "to half")
+    expect("cell 2, 3 at", (grid_cells.getRowAtIndex(15), grid_cells.getColumnAtIndex(15)), (2, 3))
+    expect("no field beside the table", [n.name for n in rhythm if n.getRoleName() == "text"], [])
     keys("Conditional Rhythm Assignments", "Escape")
     wait_gone("Conditional Rhythm Assignments")
 

@@ -7,6 +7,9 @@
 #include "tests/dialogs/rhythm/LoadPictures.h"
 #include "tests/support/GuiTest.h"
 
+#include <QAccessible>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -279,6 +282,104 @@ TEST_F(ConditionalRhythmDialogTest, Help_AsksForTopic855_AndReportsAMissingHelpF
     EXPECT_EQ(boxes[0].caption, "Error!");
     EXPECT_EQ(boxes[0].icon, MbIcon::Exclamation);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(boxes[0].owner), owner);
+}
+
+TEST_F(ConditionalRhythmDialogTest, Grid_ReadsAsATableOfItsFields_WithLengthHeaders_InPlaceAndTabOrder)
+{
+    givenRhythm({{2, 3, 40}});
+    runDialog([](DialogProbe& probe) {
+        const auto fieldWidget = [&](int from, int to) {
+            return probe.Control<TControl>(field(from, to))->Widget();
+        };
+        QWidget* dialog = probe.Dialog().DialogWidget();
+        QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(fieldWidget(2, 3));
+        ASSERT_NE(cell, nullptr);
+        QAccessibleInterface* table = cell->parent();
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->role(), QAccessible::Table);
+        EXPECT_EQ(table->text(QAccessible::Name), QStringLiteral("Rhythm transitions"));
+        EXPECT_EQ(table->parent()->object(), dialog);
+        QAccessibleTableInterface* cells = table->tableInterface();
+        ASSERT_NE(cells, nullptr);
+        EXPECT_EQ(cells->rowCount(), 6);
+        EXPECT_EQ(cells->columnCount(), 6);
+        EXPECT_EQ(table->childCount(), 36);
+
+        // The cell is the field itself: its name, its weight, and the text a reader reads.
+        EXPECT_EQ(cells->cellAt(2, 3), cell);
+        EXPECT_EQ(table->indexOfChild(cell), 15);
+        EXPECT_EQ(table->child(15), cell);
+        EXPECT_EQ(cell->role(), QAccessible::EditableText);
+        EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("from quarter to eighth"));
+        EXPECT_EQ(cell->text(QAccessible::Value), QStringLiteral("40"));
+        ASSERT_NE(cell->textInterface(), nullptr);
+        EXPECT_EQ(cell->textInterface()->text(0, cell->textInterface()->characterCount()),
+                  QStringLiteral("40"));
+        probe.Type(field(2, 3), "7");
+        EXPECT_EQ(cell->text(QAccessible::Value), QStringLiteral("7"));
+        EXPECT_TRUE(cell->state().editable);
+
+        QAccessibleTableCellInterface* place = cell->tableCellInterface();
+        ASSERT_NE(place, nullptr);
+        EXPECT_EQ(place->rowIndex(), 2);
+        EXPECT_EQ(place->columnIndex(), 3);
+        EXPECT_EQ(place->table(), table);
+        ASSERT_EQ(place->rowHeaderCells().size(), 1);
+        ASSERT_EQ(place->columnHeaderCells().size(), 1);
+        EXPECT_EQ(place->rowHeaderCells().front()->role(), QAccessible::RowHeader);
+        EXPECT_EQ(place->rowHeaderCells().front()->text(QAccessible::Name), QStringLiteral("from quarter"));
+        EXPECT_EQ(place->columnHeaderCells().front()->role(), QAccessible::ColumnHeader);
+        EXPECT_EQ(place->columnHeaderCells().front()->text(QAccessible::Name), QStringLiteral("to eighth"));
+        EXPECT_EQ(place->rowHeaderCells().front()->parent(), table);
+        const QStringList lengths{"whole", "half", "quarter", "eighth", "sixteenth", "thirty-second"};
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(cells->rowDescription(i), QStringLiteral("from ") + lengths[i]);
+            EXPECT_EQ(cells->columnDescription(i), QStringLiteral("to ") + lengths[i]);
+            EXPECT_EQ(cells->cellAt(i, 5)->text(QAccessible::Name),
+                      QStringLiteral("from %1 to thirty-second").arg(lengths[i]));
+        }
+        EXPECT_EQ(cells->cellAt(6, 0), nullptr);
+
+        // The dialog reads the table once, not the fields again beside it.
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(dialog);
+        int tables = 0;
+        for (int i = 0; i < window->childCount(); ++i) {
+            QAccessibleInterface* child = window->child(i);
+            EXPECT_NE(child->role(), QAccessible::EditableText) << i;
+            tables += child == table ? 1 : 0;
+        }
+        EXPECT_EQ(tables, 1);
+
+        // Moved under the table, the fields stay where the template puts them
+        // (row 4 on is one unit right) and Tab still walks them row by row.
+        for (int f = 0; f < 6; ++f) {
+            for (int t = 0; t < 6; ++t) {
+                QWidget* here = fieldWidget(f, t);
+                EXPECT_TRUE(here->isVisible()) << f << t;
+                if (t > 0) {
+                    EXPECT_LT(fieldWidget(f, t - 1)->mapTo(dialog, QPoint()).x(),
+                              here->mapTo(dialog, QPoint()).x());
+                    EXPECT_EQ(fieldWidget(f, t - 1)->mapTo(dialog, QPoint()).y(),
+                              here->mapTo(dialog, QPoint()).y());
+                }
+                if (f > 0) {
+                    EXPECT_LT(fieldWidget(f - 1, t)->mapTo(dialog, QPoint()).y(),
+                              here->mapTo(dialog, QPoint()).y());
+                }
+                QWidget* next = f == 5 && t == 5 ? probe.Control<TControl>(kOk)->Widget()
+                                                 : fieldWidget(t == 5 ? f + 1 : f, t == 5 ? 0 : t + 1);
+                QWidget* after = here->nextInFocusChain();
+                while (after != next && after != here && !(after->focusPolicy() & Qt::TabFocus))
+                    after = after->nextInFocusChain();
+                EXPECT_EQ(after, next) << f << t;
+            }
+        }
+        EXPECT_EQ(fieldWidget(0, 0)->mapTo(dialog, QPoint()).x(),
+                  fieldWidget(3, 0)->mapTo(dialog, QPoint()).x());
+        EXPECT_LT(fieldWidget(0, 0)->mapTo(dialog, QPoint()).x(),
+                  fieldWidget(4, 0)->mapTo(dialog, QPoint()).x());
+        probe.Click(kCancel);
+    });
 }
 
 TEST_F(ConditionalRhythmDialogTest, Screenshot_OfTheGridWithTransitions)
