@@ -2,15 +2,23 @@
 
 #include "dialogs/TrackViewHistory.h"
 #include "platform/PlatformServices.h"
+#include "playback/AudioFile.h"
 #include "playback/Sequencer.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace stochord {
 
 class ProgramSettings;
 class TWindow;
+
+// Renders a take's MIDI bytes to a sound file of `type` at `out` through the
+// built-in synthesizer, telling `progress` how far it has come.
+using AudioRenderer = std::function<RenderResult(std::string_view midi, const std::filesystem::path& out,
+                                                 AudioFileType type, const RenderProgress& progress)>;
 
 // Everything the program plugs into its layers, built once in main() and
 // handed to the application object; tests build their own. Empty members
@@ -30,6 +38,8 @@ struct AppServices {
     // What the program remembers between runs (window place, last folders);
     // empty: nothing is remembered, as in tests.
     std::shared_ptr<ProgramSettings> settings;
+    // What File, Export Take as Audio renders with; empty: the build has no sound.
+    AudioRenderer renderAudio;
 };
 
 // All members empty, for windows made without an application object.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace stochord {
@@ -17,6 +18,18 @@ inline constexpr std::string_view kSaveFailedNext =
 inline constexpr std::string_view kUntitledCaption = "Stochord";
 inline constexpr std::string_view kCaptionPrefix = "Stochord - [";
 inline constexpr std::string_view kCaptionSuffix = "]";
+
+// A MIDI file dropped onto the window: the question before Learn from MIDI File.
+inline constexpr std::string_view kLearnOfferCaption = "Learn from MIDI File";
+inline std::string learnOfferText(const std::string& path)
+{
+    return "Learn a new song from the MIDI file\n" + path + "?";
+}
+
+// File, Export Take as Audio.
+inline constexpr std::string_view kExportAudioCaption = "Export Take as Audio";
+inline constexpr std::string_view kExportAudioNoSound =
+    "This build of Stochord has no sound, so a take cannot be written as audio.";
 
 // What the File Open and File Save As dialogs start with in their name field.
 inline constexpr std::string_view kSongFilePattern = "*.SKD";

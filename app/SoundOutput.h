@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppServices.h"
 #include "playback/Sequencer.h"
 
 #include <functional>
@@ -20,5 +21,9 @@ struct ProgramSound {
 };
 
 ProgramSound programSound(std::shared_ptr<ProgramSettings> settings);
+
+// What renders a take to a sound file: the synthesizer's file renderer with
+// the same SoundFont, or nothing in builds without sound.
+AudioRenderer programAudioRenderer();
 
 } // namespace stochord

@@ -62,7 +62,7 @@ std::filesystem::path soundModule()
 // thread of its own, once.
 class SoundLoader {
 public:
-    explicit SoundLoader(SoundOutputSetting wanted) : setting_(std::move(wanted)) {}
+    explicit SoundLoader(SoundOutputSetting wanted = {}) : setting_(std::move(wanted)) {}
 
     ~SoundLoader()
     {
@@ -94,6 +94,25 @@ public:
         if (session_ == nullptr)
             return std::make_shared<NoSoundSequencer>(result_.reason);
         return session_->makeSequencer();
+    }
+
+    RenderResult renderAudio(std::string_view midi, const std::filesystem::path& out, AudioFileType type,
+                             const RenderProgress& progress)
+    {
+        start();
+        SoundSession* session = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            loaded_.wait(lock, [this] { return done_; });
+            if (session_ == nullptr) {
+                RenderResult failed;
+                failed.error = result_.reason;
+                return failed;
+            }
+            session = session_.get();
+        }
+        // The session stays until the loader goes, which outlives every window.
+        return session->renderAudio(midi, out, type, progress);
     }
 
     // The module's session once loading has ended (null: no module), and
@@ -207,6 +226,18 @@ void watchForTheWindow()
     QTimer::singleShot(2000, &StartWhenShown::start);
 }
 
+// The one loader of the run: the sequencers and the audio export share it,
+// and it lives as long as they do.
+std::shared_ptr<SoundLoader> programLoader()
+{
+    if (auto loader = pendingLoader().lock())
+        return loader;
+    auto loader = std::make_shared<SoundLoader>();
+    pendingLoader() = loader;
+    qAddPreRoutine(&watchForTheWindow);
+    return loader;
+}
+
 // Notes sent to another program ring on there if we end without their
 // note-offs: while a take plays to a port, a signal that would end the
 // program quits its event loops instead, which stops and closes the port.
@@ -244,11 +275,42 @@ private:
 
 // One synthesizer for the whole run, in the sound module, loaded on a thread
 // of its own once the window is up; every play dialog's sequencer plays on
-// it, or on the MIDI port chosen in Sound Output. A Generate that comes before
-// it is ready waits under the busy cursor. Should loading fail, the reason is
-// written once to stderr and every play dialog's line shows it.
+// it. A Generate that comes before it is ready waits under the busy cursor.
+// Should loading fail, the reason is written once to stderr and every play
+// dialog's line shows it.
+SequencerFactory programSequencers()
+{
+    auto loader = programLoader();
+    return [loader]() -> std::shared_ptr<Sequencer> {
+        loader->start();
+        if (loader->isLoading()) {
+            const BusyCursor busy;
+            return loader->makeSequencer();
+        }
+        return loader->makeSequencer();
+    };
+}
+
+// Export renders in the module as well, once it has been loaded (the busy
+// cursor while it loads, as for a Generate that comes first).
+AudioRenderer programAudioRenderer()
+{
+    auto loader = programLoader();
+    return [loader](std::string_view midi, const std::filesystem::path& out, AudioFileType type,
+                    const RenderProgress& progress) {
+        if (loader->isLoading()) {
+            const BusyCursor busy;
+            return loader->renderAudio(midi, out, type, progress);
+        }
+        return loader->renderAudio(midi, out, type, progress);
+    };
+}
+
+// The sound the program plays through and the dialog that chooses it.
 ProgramSound programSound(std::shared_ptr<ProgramSettings> settings)
 {
+    // The program's one loader, made here with the remembered choice; the
+    // audio renderer made after it shares it.
     auto loader = std::make_shared<SoundLoader>(settings ? settings->soundOutput() : SoundOutputSetting{});
     pendingLoader() = loader;
     qAddPreRoutine(&watchForTheWindow);

@@ -15,4 +15,9 @@ ProgramSound programSound(std::shared_ptr<ProgramSettings>)
     return sound;
 }
 
+AudioRenderer programAudioRenderer()
+{
+    return {};
+}
+
 } // namespace stochord

@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/HelpNames.h"
 #include "app/ProgramSettings.h"
+#include "app/SongDrop.h"
 #include "app/SongView.h"
 #include "app/TAboutDialog.h"
 #include "app/TakeNavigator.h"
@@ -32,6 +33,7 @@ TStochordWindow::TStochordWindow(TWindow* parent, std::string_view title, const 
     BindCommand(CM_SAVEAS, [this] { CmSaveAs(); });
     BindCommand(CM_EXIT, [this] { CmExit(); });
     BindCommand(CM_LEARN_MIDI, [this] { CmLearnMidi(); });
+    BindCommand(CM_EXPORT_AUDIO, [this] { CmExportAudio(); });
     BindCommand(CM_RANDOM, [this] { CmRandom(); });
     BindCommand(CM_CONDITIONAL, [this] { CmConditional(); });
     BindCommand(CM_SOUND_OUTPUT, [this] { CmSoundOutput(); });
@@ -40,6 +42,9 @@ TStochordWindow::TStochordWindow(TWindow* parent, std::string_view title, const 
     BindCommand(CM_HELPINDEX, [this] { CmHelpIndex(); });
     BindCommand(CM_ABOUT, [this] { CmAbout(); });
     SetupSongView();
+    new SongDropTarget(
+        *Widget(), [this](const std::string& path) { OpenDroppedSong(path); },
+        [this](const std::string& path) { OfferLearnMidiFile(path); });
     StartHistory();
 
     if (!RequestHelp(this, kHelpFileName, HelpCommand::SetIndex, kHelpIndexTopic)) {

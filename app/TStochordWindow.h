@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "model/SongHistory.h"
 #include "platform/TBWindow.h"
+#include "playback/AudioFile.h"
 #include "songfile/SongFile.h"
 #include "take/TakeFeed.h"
 
@@ -19,6 +20,7 @@ class LaneLockButtons;
 class SongView;
 class TakeBar;
 class TakeNavigator;
+struct TakeRecord;
 class WeightsPanel;
 
 // The main window: a gray frame whose menu leads to everything else. It owns
@@ -52,6 +54,28 @@ public:
     // modified-song question; a file that cannot be learned from is reported
     // and leaves the song as it was.
     void CmLearnMidi();
+    // Learns the song from `path` as Learn from MIDI File does once the
+    // modified-song question is answered and its dialog has given the file.
+    void LearnMidiFile(const std::string& path);
+    // A song file dropped onto the window: opened as File Open opens it,
+    // after the modified-song question.
+    void OpenDroppedSong(const std::string& path);
+    // A MIDI file dropped onto the window: asks whether to learn a song from
+    // it, then does as Learn from MIDI File.
+    void OfferLearnMidiFile(const std::string& path);
+    // "Export Take as Audio..." (TStochordWindowAudioExport.cpp): the take
+    // the history is on (as Export Take as MIDI) through the built-in
+    // synthesizer as WAV, FLAC or Ogg Vorbis, by the type chosen in the file dialog.
+    void CmExportAudio();
+    // Writes that take to `path` as `type`, with a progress
+    // dialog whose Cancel stops it; reports its own failures. True when the
+    // file was written.
+    bool ExportTakeAudio(const std::string& path, AudioFileType type);
+    // Grays Export Take as Audio while there is no take (with the Take menu's items).
+    void UpdateTakeCommands();
+    // The record of the take the song view shows (its bytes, its number);
+    // null while it shows none, as when the song's tracks changed since.
+    const TakeRecord* ShownTake() const;
     // Asks whether to save a changed song; false when the command that asked
     // must stop (Cancel, or Yes without the song actually being saved).
     bool QuerySave();
@@ -145,6 +169,7 @@ private:
     const AppServices& services_;
     SongHistory history_;
     std::string lastSongFolder_;
+    std::string lastAudioFolder_;
     SongView* view_ = nullptr;
     WeightsPanel* panel_ = nullptr;
     // Each Generate's take and playing position, for the view.

@@ -69,6 +69,16 @@ void TStochordWindow::CmOpen()
     OpenSongFile(path);
 }
 
+void TStochordWindow::OpenDroppedSong(const std::string& path)
+{
+    if (!QuerySave()) {
+        return;
+    }
+    songState().modified = false;
+    lastSongFolder_ = folderOf(path);
+    OpenSongFile(path);
+}
+
 void TStochordWindow::OpenSongFile(const std::string& path)
 {
     SongState& song = songState();
@@ -125,6 +135,23 @@ void TStochordWindow::CmLearnMidi()
     if (!RunFileDialog(this, FileDialogKind::Open, path, SongFolder(), "Learn from MIDI File")) {
         return;
     }
+    LearnMidiFile(path);
+}
+
+void TStochordWindow::OfferLearnMidiFile(const std::string& path)
+{
+    if (MessageBox(this, learnOfferText(path), kLearnOfferCaption, MbIcon::Question, MbButtons::YesNo) !=
+        MbResult::Yes) {
+        return;
+    }
+    if (!QuerySave()) {
+        return;
+    }
+    LearnMidiFile(path);
+}
+
+void TStochordWindow::LearnMidiFile(const std::string& path)
+{
     // The learned song is untitled: its Save As starts beside the MIDI file.
     lastSongFolder_ = folderOf(path);
     LearnedSong learned;

@@ -138,6 +138,7 @@ void TStochordWindow::ShowTakeState()
     EnableMenuItem(CM_TAKE_EXPORT, record != nullptr);
     EnableMenuItem(CM_TAKE_HISTORY, record != nullptr);
     EnableMenuItem(CM_TAKE_RELEASE_ALL, !navigator_->KeptTrackIndices().empty());
+    UpdateTakeCommands();
     locks_->Refresh();
     view_->update();
 }

@@ -3,6 +3,7 @@
 #include "app/SongView.h"
 #include "app/SongViewAccessible.h"
 #include "app/TStochordWindow.h"
+#include "app/TakeDrag.h"
 #include "app/WeightsPanel.h"
 
 #include "dialogs/SongMenuItems.h"
@@ -83,6 +84,8 @@ void TStochordWindow::SetupSongView()
         view_->SetTake(std::move(take));
         ShowTakeState();
     });
+    new TakeDragSource(
+        *view_, [this] { return ShownTake(); }, [] { return songState().fileName; });
     takes_.setPlayheadListener([this](std::optional<std::uint32_t> tick) {
         view_->SetPlayhead(tick);
         announcePlayhead(*view_);

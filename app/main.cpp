@@ -86,6 +86,7 @@ int main(int argc, char** argv)
     stochord::ProgramSound sound = stochord::programSound(services.settings);
     services.sequencers = std::move(sound.sequencers);
     services.chooseSoundOutput = std::move(sound.chooseOutput);
+    services.renderAudio = stochord::programAudioRenderer();
 
     int status = 0;
     {

@@ -14,7 +14,7 @@ inline constexpr const char* kFullProgramName = "stochord-cli-full";
 
 // The summaries of the commands that run in the full program, shared by the
 // full program's own commands and stochord-cli's list of them.
-inline constexpr const char* kRenderSummary = "Render a take of the song to a WAV file";
+inline constexpr const char* kRenderSummary = "Render a take of the song to a WAV, FLAC or Ogg Vorbis file";
 inline constexpr const char* kPlaySummary =
     "Play a take of the song through the sound output, as Generate does, to its end";
 inline constexpr const char* kPortsSummary =

@@ -40,7 +40,12 @@ int runRender(const std::string& name, const RenderWords& words)
         return 1;
     // A file is replaced only once the sound is complete; a pipe or device
     // gets it as it is copied from a private scratch file (see WavRenderer).
-    const RenderResult rendered = WavRenderer().renderInto(midi, *out, outputName(words.out));
+    // Any other name is WAV, as every name was before the other kinds came;
+    // standard output has no extension and is WAV.
+    const AudioFileType type = words.out == kStandardStream
+                                   ? AudioFileType::Wav
+                                   : audioFileTypeFor(words.out).value_or(AudioFileType::Wav);
+    const RenderResult rendered = WavRenderer().renderInto(midi, *out, outputName(words.out), type);
     if (!rendered.ok)
         return fail(name, 1, rendered.error);
     return finishOutput(name, words.out, *out);
@@ -53,7 +58,10 @@ void addRenderCommand(CLI::App& program)
     auto words = std::make_shared<RenderWords>();
     CLI::App& command = *program.add_subcommand("render", kRenderSummary);
     addSongArgument(command, words->song);
-    addOutputOption(command, words->out, "the sound (.wav)");
+    addOutputOption(
+        command, words->out,
+        "the sound (FLAC for .flac, Ogg Vorbis for .ogg or .oga, WAV for .wav, any other name and -)")
+        ->type_name("OUT.wav|OUT.flac|OUT.ogg");
     addTakeOptions(command, words->take);
     addKeepOption(command, words->take);
     setCommandRun(command, [words, name = command.get_name()] { return runRender(name, *words); });

@@ -100,6 +100,11 @@ bool RunFileDialog(TWindow* owner, FileDialogKind kind, std::string& path, const
     request.pattern = path;
     request.directory = directory;
     request.caption = caption;
+    return RunFileDialog(request, path);
+}
+
+bool RunFileDialog(const FileDialogRequest& request, std::string& path)
+{
     std::string chosen;
     if (!interactionDriver().RunFileDialog(request, chosen)) {
         return false;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace stochord {
 
@@ -12,12 +13,22 @@ enum class FileDialogKind {
     SaveAs, // "File Save As", an existing file is replaced without a question
 };
 
+// One kind of file a dialog offers in its type list.
+struct FileDialogType {
+    std::string caption;   // "FLAC sound"
+    std::string extension; // "flac", without the dot
+};
+
 struct FileDialogRequest {
     TWindow* owner = nullptr;
     FileDialogKind kind = FileDialogKind::Open;
     std::string pattern;   // the file-name field on entry, e.g. "*.SKD"
     std::string directory; // where the dialog starts; empty = the current directory
     std::string caption;   // what the dialog is for; empty = fileDialogCaption(kind)
+    // When not empty, the dialog lists these instead of `pattern`, the first
+    // chosen at the start, and a name chosen without any of their extensions
+    // gets the extension of the type chosen in the list.
+    std::vector<FileDialogType> types;
 };
 
 // "File Open" or "File Save As".
@@ -33,6 +44,9 @@ std::string fileDialogCaption(const FileDialogRequest& request);
 // what the dialog is for ("Save Picture"); empty gives "File Open" or "File Save As".
 bool RunFileDialog(TWindow* owner, FileDialogKind kind, std::string& path, const std::string& directory = {},
                    const std::string& caption = {});
+
+// The same for a request made in full (types to choose between).
+bool RunFileDialog(const FileDialogRequest& request, std::string& path);
 
 // The folder that holds `path` (absolute), or empty when `path` is empty.
 std::string folderOf(const std::string& path);

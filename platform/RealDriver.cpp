@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace stochord {
 
 namespace {
@@ -120,7 +122,14 @@ std::unique_ptr<QFileDialog> RealDriver::makeFileDialog(const FileDialogRequest&
                                                                : QFileDialog::AcceptSave);
     dialog->setDirectory(request.directory.empty() ? QDir::currentPath()
                                                    : QString::fromStdString(request.directory));
-    if (!request.pattern.empty()) {
+    if (!request.types.empty()) {
+        QStringList filters;
+        for (const FileDialogType& type : request.types) {
+            filters << QStringLiteral("%1 (*.%2)")
+                           .arg(QString::fromStdString(type.caption), QString::fromStdString(type.extension));
+        }
+        dialog->setNameFilters(filters);
+    } else if (!request.pattern.empty()) {
         QString filter = QString::fromStdString(request.pattern);
         filter.replace(QLatin1Char(';'), QLatin1Char(' '));
         dialog->setNameFilter(filter);
@@ -138,7 +147,21 @@ bool RealDriver::RunFileDialog(const FileDialogRequest& request, std::string& pa
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return false;
     }
-    path = QDir::toNativeSeparators(dialog->selectedFiles().front()).toStdString();
+    QString chosen = dialog->selectedFiles().front();
+    if (!request.types.empty()) {
+        const auto hasExtension = [&chosen](const FileDialogType& type) {
+            return chosen.endsWith(QLatin1Char('.') + QString::fromStdString(type.extension),
+                                   Qt::CaseInsensitive);
+        };
+        if (std::none_of(request.types.begin(), request.types.end(), hasExtension)) {
+            const auto filters = dialog->nameFilters();
+            const auto index = static_cast<std::size_t>(
+                std::max<qsizetype>(0, filters.indexOf(dialog->selectedNameFilter())));
+            if (index < request.types.size())
+                chosen += QLatin1Char('.') + QString::fromStdString(request.types[index].extension);
+        }
+    }
+    path = QDir::toNativeSeparators(chosen).toStdString();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "playback/SoundFont.h"
 #include "playback/SoundSession.h"
 #include "playback/SynthHost.h"
+#include "playback/WavRenderer.h"
 #ifdef STOCHORD_HAVE_MIDI_PORTS
 #include "playback/ports/MidiDestination.h"
 #include "playback/ports/PortSequencers.h"
@@ -79,6 +80,12 @@ public:
         std::vector<std::string> drivers = availableAudioDrivers(settings);
         delete_fluid_settings(settings);
         return drivers;
+    }
+
+    RenderResult renderAudio(std::string_view midi, const std::filesystem::path& out, AudioFileType type,
+                             const RenderProgress& progress) override
+    {
+        return WavRenderer().render(midi, out, type, progress);
     }
 
     std::string standardSoundFont() override

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "playback/AudioFile.h"
 #include "playback/Sequencer.h"
 #include "playback/SoundOutputSetting.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace stochord {
@@ -33,6 +36,11 @@ public:
     virtual std::vector<std::string> audioDrivers() = 0;
     virtual std::string standardSoundFont() = 0;
     virtual std::vector<std::string> midiDestinations() = 0;
+    // Renders a take's MIDI bytes into a sound file of `type` through a
+    // synthesizer of its own with the same SoundFont, as fast as it can
+    // (File, Export Take as Audio).
+    virtual RenderResult renderAudio(std::string_view midi, const std::filesystem::path& out,
+                                     AudioFileType type, const RenderProgress& progress) = 0;
 };
 
 // The module's one entry point, found by this name.

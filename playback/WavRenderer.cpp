@@ -12,6 +12,7 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -35,13 +36,36 @@ RenderResult failed(std::string error)
     return result;
 }
 
-std::string cannotWrite(std::string_view name, int error)
+// Rendered between two reports of progress: about a third of a second of sound.
+constexpr std::uint64_t kBlocksPerReport = 32;
+
+std::string cannotWriteText(std::string_view name, AudioFileType type, const std::string& reason)
 {
-    const std::string reason = error != 0 ? systemReason(error) : "the sound file came out short";
-    return "Cannot write WAV file " + std::string(name) + ": " + reason + ".";
+    return "Cannot write " + std::string(audioFileTypeName(type)) + " file " + std::string(name) + ": " +
+           reason + ".";
 }
 
-// A WAV file's header is finished when the sound ends, so a target that
+std::string cannotWrite(std::string_view name, AudioFileType type, int error)
+{
+    return cannotWriteText(name, type, error != 0 ? systemReason(error) : "the sound file came out short");
+}
+
+// libsndfile's name of each kind, as FluidSynth's file renderer takes it; the
+// renderer picks Vorbis itself for Ogg, where 16-bit samples do not apply.
+const char* fileTypeSetting(AudioFileType type)
+{
+    switch (type) {
+    case AudioFileType::Flac:
+        return "flac";
+    case AudioFileType::OggVorbis:
+        return "oga";
+    case AudioFileType::Wav:
+        break;
+    }
+    return "wav";
+}
+
+// A sound file's header is finished when the sound ends, so a target that
 // cannot be positioned (a pipe, standard output) gets the sound from a file
 // made first in the user's private temporary folder, removed again however
 // the command ends.
@@ -86,23 +110,25 @@ RenderResult WavRenderer::renderFile(const std::filesystem::path& midiFile,
     return render(midi, wav);
 }
 
-RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::path& wav) const
+RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::path& wav, AudioFileType type,
+                                 const RenderProgress& progress) const
 {
     OutputFile out(wav);
     if (!out.isOpen())
-        return failed("Cannot write WAV file " + wav.string() + ": " + out.reason() + ".");
-    RenderResult result = renderInto(midi, out, wav.string());
+        return failed(cannotWriteText(wav.string(), type, out.reason()));
+    RenderResult result = renderInto(midi, out, wav.string(), type, progress);
     if (result.ok && out.commit() != FileWriteResult::Ok)
-        return failed("Cannot write WAV file " + wav.string() + ": " + out.reason() + ".");
+        return failed(cannotWriteText(wav.string(), type, out.reason()));
     return result;
 }
 
-RenderResult WavRenderer::renderInto(std::string_view midi, OutputFile& out, std::string_view name) const
+RenderResult WavRenderer::renderInto(std::string_view midi, OutputFile& out, std::string_view name,
+                                     AudioFileType type, const RenderProgress& progress) const
 {
     if (!looksLikeMidi(midi))
         return failed("The MIDI data is not a Standard MIDI File.");
     if (out.replacing())
-        return renderToFile(midi, out.writingPath(), name);
+        return renderToFile(midi, out.writingPath(), name, type, progress);
 
     // Made and watched with the terminating signals held back (see OutputFile).
     std::optional<TerminatingSignalsHeld> held(std::in_place);
@@ -114,21 +140,21 @@ RenderResult WavRenderer::renderInto(std::string_view midi, OutputFile& out, std
     scratch.watchedName = file.path().string();
     scratch.watch.emplace(scratch.watchedName);
     held.reset();
-    RenderResult result = renderToFile(midi, file.path(), name);
+    RenderResult result = renderToFile(midi, file.path(), name, type, progress);
     if (!result.ok)
         return result;
     UniqueFd sound(::open(file.path().c_str(), O_RDONLY | O_CLOEXEC));
     if (!sound.valid() || !copyInto(sound.get(), out))
-        return failed("Cannot write WAV file " + std::string(name) + ": " +
-                      (out.reason().empty() ? systemReason(errno) : out.reason()) + ".");
+        return failed(cannotWriteText(name, type, out.reason().empty() ? systemReason(errno) : out.reason()));
     return result;
 }
 
 RenderResult WavRenderer::renderToFile(std::string_view midi, const std::filesystem::path& file,
-                                       std::string_view name) const
+                                       std::string_view name, AudioFileType type,
+                                       const RenderProgress& progress) const
 {
     const FluidSetting settings[] = {
-        {"audio.file.name", file.string()}, {"audio.file.type", "wav"},
+        {"audio.file.name", file.string()}, {"audio.file.type", fileTypeSetting(type)},
         {"audio.file.format", "s16"},       {"audio.period-size", std::to_string(kPeriodFrames)},
         {"player.timing-source", "sample"},
     };
@@ -149,7 +175,7 @@ RenderResult WavRenderer::renderToFile(std::string_view midi, const std::filesys
         std::unique_ptr<fluid_file_renderer_t, RendererDeleter> renderer(
             new_fluid_file_renderer(engine.synth()));
         if (!renderer)
-            return failed(cannotWrite(name, errno));
+            return failed(cannotWrite(name, type, errno));
         const auto renderBlock = [&] {
             errno = 0;
             if (fluid_file_renderer_process_block(renderer.get()) != FLUID_OK)
@@ -158,23 +184,36 @@ RenderResult WavRenderer::renderToFile(std::string_view midi, const std::filesys
             return true;
         };
         EndOfPiece end(kTailLimitSeconds);
+        std::uint64_t blocks = 0;
         do {
             if (!renderBlock())
-                return failed(cannotWrite(name, errno));
+                return failed(cannotWrite(name, type, errno));
+            if (progress && ++blocks % kBlocksPerReport == 0) {
+                const PlayerProgress at = engine.progress();
+                const double fraction =
+                    at.totalTicks > 0 ? std::min(1.0, static_cast<double>(at.tick) / at.totalTicks) : 0.0;
+                if (!progress(fraction)) {
+                    RenderResult cancelled;
+                    cancelled.cancelled = true;
+                    return cancelled;
+                }
+            }
         } while (!end.reached(engine.progress(), static_cast<double>(frames) / rate));
         pieceFrames = frames;
         const std::uint64_t tailEnd = frames + static_cast<std::uint64_t>(kTailSeconds * rate);
         while (frames < tailEnd) {
             if (!renderBlock())
-                return failed(cannotWrite(name, errno));
+                return failed(cannotWrite(name, type, errno));
         }
     }
 
-    // The file renderer cannot report a failed close; a short file shows it.
+    // The file renderer cannot report a failed close; a short file shows it
+    // (compressed sound has no size to expect, but never none).
     std::error_code sizeError;
     const auto written = std::filesystem::file_size(file, sizeError);
-    if (sizeError || written < kWavHeaderBytes + frames * kBytesPerFrame)
-        return failed(cannotWrite(name, sizeError.value()));
+    const std::uint64_t least = type == AudioFileType::Wav ? kWavHeaderBytes + frames * kBytesPerFrame : 1;
+    if (sizeError || written < least)
+        return failed(cannotWrite(name, type, sizeError.value()));
 
     RenderResult result;
     result.ok = true;

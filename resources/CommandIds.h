@@ -14,6 +14,7 @@ inline constexpr int CM_ABOUT = 111;
 inline constexpr int CM_CONDITIONAL = 113;
 inline constexpr int CM_LEARN_MIDI = 114;
 inline constexpr int CM_SOUND_OUTPUT = 115;
+inline constexpr int CM_EXPORT_AUDIO = 125;
 inline constexpr int CM_UNDO = 120;
 inline constexpr int CM_REDO = 121;
 // The Take menu.

@@ -5,7 +5,8 @@ namespace stochord::res {
 
 const MenuTemplate& mainMenuTemplate()
 {
-    // Save and Save As start grayed: there is no file name and nothing to save yet.
+    // Save and Save As start grayed: there is no file name and nothing to save
+    // yet; Export Take as Audio until there is a take.
     static const MenuTemplate menu{
         "MN_STOCHORD",
         {
@@ -16,6 +17,7 @@ const MenuTemplate& mainMenuTemplate()
                  {CM_SAVE, "&Save\tCtrl+S", true},
                  {CM_SAVEAS, "Save &as...\tCtrl+A", true},
                  {CM_LEARN_MIDI, "&Learn from MIDI File..."},
+                 {CM_EXPORT_AUDIO, "Export Take as A&udio...", true},
                  {0, ""},
                  {CM_EXIT, "E&xit\tAlt+F4"},
              }},

@@ -14,11 +14,13 @@ what=${1:-test}
 # alone replaces the JACK library libfluidsynth-dev came with and removes it);
 # and what the README's commands for users call: man for the manual pages, the
 # MIME and desktop database updates after installing, aplay for a rendered
-# take on a pipe.
+# take on a pipe; libsndfile, through which FluidSynth's file renderer writes
+# WAV, FLAC and Ogg Vorbis (it comes with FluidSynth; named because export
+# needs it).
 run_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-svg-dev libxcb1-dev
-    libfluidsynth-dev timgm6mb-soundfont fonts-dejavu-core
+    libfluidsynth-dev libsndfile1 timgm6mb-soundfont fonts-dejavu-core
     nlohmann-json3-dev libcli11-dev
     librsvg2-dev libcairo2-dev
     jackd2 libjack-jackd2-dev libasound2-dev
@@ -26,14 +28,15 @@ run_packages=(
 )
 
 # The tests and their independent checkers: clang and its sanitizer runtime
-# for the fuzz build, GoogleTest and Google Benchmark, MIDI readers and sox,
+# for the fuzz build, GoogleTest and Google Benchmark, MIDI readers and sox
+# (with libsox-fmt-all to read Ogg Vorbis back),
 # an X server with xdotool and ImageMagick for screenshots, a sound server,
 # the accessibility bus with its Python client (the screen-reader test),
 # JSON Schema, AppStream and manual page checkers.
 test_packages=(
     clang libclang-rt-14-dev clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3-mido python3-jsonschema midicsv sox
+    python3-mido python3-jsonschema midicsv sox libsox-fmt-all
     xvfb xauth xdotool
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus
     pulseaudio pulseaudio-utils

@@ -240,12 +240,14 @@ TEST_F(HostileCases, OutputsThatMustNotBeReplacedOrThatCannotBe)
     ASSERT_EQ(cli({"export", "song.skd", "-o", "song.json"}).run().status, 0);
     for (const Case& c : cases) {
         const fs::path out = dir / "OUT";
+        std::error_code ignored;
+        fs::remove_all(out, ignored); // whatever a case before left, skipped or not
         if (c.setup && !c.setup(out)) {
             ASSERT_NE(::geteuid(), 0u) << c.what << ": could not be set up";
             continue;
         }
         const ChildResult result = cli(c.words).run();
-        if (result.errors.find("not in this build") != std::string::npos)
+        if (result.errors.find("this build") != std::string::npos) // no sound or no PNG here
             continue;
         EXPECT_EQ(result.status, c.status) << c.what << ": " << result.errors;
         EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.what << ": " << result.errors;
@@ -260,7 +262,6 @@ TEST_F(HostileCases, OutputsThatMustNotBeReplacedOrThatCannotBe)
         }
         EXPECT_EQ(readBytes(dir / "song.skd"), song) << c.what << ": the input is untouched";
         expectNoDebris(c.what);
-        std::error_code ignored;
         fs::remove_all(out, ignored);
     }
 }
@@ -356,7 +357,7 @@ TEST_F(HostileCases, ASignalDuringRenderToAPipeLeavesNoScratchSound)
             ::kill(child, SIGCONT);
         });
         result = run.run();
-        if (result.errors.find("not in this build") != std::string::npos)
+        if (result.errors.find("this build") != std::string::npos) // no sound or no PNG here
             GTEST_SKIP() << "no sound in this build";
     }
     EXPECT_TRUE(result.signalled) << result.errors;
@@ -419,7 +420,7 @@ TEST_F(HostileCases, WhatCannotBeDoneIsSaidAsWhatItIs)
         for (const auto& [name, value] : c.environment)
             run.environment(name, value);
         const ChildResult result = run.run();
-        if (result.errors.find("not in this build") != std::string::npos)
+        if (result.errors.find("this build") != std::string::npos) // no sound or no PNG here
             continue;
         EXPECT_EQ(result.status, c.status) << c.what << ": " << result.errors;
         EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.what << ": " << result.errors;
@@ -509,7 +510,7 @@ TEST_F(HostileCases, SmallSongsWithLargeTakesStayWithinMemoryOrSaySo)
         if (c.words.back() == "-")
             run.outputTo(dir / "stdout.mid");
         const ChildResult result = run.run();
-        if (result.errors.find("not in this build") != std::string::npos)
+        if (result.errors.find("this build") != std::string::npos) // no sound or no PNG here
             continue;
         EXPECT_EQ(result.status, c.status) << c.what << ": " << result.errors;
         if (*c.message != '\0') {

@@ -1,4 +1,5 @@
 #include "SoundFixtures.h"
+#include "tests/support/core/SoxReading.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,8 @@ TEST(RenderCommand, Errors_GiveOneLineAndAStatus_AndWriteNothing)
         {(dir.path() / "missing.skd").string() + " -o " + out, 1},
         {noTracks.string() + " -o " + out, 1},
         {kSong.string() + " -o " + (dir.path() / "no-folder" / "out.wav").string(), 1},
+        {kSong.string() + " -o " + (dir.path() / "no-folder" / "out.flac").string(), 1},
+        {kSong.string() + " -o " + (dir.path() / "no-folder" / "out.ogg").string(), 1},
     };
     for (const auto& c : cases) {
         const CliRun run = runCli(dir, c.arguments);
@@ -82,6 +85,54 @@ TEST(RenderCommand, Errors_GiveOneLineAndAStatus_AndWriteNothing)
         EXPECT_EQ(run.errors.rfind("stochord-cli render: ", 0), 0u) << run.errors;
         EXPECT_EQ(dir.names(), Names{}) << c.arguments;
     }
+}
+
+// Each kind as sox, reading it on its own, sees it: the kind, stereo at
+// 44.1 kHz, the song's thirty seconds, sound and not silence. Another
+// extension, and standard output, stay WAV.
+TEST(RenderCommand, Extension_ChoosesWavFlacOrOggVorbis_AsSoxReadsThem)
+{
+    if (!test::soxAvailable())
+        GTEST_SKIP() << "sox with Ogg Vorbis (libsox-fmt-all) is not installed";
+    ScratchDirectory dir;
+    struct KindCase {
+        std::string name;
+        std::string type;
+        std::string encoding;
+    };
+    const KindCase cases[] = {
+        {"take.wav", "wav", "Signed Integer PCM"}, {"take.flac", "flac", "FLAC"},
+        {"take.ogg", "vorbis", "Vorbis"},          {"TAKE.OGA", "vorbis", "Vorbis"},
+        {"take.out", "wav", "Signed Integer PCM"},
+    };
+    for (const auto& c : cases) {
+        const auto out = dir.path() / c.name;
+        const CliRun run = runCli(dir, kSong.string() + " -o " + out.string());
+        ASSERT_EQ(run.status, 0) << c.name << ": " << run.errors;
+
+        const auto sound = test::soxRead(out);
+        ASSERT_TRUE(sound) << c.name;
+        EXPECT_EQ(sound->type, c.type) << c.name;
+        EXPECT_EQ(sound->encoding, c.encoding) << c.name;
+        EXPECT_EQ(sound->channels, 2) << c.name;
+        EXPECT_EQ(sound->sampleRate, 44100) << c.name;
+        EXPECT_GE(sound->seconds, 30.0) << c.name;
+        EXPECT_LE(sound->seconds, 35.0) << c.name;
+        EXPECT_GT(sound->rms, 0.001) << c.name << " is silent";
+        std::filesystem::remove(out);
+        EXPECT_EQ(dir.names(), Names{}) << c.name << ": nothing is left beside it";
+    }
+
+    // A pipe has no extension: standard output is WAV.
+    const auto piped = dir.path() / "piped.wav";
+    const std::string command =
+        "'" STOCHORD_CLI "' render " + kSong.string() + " -o - > '" + piped.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(test::readBytes(piped).substr(0, 4), "RIFF");
+    const auto sound = test::soxRead(piped);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->type, "wav");
+    EXPECT_GE(sound->seconds, 30.0);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace stochord {
 namespace {
 
@@ -115,6 +117,43 @@ TEST(WavRenderer, UnwritableFolder_IsReported)
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "Cannot write WAV file " + wav.string() + ": No such file or directory.");
     EXPECT_FALSE(std::filesystem::exists(wav));
+}
+
+// A long piece: the progress callback hears rising fractions up to the end,
+// and a false from it stops rendering with nothing left, not even an older
+// file's replacement, in every kind.
+TEST(WavRenderer, Progress_RisesToTheEnd_AndCancelLeavesNothing)
+{
+    std::initializer_list<TestNote> notes = {{0, 240, 60}, {2400, 240, 64}, {4800, 240, 67}}; // 21 s
+    const std::string midi = test::midiWithNotes(notes);
+    for (const AudioFileType type : {AudioFileType::Wav, AudioFileType::Flac, AudioFileType::OggVorbis}) {
+        SCOPED_TRACE(std::string(audioFileTypeName(type)));
+        ScratchDirectory dir;
+        const auto out = dir.path() / "song.out";
+        std::vector<double> heard;
+        const RenderResult whole = WavRenderer().render(midi, out, type, [&heard](double fraction) {
+            heard.push_back(fraction);
+            return true;
+        });
+        ASSERT_TRUE(whole.ok) << whole.error;
+        ASSERT_GT(heard.size(), 10u);
+        EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+        EXPECT_GE(heard.front(), 0.0);
+        EXPECT_LT(heard.front(), 0.1);
+        EXPECT_GT(heard.back(), 0.9);
+        EXPECT_LE(heard.back(), 1.0);
+
+        const std::string older = test::readBytes(out);
+        int calls = 0;
+        const RenderResult cancelled =
+            WavRenderer().render(midi, out, type, [&calls](double) { return ++calls < 3; });
+        EXPECT_FALSE(cancelled.ok);
+        EXPECT_TRUE(cancelled.cancelled);
+        EXPECT_EQ(cancelled.error, "");
+        EXPECT_EQ(calls, 3) << "no call after the one that said stop";
+        EXPECT_EQ(dir.names(), Names{"song.out"});
+        EXPECT_EQ(test::readBytes(out), older);
+    }
 }
 
 } // namespace

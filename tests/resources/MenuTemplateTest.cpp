@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ TEST(MainMenuTemplate, HoldsEveryItemInOrderWithItsTextAndStartState)
         {"&File", 107, "&Save\tCtrl+S", true},
         {"&File", 108, "Save &as...\tCtrl+A", true},
         {"&File", 114, "&Learn from MIDI File...", false},
+        {"&File", 125, "Export Take as A&udio...", true},
         {"&File", 0, "", false},
         {"&File", 109, "E&xit\tAlt+F4", false},
         {"&Edit", 120, "&Undo\tCtrl+Z", true},
@@ -52,6 +54,11 @@ TEST(MainMenuTemplate, HoldsEveryItemInOrderWithItsTextAndStartState)
             actual.push_back({std::string(popup.text), item.command, std::string(item.text), item.grayed});
         }
     }
+    // Commands are told apart by number alone: two items on one number would both run one handler.
+    std::set<int> commands;
+    for (const ExpectedItem& item : actual)
+        EXPECT_TRUE(item.command == 0 || commands.insert(item.command).second)
+            << item.text << " shares command " << item.command;
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("item " + std::to_string(i));

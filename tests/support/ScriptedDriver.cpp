@@ -226,6 +226,7 @@ bool ScriptedDriver::RunFileDialog(const FileDialogRequest& request, std::string
     interaction.fileKind = request.kind;
     interaction.caption = fileDialogCaption(request);
     interaction.pattern = request.pattern;
+    interaction.types = request.types;
     interaction.directory = request.directory;
 
     auto step = take(InteractionKind::FileDialog, "file dialog " + interaction.caption);

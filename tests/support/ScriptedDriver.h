@@ -32,6 +32,7 @@ struct Interaction {
     std::string pattern;
     std::string directory; // where the dialog starts; empty = the current directory
     std::string path;      // the path handed back
+    std::vector<FileDialogType> types;
     // Help
     HelpCommand helpCommand = HelpCommand::ShowIndex;
     std::string helpFile;

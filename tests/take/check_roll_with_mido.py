@@ -28,6 +28,19 @@ def run(*words):
     subprocess.run([cli, *words], check=True)
 
 
+def writes_png():
+    """False in a build configured without the PNG libraries, which says so."""
+    probe = subprocess.run([cli, 'roll', songs[0], '-o', os.path.join(work, 'probe.png')],
+                           capture_output=True, text=True)
+    if probe.returncode != 0 and 'this build writes no PNG' in probe.stderr:
+        print('this build writes no PNG: the PNG pictures are not checked')
+        return False
+    return True
+
+
+png = writes_png()
+
+
 def midi_notes(path):
     notes = collections.Counter()
     midi = mido.MidiFile(path)
@@ -135,7 +148,8 @@ for song in songs:
         name = os.path.join(work, os.path.basename(song) + '-' + '-'.join(w.strip('-') for w in words))
         run('generate', song, '-o', name + '.mid', *words)
         run('roll', song, '-o', name + '.svg', *words)
-        run('roll', song, '-o', name + '.png', *words)
+        if png:
+            run('roll', song, '-o', name + '.png', *words)
         expected = midi_notes(name + '.mid')
         found, size = svg_notes(name + '.svg')
         if not expected:
@@ -143,7 +157,8 @@ for song in songs:
         if found != expected:
             failures.append(f'{name}: SVG notes differ from the MIDI file: '
                             f'missing {list((expected - found).elements())[:5]}, extra {list((found - expected).elements())[:5]}')
-        check_png(name)
+        if png:
+            check_png(name)
 
         stats = json.loads(subprocess.run([cli, 'stats', song, '--json', *words], check=True,
                                           capture_output=True, text=True).stdout)

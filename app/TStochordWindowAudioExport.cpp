@@ -1,0 +1,122 @@
+// File, Export Take as Audio: the take through the built-in
+// synthesizer into a sound file, with a progress dialog for long takes.
+#include "app/FileCommandMessages.h"
+#include "app/SongView.h"
+#include "app/TStochordWindow.h"
+#include "app/TakeNavigator.h"
+
+#include "platform/BusyCursor.h"
+#include "platform/FileDialog.h"
+#include "platform/Look.h"
+#include "platform/MessageBox.h"
+#include "resources/CommandIds.h"
+#include "take/TakeHistory.h"
+
+#include <QElapsedTimer>
+#include <QProgressDialog>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace stochord {
+
+namespace {
+
+constexpr int kProgressSteps = 1000;
+// A take rendered quicker than this shows no progress dialog at all.
+constexpr int kProgressDelayMs = 400;
+
+FileDialogRequest audioFileRequest(TWindow* owner, const std::string& folder)
+{
+    FileDialogRequest request;
+    request.owner = owner;
+    request.kind = FileDialogKind::SaveAs;
+    request.pattern = "*.WAV;*.FLAC;*.OGG";
+    request.directory = folder;
+    request.caption = std::string(kExportAudioCaption);
+    request.types = {{"WAV sound", "wav"}, {"FLAC sound", "flac"}, {"Ogg Vorbis sound", "ogg"}};
+    return request;
+}
+
+} // namespace
+
+void TStochordWindow::UpdateTakeCommands()
+{
+    const TakeRecord* take = navigator_->Current();
+    EnableMenuItem(CM_EXPORT_AUDIO, take != nullptr && !take->midi.empty());
+}
+
+const TakeRecord* TStochordWindow::ShownTake() const
+{
+    return view_->CurrentTake() ? navigator_->Current() : nullptr;
+}
+
+void TStochordWindow::CmExportAudio()
+{
+    UpdateTakeCommands();
+    if (!IsMenuItemEnabled(CM_EXPORT_AUDIO))
+        return;
+    if (!services_.renderAudio) {
+        MessageBox(this, std::string(kExportAudioNoSound), kExportAudioCaption, MbIcon::Exclamation);
+        return;
+    }
+    std::string path;
+    if (!RunFileDialog(audioFileRequest(this, lastAudioFolder_.empty() ? SongFolder() : lastAudioFolder_),
+                       path))
+        return;
+    std::optional<AudioFileType> type = audioFileTypeFor(path);
+    if (!type) {
+        path += ".wav";
+        type = AudioFileType::Wav;
+    }
+    lastAudioFolder_ = folderOf(path);
+    (void)ExportTakeAudio(path, *type);
+}
+
+bool TStochordWindow::ExportTakeAudio(const std::string& path, AudioFileType type)
+{
+    // A copy for the whole render: the history may let the take go meanwhile.
+    const TakeRecord* shown = navigator_->Current();
+    if (shown == nullptr || shown->midi.empty() || !services_.renderAudio)
+        return false;
+    const std::string midi = shown->midi;
+
+    QProgressDialog progress(
+        QStringLiteral("Writing %1...")
+            .arg(QString::fromStdString(std::filesystem::path(path).filename().string())),
+        QStringLiteral("Cancel"), 0, kProgressSteps, Widget());
+    progress.setWindowTitle(QString::fromUtf8(kExportAudioCaption.data(), kExportAudioCaption.size()));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.hide();
+    Look::applyTo(progress);
+    // Until the dialog shows, nothing is handed to the event loop: a click
+    // then could start another command while this one renders.
+    std::optional<BusyCursor> busy(std::in_place);
+    QElapsedTimer clock;
+    clock.start();
+    const RenderResult result = services_.renderAudio(midi, path, type, [&](double fraction) {
+        if (!progress.isVisible()) {
+            if (clock.elapsed() < kProgressDelayMs)
+                return true;
+            busy.reset();
+            progress.show();
+        }
+        progress.setValue(static_cast<int>(fraction * (kProgressSteps - 1)));
+        return !progress.wasCanceled();
+    });
+    busy.reset();
+    progress.hide();
+    if (result.cancelled)
+        return false;
+    if (!result.ok) {
+        ReportError(this, result.error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace stochord
