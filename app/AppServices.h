@@ -7,10 +7,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace stochord {
 
+class ProgramSettings;
 class TWindow;
 
 // Renders a take's MIDI bytes to a sound file of `type` at `out` through the
@@ -30,6 +32,12 @@ struct AppServices {
     // main window; empty: the Track View whose Generate generates the
     // program's song and plays it through `sequencers`.
     std::function<void(TWindow& mainWindow)> openTrackView;
+    // Edit, "Sound Output...": runs the dialog over the main window and puts
+    // its choice into force; empty: the command says there is no choice.
+    std::function<void(TWindow& mainWindow)> chooseSoundOutput;
+    // What the program remembers between runs (window place, last folders);
+    // empty: nothing is remembered, as in tests.
+    std::shared_ptr<ProgramSettings> settings;
     // What File, Export Take as Audio renders with; empty: the build has no sound.
     AudioRenderer renderAudio;
 };

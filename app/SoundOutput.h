@@ -3,11 +3,24 @@
 #include "app/AppServices.h"
 #include "playback/Sequencer.h"
 
+#include <functional>
+#include <memory>
+
 namespace stochord {
 
-// The sequencers the program plays through: FluidSynth on the sound device in
-// builds with sound, the silent sequencer in builds without.
-SequencerFactory programSequencers();
+class ProgramSettings;
+class TWindow;
+
+// The sound the program plays through, and Edit, "Sound Output..." that
+// chooses it: FluidSynth on the sound device or a MIDI port in builds with
+// sound, the silent sequencer in builds without. The choice is read from and
+// kept in `settings` (none: the built-in synthesizer, nothing kept).
+struct ProgramSound {
+    SequencerFactory sequencers;
+    std::function<void(TWindow& owner)> chooseOutput;
+};
+
+ProgramSound programSound(std::shared_ptr<ProgramSettings> settings);
 
 // What renders a take to a sound file: the synthesizer's file renderer with
 // the same SoundFont, or nothing in builds without sound.

@@ -1,7 +1,11 @@
 #include "app/SoundOutput.h"
 
+#include "app/ProgramSettings.h"
+#include "app/QuitOnSignal.h"
 #include "platform/BusyCursor.h"
+#include "platform/MessageBox.h"
 #include "playback/SoundSession.h"
+#include "playback/TSoundOutputDialog.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -58,6 +62,8 @@ std::filesystem::path soundModule()
 // thread of its own, once.
 class SoundLoader {
 public:
+    explicit SoundLoader(SoundOutputSetting wanted = {}) : setting_(std::move(wanted)) {}
+
     ~SoundLoader()
     {
         if (thread_.joinable())
@@ -109,6 +115,29 @@ public:
         return session->renderAudio(midi, out, type, progress);
     }
 
+    // The module's session once loading has ended (null: no module), and
+    // why there is no sound when there is none.
+    SoundSession* session(std::string& reason)
+    {
+        start();
+        std::unique_lock lock(mutex_);
+        loaded_.wait(lock, [this] { return done_; });
+        reason = result_.reason;
+        return session_.get();
+    }
+
+    // The sound output in force.
+    SoundOutputSetting setting() const
+    {
+        std::lock_guard lock(mutex_);
+        return setting_;
+    }
+    void setSetting(const SoundOutputSetting& setting)
+    {
+        std::lock_guard lock(mutex_);
+        setting_ = setting;
+    }
+
 private:
     void load()
     {
@@ -125,6 +154,16 @@ private:
                                               std::string(why != nullptr ? why : module.string()) + ").");
         } else {
             session.reset(entry());
+            // A remembered port that has gone since: the built-in synthesizer
+            // this run, and one line saying so.
+            const SoundOutputSetting wanted = setting();
+            const SoundOutputSetting inForce = session->configure(wanted, true);
+            if (inForce.kind != wanted.kind)
+                std::fprintf(
+                    stderr,
+                    "stochord: The MIDI port %s is not there; playing through the built-in synthesizer.\n",
+                    wanted.destination.c_str());
+            setSetting(inForce);
             result = session->load();
         }
         if (!result)
@@ -144,6 +183,7 @@ private:
     bool started_ = false;
     bool done_ = false;
     SequencerResult result_;
+    SoundOutputSetting setting_;
     std::unique_ptr<SoundSession> session_;
     std::thread thread_; // last: joined before the rest goes
 };
@@ -198,6 +238,39 @@ std::shared_ptr<SoundLoader> programLoader()
     return loader;
 }
 
+// Notes sent to another program ring on there if we end without their
+// note-offs: while a take plays to a port, a signal that would end the
+// program quits its event loops instead, which stops and closes the port.
+class QuitCleanlyWhilePlaying final : public Sequencer {
+public:
+    explicit QuitCleanlyWhilePlaying(std::shared_ptr<Sequencer> port) : port_(std::move(port)) {}
+
+    SequencerResult Open(const std::filesystem::path& midiFile) override { return port_->Open(midiFile); }
+    SequencerResult Play(Completion onDone) override
+    {
+        guard_ = std::make_unique<QuitOnSignal>();
+        return port_->Play(std::move(onDone));
+    }
+    void Stop() override
+    {
+        port_->Stop();
+        guard_.reset();
+    }
+    void Close() override
+    {
+        port_->Close();
+        guard_.reset();
+    }
+    std::optional<std::uint32_t> CurrentTick() const override { return port_->CurrentTick(); }
+    std::string Interruption() const override { return port_->Interruption(); }
+    SequencerResult Seek(std::uint32_t tick) override { return port_->Seek(tick); }
+    void MuteChannels(std::uint16_t channels) override { port_->MuteChannels(channels); }
+
+private:
+    std::shared_ptr<Sequencer> port_;
+    std::unique_ptr<QuitOnSignal> guard_;
+};
+
 } // namespace
 
 // One synthesizer for the whole run, in the sound module, loaded on a thread
@@ -231,6 +304,56 @@ AudioRenderer programAudioRenderer()
         }
         return loader->renderAudio(midi, out, type, progress);
     };
+}
+
+// The sound the program plays through and the dialog that chooses it.
+ProgramSound programSound(std::shared_ptr<ProgramSettings> settings)
+{
+    // The program's one loader, made here with the remembered choice; the
+    // audio renderer made after it shares it.
+    auto loader = std::make_shared<SoundLoader>(settings ? settings->soundOutput() : SoundOutputSetting{});
+    pendingLoader() = loader;
+    qAddPreRoutine(&watchForTheWindow);
+
+    ProgramSound sound;
+    sound.sequencers = [loader]() -> std::shared_ptr<Sequencer> {
+        loader->start();
+        std::shared_ptr<Sequencer> sequencer;
+        if (loader->isLoading()) {
+            const BusyCursor busy;
+            sequencer = loader->makeSequencer();
+        } else {
+            sequencer = loader->makeSequencer();
+        }
+        if (loader->setting().kind == SoundOutputSetting::Kind::MidiPort)
+            return std::make_shared<QuitCleanlyWhilePlaying>(std::move(sequencer));
+        return sequencer;
+    };
+    sound.chooseOutput = [loader, settings](TWindow& owner) {
+        std::string reason;
+        SoundSession* session = nullptr;
+        {
+            const BusyCursor busy;
+            session = loader->session(reason);
+        }
+        if (session == nullptr) {
+            ReportError(&owner, reason);
+            return;
+        }
+        TSoundOutputDialog::Choices choices;
+        choices.audioDrivers = session->audioDrivers();
+        choices.standardSoundFont = session->standardSoundFont();
+        choices.destinations = [session] { return session->midiDestinations(); };
+        TSoundOutputDialog dialog(&owner, loader->setting(), std::move(choices));
+        if (dialog.Execute() != 1)
+            return;
+        loader->setSetting(session->configure(dialog.Setting(), false));
+        if (settings) {
+            settings->setSoundOutput(dialog.Setting());
+            settings->sync();
+        }
+    };
+    return sound;
 }
 
 } // namespace stochord

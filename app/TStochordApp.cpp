@@ -10,6 +10,13 @@ TStochordApp::TStochordApp(int& argc, char** argv, std::string startSong, AppSer
 {
 }
 
+TStochordApp::~TStochordApp()
+{
+    // While the services, and their settings, are still there.
+    if (auto* window = StochordWindow())
+        window->RememberForNextRun();
+}
+
 void TStochordApp::InitMainWindow()
 {
     // The gray look of the dialogs is in force once TApplication exists.

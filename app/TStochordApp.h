@@ -17,6 +17,7 @@ public:
     // is up, as File Open would.
     // `services` are in force while the application lives.
     TStochordApp(int& argc, char** argv, std::string startSong = {}, AppServices services = {});
+    ~TStochordApp() override;
 
     void InitInstance() override;
     void InitMainWindow() override;

@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "app/HelpNames.h"
+#include "app/ProgramSettings.h"
 #include "app/SongDrop.h"
 #include "app/SongView.h"
 #include "app/TAboutDialog.h"
@@ -11,9 +12,11 @@
 #include "platform/BusyCursor.h"
 #include "platform/HelpEngine.h"
 #include "platform/MessageBox.h"
+#include "playback/OfferMidiExport.h"
 #include "resources/CommandIds.h"
 
 #include <QFile>
+#include <QWidget>
 
 namespace stochord {
 
@@ -33,6 +36,7 @@ TStochordWindow::TStochordWindow(TWindow* parent, std::string_view title, const 
     BindCommand(CM_EXPORT_AUDIO, [this] { CmExportAudio(); });
     BindCommand(CM_RANDOM, [this] { CmRandom(); });
     BindCommand(CM_CONDITIONAL, [this] { CmConditional(); });
+    BindCommand(CM_SOUND_OUTPUT, [this] { CmSoundOutput(); });
     BindCommand(CM_UNDO, [this] { CmUndo(); });
     BindCommand(CM_REDO, [this] { CmRedo(); });
     BindCommand(CM_HELPINDEX, [this] { CmHelpIndex(); });
@@ -49,6 +53,40 @@ TStochordWindow::TStochordWindow(TWindow* parent, std::string_view title, const 
 }
 
 TStochordWindow::~TStochordWindow() = default;
+
+void TStochordWindow::RememberForNextRun()
+{
+    if (const auto& settings = services_.settings) {
+        if (Widget() != nullptr)
+            settings->setWindowGeometry(Widget()->saveGeometry());
+        settings->setFolder("songs", lastSongFolder_);
+        settings->setFolder("midi-export", lastMidiExportFolder());
+        settings->sync();
+    }
+}
+
+void TStochordWindow::SetupWindow()
+{
+    TBWindow::SetupWindow();
+    // The size and place of the last run; the first run keeps the creation geometry.
+    if (const auto& settings = services_.settings) {
+        if (const QByteArray geometry = settings->windowGeometry();
+            !geometry.isEmpty() && Widget() != nullptr)
+            Widget()->restoreGeometry(geometry);
+        lastSongFolder_ = settings->folder("songs");
+        lastMidiExportFolder() = settings->folder("midi-export");
+    }
+}
+
+void TStochordWindow::CmSoundOutput()
+{
+    if (services_.chooseSoundOutput) {
+        const auto choose = services_.chooseSoundOutput;
+        choose(*this);
+        return;
+    }
+    ReportError(this, "This program has no choice of sound output.");
+}
 
 void TStochordWindow::GetWindowClass(WindowClass& windowClass)
 {

@@ -38,6 +38,11 @@ public:
     // Closing by the window manager or at the end of the session asks the
     // modified-song question, as Exit does. Exit itself closes with Destroy().
     bool CanClose() override;
+    // Puts the window where the last run left it (and the file dialogs' folders).
+    void SetupWindow() override;
+    // Keeps its size and place and those folders for the next run, when the
+    // services have settings; the application calls it as it ends.
+    void RememberForNextRun();
 
     // --- File commands (TStochordWindowFileCommands.cpp) ---------------
     void CmNew();
@@ -90,6 +95,8 @@ public:
     // --- Edit and Help commands ----------------------------------------
     void CmRandom();
     void CmConditional();
+    // "Sound Output...": the built-in synthesizer or a MIDI port, remembered.
+    void CmSoundOutput();
     // --- Undo and Redo (TStochordWindowHistory.cpp) --------------------
     void CmUndo();
     void CmRedo();

@@ -1,6 +1,8 @@
 // The desktop program: the main window, or a clear line when it cannot start.
 #include "app/AppServices.h"
 #include "app/HelpFileLocation.h"
+#include "app/ProgramSettings.h"
+#include "app/QuitOnSignal.h"
 #include "app/SoundOutput.h"
 #include "app/StartupOptions.h"
 #include "app/StochordHelpEngine.h"
@@ -80,9 +82,19 @@ int main(int argc, char** argv)
     stochord::AppServices services;
     services.platform.help = std::make_shared<stochord::StochordHelpEngine>(
         [search] { return stochord::findHelpFile(stochord::helpFileCandidates(search)); });
-    services.sequencers = stochord::programSequencers();
+    services.settings = std::make_shared<stochord::ProgramSettings>();
+    stochord::ProgramSound sound = stochord::programSound(services.settings);
+    services.sequencers = std::move(sound.sequencers);
+    services.chooseSoundOutput = std::move(sound.chooseOutput);
     services.renderAudio = stochord::programAudioRenderer();
 
-    stochord::TStochordApp application(qtArgc, qtArgv, song, std::move(services));
-    return application.Run();
+    int status = 0;
+    {
+        stochord::TStochordApp application(qtArgc, qtArgv, song, std::move(services));
+        status = application.Run();
+    }
+    // A signal while a take played to a MIDI port ended the run (every note
+    // sent got its note-off); it ends the program as it would have.
+    stochord::QuitOnSignal::finishAsSignalled();
+    return status;
 }

@@ -14,6 +14,7 @@ void addExportCommand(CLI::App& program);
 void addImportCommand(CLI::App& program);
 void addRenderCommand(CLI::App& program);
 void addPlayCommand(CLI::App& program);
+void addPortsCommand(CLI::App& program);
 void addLearnCommand(CLI::App& program);
 void addRollCommand(CLI::App& program);
 void addStatsCommand(CLI::App& program);

@@ -17,6 +17,8 @@ inline constexpr const char* kFullProgramName = "stochord-cli-full";
 inline constexpr const char* kRenderSummary = "Render a take of the song to a WAV, FLAC or Ogg Vorbis file";
 inline constexpr const char* kPlaySummary =
     "Play a take of the song through the sound output, as Generate does, to its end";
+inline constexpr const char* kPortsSummary =
+    "List the MIDI destinations a take can be played to, one a line as API:NAME";
 
 // Replaces this process by the full program with this process's own words, so
 // that the process id, the standard streams (unread), signals and the exit

@@ -9,6 +9,9 @@
 #include "generator/TempMidiFile.h"
 #include "io/RemoveOnSignal.h"
 #include "playback/FluidSynthSequencer.h"
+#ifdef STOCHORD_HAVE_MIDI_PORTS
+#include "cli/PortChoice.h"
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -43,6 +46,7 @@ private:
 struct PlayWords {
     std::string song;
     TakeChoice take;
+    std::string port; // empty: the built-in synthesizer
 };
 
 bool writeAll(int fd, std::string_view bytes)
@@ -85,6 +89,16 @@ int runPlay(const std::string& name, const PlayWords& words)
         return 1;
     const std::string& midi = *take;
 
+    std::shared_ptr<Sequencer> sequencer;
+#ifdef STOCHORD_HAVE_MIDI_PORTS
+    if (!words.port.empty()) {
+        auto chosen = portSequencer(name, words.port);
+        if (const int* status = std::get_if<int>(&chosen))
+            return *status;
+        sequencer = std::get<std::shared_ptr<Sequencer>>(std::move(chosen));
+    }
+#endif
+
     // Ctrl+C, kill, a closed terminal and every other signal that would end
     // the process are taken as events below, not as signals that end it with
     // a note still sounding. Blocked before any thread starts, so that
@@ -100,11 +114,12 @@ int runPlay(const std::string& name, const PlayWords& words)
     if (signals.get() < 0 || ended.get() < 0)
         return fail(name, 1, "cannot wait for the end of the piece");
 
-    FluidSynthSequencer sequencer;
-    if (const SequencerResult opened = openTake(sequencer, midi); !opened)
+    if (!sequencer)
+        sequencer = std::make_shared<FluidSynthSequencer>();
+    if (const SequencerResult opened = openTake(*sequencer, midi); !opened)
         return fail(name, 1, opened.reason);
     const int endedFd = ended.get();
-    const SequencerResult played = sequencer.Play([endedFd] {
+    const SequencerResult played = sequencer->Play([endedFd] {
         const std::uint64_t one = 1;
         static_cast<void>(::write(endedFd, &one, sizeof one));
     });
@@ -114,18 +129,21 @@ int runPlay(const std::string& name, const PlayWords& words)
     pollfd waitFor[] = {{signals.get(), POLLIN, 0}, {endedFd, POLLIN, 0}};
     while (::poll(waitFor, 2, -1) < 0) {
         if (errno != EINTR) {
-            sequencer.Close();
+            sequencer->Close();
             return fail(name, 1, "cannot wait for the end of the piece");
         }
     }
     if ((waitFor[0].revents & POLLIN) != 0) {
         signalfd_siginfo info{};
         const bool known = ::read(signals.get(), &info, sizeof info) == static_cast<ssize_t>(sizeof info);
-        sequencer.Stop();
-        sequencer.Close();
+        sequencer->Stop();
+        sequencer->Close();
         return 128 + (known ? static_cast<int>(info.ssi_signo) : SIGINT);
     }
-    sequencer.Close();
+    const std::string interruption = sequencer->Interruption();
+    sequencer->Close();
+    if (!interruption.empty())
+        return fail(name, 1, interruption);
     return 0;
 }
 
@@ -138,9 +156,17 @@ void addPlayCommand(CLI::App& program)
     addSongArgument(command, words->song);
     addTakeOptions(command, words->take);
     addKeepOption(command, words->take);
+#ifdef STOCHORD_HAVE_MIDI_PORTS
+    command
+        .add_option("--port", words->port,
+                    "play to this MIDI destination instead of the built-in synthesizer: a line of "
+                    "`stochord-cli ports`, or the unique part after API:")
+        ->type_name("DEST");
+#endif
     command.footer(command.get_footer() +
                    "\n\n  Ends with status 0 when the piece has ended, 1 with the reason when\n"
-                   "  there is no sound, 130 after Ctrl+C (which stops the sound at once;\n"
+                   "  there is no sound or the MIDI destination went away, 130 after\n"
+                   "  Ctrl+C (which stops the sound at once, and every note sent to a port;\n"
                    "  any signal that ends it: 128 + its number).\n"
                    "  STOCHORD_AUDIO_DRIVER=NAME plays through that audio driver alone,\n"
                    "  STOCHORD_SOUNDFONT=FILE through another SoundFont.");

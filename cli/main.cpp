@@ -22,6 +22,7 @@ int main(int argc, char** argv)
     addGenerateCommand(program);
     addRenderCommand(program);
     addPlayCommand(program);
+    addPortsCommand(program);
     addRollCommand(program);
     addStatsCommand(program);
     addShowCommand(program);

@@ -49,6 +49,11 @@ public:
     // The MIDI file tick played so far; nullopt when nothing plays.
     virtual std::optional<std::uint32_t> CurrentTick() const = 0;
 
+    // Why the last Play stopped before the end of the piece by itself (the
+    // port it played to went away), in one line naming what went; empty when
+    // it did not. The completion notice comes then too: read this in it.
+    virtual std::string Interruption() const { return {}; }
+
     // Moves the piece being played to `tick`; the notes sounding stop and it
     // plays on from there. Fails when nothing plays or the tick lies past the
     // piece's end.

@@ -2,11 +2,14 @@
 
 #include "playback/AudioFile.h"
 #include "playback/Sequencer.h"
+#include "playback/SoundOutputSetting.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace stochord {
 
@@ -20,8 +23,19 @@ public:
     // Loads the synthesizer with its SoundFont here, once; the same answer
     // every time after.
     virtual SequencerResult load() = 0;
-    // A sequencer on the synthesizer for one play dialog.
+    // A sequencer for one play dialog: on the synthesizer, or on a MIDI port
+    // when the setting in force says so.
     virtual std::shared_ptr<Sequencer> makeSequencer() = 0;
+
+    // Puts `wanted` into force (a new SoundFont or driver: a synthesizer of
+    // its own, loading at once when one was loaded before) and says what is in
+    // force: with `fallBackWhenGone`, a destination that is not there now
+    // gives the built-in synthesizer instead.
+    virtual SoundOutputSetting configure(const SoundOutputSetting& wanted, bool fallBackWhenGone) = 0;
+    // What the Sound Output dialog offers.
+    virtual std::vector<std::string> audioDrivers() = 0;
+    virtual std::string standardSoundFont() = 0;
+    virtual std::vector<std::string> midiDestinations() = 0;
     // Renders a take's MIDI bytes into a sound file of `type` through a
     // synthesizer of its own with the same SoundFont, as fast as it can
     // (File, Export Take as Audio).

@@ -137,6 +137,14 @@ void TPlayDialog::HandleStop()
 
 void TPlayDialog::HandlePieceEnded()
 {
+    // The port it played to went away: the dialog stays, saying so, until
+    // its button is pressed.
+    if (const std::string interruption = released_ ? std::string() : sequencer_->Interruption();
+        !interruption.empty()) {
+        ReleaseSequencer();
+        ShowNoSoundReason(interruption);
+        return;
+    }
     CloseWindow();
 }
 

@@ -13,6 +13,7 @@ inline constexpr int CM_HELPINDEX = 110;
 inline constexpr int CM_ABOUT = 111;
 inline constexpr int CM_CONDITIONAL = 113;
 inline constexpr int CM_LEARN_MIDI = 114;
+inline constexpr int CM_SOUND_OUTPUT = 115;
 inline constexpr int CM_EXPORT_AUDIO = 125;
 inline constexpr int CM_UNDO = 120;
 inline constexpr int CM_REDO = 121;
@@ -38,6 +39,7 @@ inline constexpr int DLG_CONDITIONAL_TRACK = 406;
 inline constexpr int DLG_CONDITIONAL_RHYTHM = 407;
 inline constexpr int DLG_NOTE_EDIT = 408;
 inline constexpr int DLG_TRANSITION_GRID = 409;
+inline constexpr int DLG_SOUND_OUTPUT = 410;
 inline constexpr int DLG_TAKE_HISTORY = 420;
 // The Take History dialog's list of takes.
 inline constexpr int kTakeHistoryList = 4201;

@@ -47,5 +47,6 @@ DialogTemplate transitionGridDialog();
 DialogTemplate takeHistoryDialog();
 DialogTemplate fileOpenDialog();
 DialogTemplate fileSaveAsDialog();
+DialogTemplate soundOutputDialog();
 
 } // namespace stochord::res::detail

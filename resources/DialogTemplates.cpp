@@ -18,6 +18,7 @@ const std::vector<DialogTemplate>& allDialogTemplates()
         detail::conditionalRhythmDialog(),
         detail::noteEditDialog(),
         detail::transitionGridDialog(),
+        detail::soundOutputDialog(),
         detail::takeHistoryDialog(),
         detail::fileOpenDialog(),
         detail::fileSaveAsDialog(),

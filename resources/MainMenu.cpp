@@ -29,6 +29,7 @@ const MenuTemplate& mainMenuTemplate()
                  {0, ""},
                  {CM_RANDOM, "&Random Probabilities...\tCtrl+R"},
                  {CM_CONDITIONAL, "Conditional &Probabilities...\tCtrl+P"},
+                 {CM_SOUND_OUTPUT, "&Sound Output..."},
              }},
             // Grayed until there is a take.
             {"&Take",

@@ -7,4 +7,5 @@ set(STOCHORD_RESOURCE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DialogTemplatesRhythm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DialogTemplatesTrack.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DialogTemplatesGrid.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DialogTemplatesSound.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DialogTemplatesTake.cpp)

@@ -127,9 +127,9 @@ TEST_F(GenerateCommandTest, ALargeFile_IsWrittenWithoutHoldingItInMemory)
     EXPECT_LT(many.peakKilobytes - few.peakKilobytes, 8 * 1024)
         << "small song: " << few.peakKilobytes << " KB, large: " << many.peakKilobytes << " KB";
     // The sanitizer build's code alone is about 85 MB of it (every subcommand
-    // adds some, and the libraries that draw PNG pictures about 15 MB); with
-    // the file held as well it would be over 125 MB.
-    EXPECT_LT(many.peakKilobytes, 96 * 1024);
+    // adds some, the libraries that draw PNG pictures about 15 MB, the MIDI
+    // ports' a few); with the file held as well it would be over 130 MB.
+    EXPECT_LT(many.peakKilobytes, 100 * 1024);
     std::ifstream file(dir_ / "large.mid", std::ios::binary);
     file.seekg(-3, std::ios::end);
     std::string end(3, '\0');

@@ -95,6 +95,11 @@ std::optional<FieldKind> fieldKind(const res::DialogTemplate& dialog, const res:
         break;
     case DLG_PLAY:
         return FieldKind{false, 0, std::string(control.text)};
+    case DLG_SOUND_OUTPUT:
+        if (id == 102) { // the SoundFont's path, scrolled within the field
+            return FieldKind{true, 0, {}};
+        }
+        break;
     case DLG_FILE_OPEN:
     case DLG_FILE_SAVE_AS:
         if (id == 4095) {

@@ -33,6 +33,7 @@ TEST(MainMenuTemplate, HoldsEveryItemInOrderWithItsTextAndStartState)
         {"&Edit", 0, "", false},
         {"&Edit", 103, "&Random Probabilities...\tCtrl+R", false},
         {"&Edit", 113, "Conditional &Probabilities...\tCtrl+P", false},
+        {"&Edit", 115, "&Sound Output...", false},
         {"&Take", 130, "&Previous Take\tAlt+Left", true},
         {"&Take", 131, "&Next Take\tAlt+Right", true},
         {"&Take", 132, "Play Take &Again", true},

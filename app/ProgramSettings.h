@@ -1,0 +1,45 @@
+#pragma once
+
+#include "playback/SoundOutputSetting.h"
+
+#include <QByteArray>
+
+#include <memory>
+#include <string>
+
+class QSettings;
+
+namespace stochord {
+
+// What the program remembers between runs, in the user's config folder
+// ($XDG_CONFIG_HOME/Stochord/Stochord.conf): the sound output, the main
+// window's size and place, the folders the file dialogs were last left in.
+// Windows made without one (tests) remember nothing.
+class ProgramSettings {
+public:
+    // The user's file; a test gives a file of its own.
+    ProgramSettings();
+    explicit ProgramSettings(const std::string& file);
+    ~ProgramSettings();
+    ProgramSettings(const ProgramSettings&) = delete;
+    ProgramSettings& operator=(const ProgramSettings&) = delete;
+
+    SoundOutputSetting soundOutput() const;
+    void setSoundOutput(const SoundOutputSetting& setting);
+
+    // Empty before the first run has ended.
+    QByteArray windowGeometry() const;
+    void setWindowGeometry(const QByteArray& geometry);
+
+    // The last folder of the file dialogs for `what` ("songs", "midi-export").
+    std::string folder(const std::string& what) const;
+    void setFolder(const std::string& what, const std::string& folder);
+
+    // Writes what changed to the file now.
+    void sync();
+
+private:
+    std::unique_ptr<QSettings> settings_;
+};
+
+} // namespace stochord

@@ -1,0 +1,164 @@
+#include "playback/TSoundOutputDialog.h"
+
+#include "platform/FileDialog.h"
+#include "platform/HelpEngine.h"
+#include "platform/MessageBox.h"
+#include "platform/TCheckBox.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TListBox.h"
+#include "platform/TRadioButton.h"
+#include "platform/TStatic.h"
+#include "resources/CommandIds.h"
+#include "resources/DialogTemplate.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace stochord {
+
+namespace {
+
+constexpr int kBuiltIn = 101;
+constexpr int kSoundFontPath = 102;
+constexpr int kChoose = 103;
+constexpr int kSoundFontInfo = 104;
+constexpr int kDriver = 105;
+constexpr int kMidiOutput = 106;
+constexpr int kOwnPort = 107;
+constexpr int kConnect = 108;
+constexpr int kDestinations = 109;
+constexpr int kRefresh = 110;
+constexpr int kPortApi = 111;
+
+constexpr const char* kApiCaptions[] = {"on JACK", "on ALSA"};
+constexpr const char* kApiWords[] = {"jack", "alsa"};
+
+} // namespace
+
+TSoundOutputDialog::TSoundOutputDialog(TWindow* parent, SoundOutputSetting setting, Choices choices)
+    : TDialog(parent, DLG_SOUND_OUTPUT), setting_(std::move(setting)), choices_(std::move(choices))
+{
+    BindClick(kChoose, [this] { ChooseSoundFont(); });
+    BindClick(kRefresh, [this] { RefreshDestinations(); });
+    BindClick(res::kIdHelp, [this] { HandleHelp(); });
+    // Picking a port to connect to means connecting to it.
+    BindNotify(kDestinations, [this](int) {
+        if (auto* connect = ControlAs<TRadioButton>(kConnect)) {
+            connect->Check();
+            ControlAs<TRadioButton>(kOwnPort)->Uncheck();
+        }
+    });
+}
+
+void TSoundOutputDialog::SetupWindow()
+{
+    TDialog::SetupWindow();
+    const bool port = setting_.kind == SoundOutputSetting::Kind::MidiPort;
+    ControlAs<TRadioButton>(kBuiltIn)->SetCheck(port ? kUnchecked : kChecked);
+    ControlAs<TRadioButton>(kMidiOutput)->SetCheck(port ? kChecked : kUnchecked);
+    soundFont_ = setting_.soundFont;
+    ShowSoundFont(soundFont_.empty() ? choices_.standardSoundFont : soundFont_);
+
+    auto* driver = ControlAs<TComboBox>(kDriver);
+    driver->AddString(kAutomatic);
+    for (const std::string& name : choices_.audioDrivers)
+        driver->AddString(name);
+    driver->SetSelIndex(0);
+    for (int i = 1; i < driver->GetCount(); ++i) {
+        if (driver->GetString(i) == setting_.audioDriver)
+            driver->SetSelIndex(i);
+    }
+
+    auto* api = ControlAs<TComboBox>(kPortApi);
+    for (const char* caption : kApiCaptions)
+        api->AddString(caption);
+    api->SetSelIndex(setting_.portApi == "alsa" ? 1 : 0);
+
+    const bool connect = !setting_.destination.empty();
+    ControlAs<TRadioButton>(kOwnPort)->SetCheck(connect ? kUnchecked : kChecked);
+    ControlAs<TRadioButton>(kConnect)->SetCheck(connect ? kChecked : kUnchecked);
+    RefreshDestinations();
+}
+
+void TSoundOutputDialog::ShowSoundFont(const std::string& path)
+{
+    ControlAs<TEdit>(kSoundFontPath)->SetText(path);
+    ControlAs<TStatic>(kSoundFontInfo)->SetText(describeSoundFont(path));
+}
+
+std::string TSoundOutputDialog::describeSoundFont(const std::string& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error)
+        return "The SoundFont " + path + " cannot be read.";
+    char amount[32];
+    if (size >= 1024 * 1024)
+        std::snprintf(amount, sizeof amount, "%.1f MB", static_cast<double>(size) / (1024.0 * 1024.0));
+    else
+        std::snprintf(amount, sizeof amount, "%.0f KB", static_cast<double>(size) / 1024.0);
+    return std::filesystem::path(path).filename().string() + ", " + amount;
+}
+
+void TSoundOutputDialog::ChooseSoundFont()
+{
+    std::string path = "*.SF2";
+    const std::string shown = soundFont_.empty() ? choices_.standardSoundFont : soundFont_;
+    if (!RunFileDialog(this, FileDialogKind::Open, path, folderOf(shown)))
+        return;
+    soundFont_ = path;
+    ShowSoundFont(path);
+    ControlAs<TRadioButton>(kBuiltIn)->Check();
+    ControlAs<TRadioButton>(kMidiOutput)->Uncheck();
+}
+
+void TSoundOutputDialog::RefreshDestinations()
+{
+    auto* list = ControlAs<TListBox>(kDestinations);
+    const std::string chosen = list->GetSelIndex() >= 0 ? list->GetSelString() : setting_.destination;
+    list->ClearList();
+    std::vector<std::string> there =
+        choices_.destinations ? choices_.destinations() : std::vector<std::string>{};
+    for (const std::string& destination : there) {
+        const int at = list->AddString(destination);
+        if (destination == chosen)
+            list->SetSelIndex(at);
+    }
+}
+
+bool TSoundOutputDialog::CanClose()
+{
+    SoundOutputSetting taken;
+    taken.kind = ControlAs<TRadioButton>(kMidiOutput)->GetCheck() == kChecked
+                     ? SoundOutputSetting::Kind::MidiPort
+                     : SoundOutputSetting::Kind::BuiltIn;
+    taken.soundFont = soundFont_;
+    const auto* driver = ControlAs<TComboBox>(kDriver);
+    taken.audioDriver = driver->GetSelIndex() > 0 ? driver->GetString(driver->GetSelIndex()) : std::string();
+    const int api = ControlAs<TComboBox>(kPortApi)->GetSelIndex();
+    taken.portApi = kApiWords[api == 1 ? 1 : 0];
+    if (ControlAs<TRadioButton>(kConnect)->GetCheck() == kChecked) {
+        const auto* list = ControlAs<TListBox>(kDestinations);
+        if (list->GetSelIndex() < 0) {
+            if (taken.kind == SoundOutputSetting::Kind::MidiPort) {
+                ReportError(this, "Choose the input port to connect to, or Stochord's own port.");
+                return false;
+            }
+        } else {
+            taken.destination = list->GetSelString();
+        }
+    }
+    setting_ = taken;
+    return true;
+}
+
+void TSoundOutputDialog::HandleHelp()
+{
+    if (!RequestHelp(this, "stochord.hlp", HelpCommand::ShowTopic, kHelpTopic))
+        ReportError(this, kHelpFileNotFound);
+}
+
+} // namespace stochord

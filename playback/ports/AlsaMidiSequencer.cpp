@@ -1,0 +1,367 @@
+#include "playback/ports/AlsaMidiSequencer.h"
+
+#include "playback/ports/MidiDestination.h"
+
+#include <alsa/asoundlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <utility>
+
+#include <unistd.h>
+
+namespace stochord {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Events are queued this far ahead of the queue's clock: plenty for a busy
+// machine, and little to take back on Stop.
+constexpr double kAheadSeconds = 0.5;
+constexpr auto kFeedInterval = 10ms;
+
+snd_seq_t* openSequencer()
+{
+    // Where the device is missing, alsa-lib would say so on stderr first.
+    if (::access("/dev/snd/seq", R_OK | W_OK) != 0)
+        return nullptr;
+    snd_seq_t* seq = nullptr;
+    if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, SND_SEQ_NONBLOCK) < 0)
+        return nullptr;
+    return seq;
+}
+
+// Every port another program can be sent to, as (client, port, "client:port").
+void forEachInput(snd_seq_t* seq, const std::function<void(int, int, const std::string&)>& visit)
+{
+    snd_seq_client_info_t* client = nullptr;
+    snd_seq_port_info_t* port = nullptr;
+    snd_seq_client_info_alloca(&client);
+    snd_seq_port_info_alloca(&port);
+    const int self = snd_seq_client_id(seq);
+    snd_seq_client_info_set_client(client, -1);
+    while (snd_seq_query_next_client(seq, client) >= 0) {
+        const int id = snd_seq_client_info_get_client(client);
+        if (id == SND_SEQ_CLIENT_SYSTEM || id == self)
+            continue;
+        snd_seq_port_info_set_client(port, id);
+        snd_seq_port_info_set_port(port, -1);
+        while (snd_seq_query_next_port(seq, port) >= 0) {
+            const unsigned caps = snd_seq_port_info_get_capability(port);
+            const unsigned wanted = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
+            if ((caps & wanted) != wanted || (caps & SND_SEQ_PORT_CAP_NO_EXPORT) != 0)
+                continue;
+            visit(id, snd_seq_port_info_get_port(port),
+                  std::string(snd_seq_client_info_get_name(client)) + ":" + snd_seq_port_info_get_name(port));
+        }
+    }
+}
+
+} // namespace
+
+std::vector<std::string> alsaMidiInputs()
+{
+    snd_seq_t* seq = openSequencer();
+    if (seq == nullptr)
+        return {};
+    std::vector<std::string> names;
+    forEachInput(seq, [&](int, int, const std::string& name) { names.push_back(name); });
+    snd_seq_close(seq);
+    return names;
+}
+
+AlsaMidiSequencer::AlsaMidiSequencer(Options options) : options_(std::move(options)) {}
+
+AlsaMidiSequencer::~AlsaMidiSequencer()
+{
+    Close();
+}
+
+SequencerResult AlsaMidiSequencer::Open(const std::filesystem::path& midiFile)
+{
+    Close();
+    TimedMidiRead read = readTimedMidiFile(midiFile);
+    if (!read.ok)
+        return SequencerResult::failure(read.reason);
+    seq_ = openSequencer();
+    if (seq_ == nullptr)
+        return SequencerResult::failure(
+            "The ALSA sequencer cannot be opened, so there is no MIDI port to play to.");
+    snd_seq_set_client_name(seq_, kOwnPortName);
+    port_ = snd_seq_create_simple_port(seq_, kOwnPortName, SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                       SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    queue_ = port_ >= 0 ? snd_seq_alloc_named_queue(seq_, kOwnPortName) : -1;
+    if (queue_ < 0) {
+        Close();
+        return SequencerResult::failure("The ALSA sequencer refused Stochord's MIDI port.");
+    }
+    if (options_.connectTo) {
+        forEachInput(seq_, [&](int client, int port, const std::string& name) {
+            if (destClient_ < 0 && name == *options_.connectTo) {
+                destClient_ = client;
+                destPort_ = port;
+            }
+        });
+        if (destClient_ < 0 || snd_seq_connect_to(seq_, port_, destClient_, destPort_) < 0) {
+            const std::string destination = "alsa:" + *options_.connectTo;
+            Close();
+            return SequencerResult::failure("The MIDI port " + destination + " cannot be reached.");
+        }
+    }
+    file_ = std::move(read.file);
+    return SequencerResult::success();
+}
+
+SequencerResult AlsaMidiSequencer::Play(Completion onDone)
+{
+    if (seq_ == nullptr)
+        return SequencerResult::failure("Nothing is open to play.");
+    Stop();
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = std::move(onDone);
+        interruption_.clear();
+    }
+    sounding_.clear();
+    {
+        std::lock_guard lock(seqMutex_);
+        // Starting (not continuing) puts the queue's clock back to zero.
+        snd_seq_start_queue(seq_, queue_, nullptr);
+        snd_seq_drain_output(seq_);
+    }
+    playing_ = true;
+    feeder_ = std::jthread([this](std::stop_token stop) { feed(std::move(stop)); });
+    return SequencerResult::success();
+}
+
+bool AlsaMidiSequencer::queueEvent(const TimedMidiEvent& event, bool direct)
+{
+    // The fields are set here rather than with alsa-lib's macros, which
+    // narrow ints into its byte fields.
+    snd_seq_event_t ev;
+    snd_seq_ev_clear(&ev);
+    ev.source.port = static_cast<unsigned char>(port_);
+    ev.dest.client = SND_SEQ_ADDRESS_SUBSCRIBERS;
+    ev.dest.port = SND_SEQ_ADDRESS_UNKNOWN;
+    if (direct) {
+        ev.queue = SND_SEQ_QUEUE_DIRECT;
+    } else {
+        const double whole = std::floor(event.seconds);
+        ev.flags =
+            static_cast<unsigned char>((ev.flags & ~SND_SEQ_TIME_STAMP_MASK & ~SND_SEQ_TIME_MODE_MASK) |
+                                       SND_SEQ_TIME_STAMP_REAL | SND_SEQ_TIME_MODE_ABS);
+        ev.queue = static_cast<unsigned char>(queue_);
+        ev.time.time.tv_sec = static_cast<unsigned>(whole);
+        ev.time.time.tv_nsec =
+            static_cast<unsigned>(std::llround((event.seconds - whole) * 1e9) % 1000000000);
+    }
+    const auto channel = static_cast<unsigned char>(event.bytes[0] & 0x0F);
+    const std::uint8_t a = event.bytes[1];
+    const std::uint8_t b = event.bytes[2];
+    const auto note = [&](snd_seq_event_type_t type) {
+        ev.type = type;
+        ev.data.note.channel = channel;
+        ev.data.note.note = a;
+        ev.data.note.velocity = b;
+    };
+    const auto control = [&](snd_seq_event_type_t type, unsigned param, int value) {
+        ev.type = type;
+        ev.data.control.channel = channel;
+        ev.data.control.param = param;
+        ev.data.control.value = value;
+    };
+    switch (event.bytes[0] & 0xF0) {
+    case 0x80:
+        note(SND_SEQ_EVENT_NOTEOFF);
+        break;
+    case 0x90:
+        note(SND_SEQ_EVENT_NOTEON);
+        break;
+    case 0xA0:
+        note(SND_SEQ_EVENT_KEYPRESS);
+        break;
+    case 0xB0:
+        control(SND_SEQ_EVENT_CONTROLLER, a, b);
+        break;
+    case 0xC0:
+        control(SND_SEQ_EVENT_PGMCHANGE, 0, a);
+        break;
+    case 0xD0:
+        control(SND_SEQ_EVENT_CHANPRESS, 0, a);
+        break;
+    case 0xE0:
+        control(SND_SEQ_EVENT_PITCHBEND, 0, ((b << 7) | a) - 8192);
+        break;
+    default:
+        return true;
+    }
+    return snd_seq_event_output(seq_, &ev) >= 0;
+}
+
+double AlsaMidiSequencer::queueSeconds() const
+{
+    snd_seq_queue_status_t* status = nullptr;
+    snd_seq_queue_status_alloca(&status);
+    if (snd_seq_get_queue_status(seq_, queue_, status) < 0)
+        return 0;
+    const snd_seq_real_time_t* at = snd_seq_queue_status_get_real_time(status);
+    return at->tv_sec + at->tv_nsec / 1e9;
+}
+
+bool AlsaMidiSequencer::destinationThere() const
+{
+    if (destClient_ < 0)
+        return true;
+    snd_seq_port_info_t* port = nullptr;
+    snd_seq_port_info_alloca(&port);
+    return snd_seq_get_any_port_info(seq_, destClient_, destPort_, port) >= 0;
+}
+
+// Takes back what is queued and not yet sent, then sends at once a note-off
+// for every note that may be on and All Notes Off on every channel used.
+void AlsaMidiSequencer::silence()
+{
+    snd_seq_drop_output(seq_);
+    snd_seq_remove_events_t* remove = nullptr;
+    snd_seq_remove_events_alloca(&remove);
+    snd_seq_remove_events_set_queue(remove, queue_);
+    snd_seq_remove_events_set_condition(remove, SND_SEQ_REMOVE_OUTPUT);
+    snd_seq_remove_events(seq_, remove);
+    snd_seq_stop_queue(seq_, queue_, nullptr);
+    snd_seq_nonblock(seq_, 0);
+    sounding_.silence([&](const std::array<std::uint8_t, 3>& message) {
+        TimedMidiEvent event;
+        event.bytes = message;
+        event.size = 3;
+        static_cast<void>(queueEvent(event, true));
+    });
+    snd_seq_drain_output(seq_);
+    snd_seq_nonblock(seq_, 1);
+}
+
+void AlsaMidiSequencer::feed(std::stop_token stop)
+{
+    std::size_t next = 0;
+    std::optional<std::string> ended; // the notice's interruption, once the feeding ends
+    while (!stop.stop_requested() && !ended) {
+        {
+            std::lock_guard lock(seqMutex_);
+            if (!destinationThere()) {
+                silence();
+                ended =
+                    "The MIDI port alsa:" + options_.connectTo.value_or("") + " went away; playback stopped.";
+                break;
+            }
+            const double now = queueSeconds();
+            while (next < file_.events.size() && file_.events[next].seconds <= now + kAheadSeconds) {
+                const TimedMidiEvent& event = file_.events[next];
+                if ((event.bytes[0] & 0xF0) == 0x90 && event.bytes[2] > 0 &&
+                    (muted_.load() & (1u << (event.bytes[0] & 0x0F))) != 0) {
+                    ++next; // a muted channel's note-on is left out
+                    continue;
+                }
+                if (!queueEvent(event, false))
+                    break; // the pool is full: the rest next time
+                sounding_.sent(file_.events[next]);
+                ++next;
+            }
+            snd_seq_drain_output(seq_);
+            if (next == file_.events.size() && now >= file_.totalSeconds) {
+                silence();
+                ended = std::string();
+                break;
+            }
+        }
+        std::this_thread::sleep_for(kFeedInterval);
+    }
+    if (ended) {
+        // Outside the lock: the notice may call Stop.
+        playing_ = false;
+        notify(std::move(*ended));
+    }
+}
+
+void AlsaMidiSequencer::notify(std::string interruption)
+{
+    Completion notice;
+    {
+        std::lock_guard lock(mutex_);
+        interruption_ = std::move(interruption);
+        notice = std::move(pending_);
+        pending_ = nullptr;
+    }
+    if (notice)
+        notice();
+}
+
+void AlsaMidiSequencer::endFeeder()
+{
+    if (!feeder_.joinable())
+        return;
+    feeder_.request_stop();
+    if (feeder_.get_id() == std::this_thread::get_id())
+        feeder_.detach(); // the notice called Stop; the feeder ends after it
+    else
+        feeder_.join();
+}
+
+void AlsaMidiSequencer::Stop()
+{
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = nullptr;
+    }
+    const bool wasPlaying = playing_.exchange(false);
+    endFeeder();
+    if (wasPlaying && seq_ != nullptr) {
+        std::lock_guard lock(seqMutex_);
+        silence();
+    }
+}
+
+void AlsaMidiSequencer::Close()
+{
+    Stop();
+    if (seq_ != nullptr)
+        snd_seq_close(seq_);
+    seq_ = nullptr;
+    port_ = queue_ = destClient_ = destPort_ = -1;
+}
+
+std::optional<std::uint32_t> AlsaMidiSequencer::CurrentTick() const
+{
+    if (!playing_ || seq_ == nullptr)
+        return std::nullopt;
+    // Read without the feeder's lock: a status query is one ioctl of its own.
+    return file_.tempo.tickAt(queueSeconds());
+}
+
+SequencerResult AlsaMidiSequencer::Seek(std::uint32_t)
+{
+    return SequencerResult::failure("Moving within the piece is not possible on the ALSA sequencer.");
+}
+
+void AlsaMidiSequencer::MuteChannels(std::uint16_t channels)
+{
+    const std::uint16_t newly = static_cast<std::uint16_t>(channels & ~muted_.exchange(channels));
+    if (newly == 0 || seq_ == nullptr || !playing_)
+        return;
+    std::lock_guard lock(seqMutex_);
+    sounding_.silenceChannels(newly, [&](const std::array<std::uint8_t, 3>& message) {
+        TimedMidiEvent event;
+        event.bytes = message;
+        event.size = 3;
+        static_cast<void>(queueEvent(event, true));
+    });
+    snd_seq_drain_output(seq_);
+}
+
+std::string AlsaMidiSequencer::Interruption() const
+{
+    std::lock_guard lock(mutex_);
+    return interruption_;
+}
+
+} // namespace stochord

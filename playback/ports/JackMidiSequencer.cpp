@@ -1,0 +1,359 @@
+#include "playback/ports/JackMidiSequencer.h"
+
+#include "playback/ports/MidiDestination.h"
+
+#include <jack/jack.h>
+#include <jack/midiport.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+namespace stochord {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long Stop waits for the process cycle that sends the note-offs: many
+// periods of the longest buffer JACK offers, and still no hang when the
+// server has stopped calling us.
+constexpr auto kSilenceWait = 2s;
+constexpr auto kWatchInterval = 5ms;
+
+void quiet(const char*) {}
+
+// Never a server of its own: the user's is used, or none. Where none runs,
+// libjack would print its attempts to stderr; what failed is said once, in
+// our own words, by the caller.
+jack_client_t* openClient(const std::string& name, jack_status_t* status)
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        jack_set_error_function(quiet);
+        jack_set_info_function(quiet);
+    });
+    return jack_client_open(name.c_str(), JackNoStartServer, status);
+}
+
+std::vector<std::string> takeNames(const char** names)
+{
+    std::vector<std::string> all;
+    if (names == nullptr)
+        return all;
+    for (const char** n = names; *n != nullptr; ++n)
+        all.emplace_back(*n);
+    jack_free(static_cast<void*>(names));
+    return all;
+}
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string all;
+    for (const std::string& name : names)
+        all += (all.empty() ? "jack:" : ", jack:") + name;
+    return all;
+}
+
+} // namespace
+
+std::vector<std::string> jackMidiInputs()
+{
+    jack_status_t status{};
+    jack_client_t* client = openClient("Stochord-list", &status);
+    if (client == nullptr)
+        return {};
+    std::vector<std::string> inputs =
+        takeNames(jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput));
+    jack_client_close(client);
+    return inputs;
+}
+
+JackMidiSequencer::JackMidiSequencer(Options options) : options_(std::move(options)) {}
+
+JackMidiSequencer::~JackMidiSequencer()
+{
+    Close();
+}
+
+SequencerResult JackMidiSequencer::Open(const std::filesystem::path& midiFile)
+{
+    Close();
+    TimedMidiRead read = readTimedMidiFile(midiFile);
+    if (!read.ok)
+        return SequencerResult::failure(read.reason);
+
+    jack_status_t status{};
+    client_ = openClient(options_.clientName, &status);
+    if (client_ == nullptr)
+        return SequencerResult::failure("No JACK server is running, so there is no MIDI port to play to.");
+    port_ = jack_port_register(client_, kOwnPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    if (port_ == nullptr || jack_set_process_callback(client_, processThunk, this) != 0) {
+        Close();
+        return SequencerResult::failure("JACK refused Stochord's MIDI port.");
+    }
+    jack_on_info_shutdown(client_, shutdownThunk, this);
+    serverGone_ = false;
+    if (jack_activate(client_) != 0) {
+        Close();
+        return SequencerResult::failure("JACK refused Stochord's MIDI port.");
+    }
+    if (options_.connectTo) {
+        const int connected = jack_connect(client_, jack_port_name(port_), options_.connectTo->c_str());
+        if (connected != 0 && connected != EEXIST) {
+            const std::string destination = "jack:" + *options_.connectTo;
+            Close();
+            return SequencerResult::failure("The MIDI port " + destination + " cannot be reached.");
+        }
+        // The server puts a new connection into its graph a cycle or two
+        // later: what is written before that would not arrive.
+        const std::uint64_t connectedAt = cycles_.load();
+        const auto until = std::chrono::steady_clock::now() + kSilenceWait;
+        while (cycles_.load() < connectedAt + 3 && !serverGone_ && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+    }
+
+    file_ = std::move(read.file);
+    sampleRate_ = jack_get_sample_rate(client_);
+    eventFrames_.clear();
+    eventFrames_.reserve(file_.events.size());
+    for (const TimedMidiEvent& event : file_.events)
+        eventFrames_.push_back(static_cast<std::uint64_t>(std::llround(event.seconds * sampleRate_)));
+    totalFrames_ = static_cast<std::uint64_t>(std::llround(file_.totalSeconds * sampleRate_));
+    return SequencerResult::success();
+}
+
+SequencerResult JackMidiSequencer::Play(Completion onDone)
+{
+    if (client_ == nullptr)
+        return SequencerResult::failure("Nothing is open to play.");
+    Stop();
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = std::move(onDone);
+        interruption_.clear();
+    }
+    // The process thread takes over these once it sees Playing.
+    started_ = false;
+    next_ = 0;
+    elapsed_ = 0;
+    sounding_.clear();
+    seekTo_ = -1;
+    mutedBefore_ = 0;
+    state_.store(State::Playing, std::memory_order_release);
+    watcher_ = std::jthread([this](std::stop_token stop) { watch(std::move(stop)); });
+    return SequencerResult::success();
+}
+
+void JackMidiSequencer::askForSilence()
+{
+    State playing = State::Playing;
+    if (!state_.compare_exchange_strong(playing, State::StopAsked))
+        return;
+    const auto until = std::chrono::steady_clock::now() + kSilenceWait;
+    while (state_.load(std::memory_order_acquire) == State::StopAsked && !serverGone_ &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+    state_ = State::Silenced;
+}
+
+void JackMidiSequencer::endWatcher()
+{
+    if (!watcher_.joinable())
+        return;
+    if (watcher_.get_id() == std::this_thread::get_id()) {
+        watcher_.request_stop();
+        watcher_.detach(); // the notice called Stop; the watcher ends after it
+        return;
+    }
+    watcher_.request_stop();
+    watcher_.join();
+}
+
+void JackMidiSequencer::Stop()
+{
+    askForSilence();
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = nullptr;
+    }
+    endWatcher();
+}
+
+void JackMidiSequencer::Close()
+{
+    Stop();
+    if (client_ != nullptr) {
+        if (!serverGone_)
+            jack_deactivate(client_);
+        jack_client_close(client_);
+    }
+    client_ = nullptr;
+    port_ = nullptr;
+    state_ = State::Idle;
+    muted_ = 0;
+}
+
+std::optional<std::uint32_t> JackMidiSequencer::CurrentTick() const
+{
+    if (state_.load() != State::Playing)
+        return std::nullopt;
+    return file_.tempo.tickAt(static_cast<double>(elapsed_.load()) / sampleRate_);
+}
+
+std::string JackMidiSequencer::Interruption() const
+{
+    std::lock_guard lock(mutex_);
+    return interruption_;
+}
+
+SequencerResult JackMidiSequencer::Seek(std::uint32_t tick)
+{
+    if (state_.load() != State::Playing)
+        return SequencerResult::failure("Nothing is playing.");
+    if (tick > file_.totalTicks)
+        return SequencerResult::failure("The piece ends before that point.");
+    seekTo_ = static_cast<std::int64_t>(std::llround(file_.tempo.secondsAt(tick) * sampleRate_));
+    return SequencerResult::success();
+}
+
+void JackMidiSequencer::MuteChannels(std::uint16_t channels)
+{
+    muted_ = channels;
+}
+
+std::string JackMidiSequencer::portName() const
+{
+    return port_ != nullptr ? jack_port_name(port_) : std::string();
+}
+
+int JackMidiSequencer::processThunk(std::uint32_t frames, void* self)
+{
+    return static_cast<JackMidiSequencer*>(self)->process(frames);
+}
+
+void JackMidiSequencer::shutdownThunk(jack_status_t, const char*, void* self)
+{
+    static_cast<JackMidiSequencer*>(self)->serverGone_ = true;
+}
+
+// The process thread: no locks, no allocation.
+int JackMidiSequencer::process(std::uint32_t frames)
+{
+    cycles_.fetch_add(1, std::memory_order_relaxed);
+    void* buffer = jack_port_get_buffer(port_, frames);
+    jack_midi_clear_buffer(buffer);
+    const State state = state_.load(std::memory_order_acquire);
+    if (state != State::Playing && state != State::StopAsked)
+        return 0;
+
+    std::uint32_t lastOffset = 0;
+    const auto silence = [&] {
+        sounding_.silence([&](const std::array<std::uint8_t, 3>& message) {
+            static_cast<void>(jack_midi_event_write(buffer, lastOffset, message.data(), message.size()));
+        });
+    };
+    if (state == State::StopAsked) {
+        silence();
+        state_.store(State::Silenced, std::memory_order_release);
+        return 0;
+    }
+
+    const std::uint32_t cycleStart = jack_last_frame_time(client_);
+    if (!started_) {
+        started_ = true;
+        startFrame_ = cycleStart;
+    }
+    const auto write = [&](const std::array<std::uint8_t, 3>& message) {
+        static_cast<void>(jack_midi_event_write(buffer, lastOffset, message.data(), message.size()));
+    };
+    // Newly muted channels stop sounding at once.
+    const std::uint16_t muted = muted_.load(std::memory_order_relaxed);
+    if (const auto newly = static_cast<std::uint16_t>(muted & ~mutedBefore_); newly != 0)
+        sounding_.silenceChannels(newly, write);
+    mutedBefore_ = muted;
+    // A seek: what sounds stops; programs and controllers passed over are
+    // sent, so that the piece goes on as written from there.
+    if (const std::int64_t seek = seekTo_.exchange(-1); seek >= 0) {
+        silence();
+        const auto target = static_cast<std::uint64_t>(seek);
+        std::size_t at = 0;
+        while (at < eventFrames_.size() && eventFrames_[at] < target) {
+            const TimedMidiEvent& event = file_.events[at];
+            const int kind = event.bytes[0] & 0xF0;
+            if (at >= next_ && kind != 0x80 && kind != 0x90 && kind != 0xA0)
+                static_cast<void>(jack_midi_event_write(buffer, 0, event.bytes.data(), event.size));
+            ++at;
+        }
+        next_ = at;
+        startFrame_ = cycleStart - static_cast<std::uint32_t>(target);
+    }
+    // Unsigned difference: right across the frame counter's wrap.
+    const std::uint64_t elapsed = static_cast<std::uint32_t>(cycleStart - startFrame_);
+    const std::uint64_t cycleEnd = elapsed + frames;
+    while (next_ < eventFrames_.size() && eventFrames_[next_] < cycleEnd) {
+        const std::uint64_t at = eventFrames_[next_];
+        // An event whose time has passed (the buffer was full) goes first in this cycle.
+        const auto offset = static_cast<std::uint32_t>(at > elapsed ? at - elapsed : 0);
+        const TimedMidiEvent& event = file_.events[next_];
+        const bool silenced = (event.bytes[0] & 0xF0) == 0x90 && event.bytes[2] > 0 &&
+                              (muted & (1u << (event.bytes[0] & 0x0F))) != 0;
+        if (silenced) { // a muted channel's note-on is left out
+            ++next_;
+            continue;
+        }
+        if (jack_midi_event_write(buffer, std::max(offset, lastOffset), event.bytes.data(), event.size) != 0)
+            break; // full: the rest in the next cycle
+        lastOffset = std::max(offset, lastOffset);
+        sounding_.sent(event);
+        ++next_;
+    }
+    elapsed_.store(cycleEnd, std::memory_order_relaxed);
+    if (next_ == eventFrames_.size() && cycleEnd >= totalFrames_) {
+        silence();
+        state_.store(State::Ended, std::memory_order_release);
+    }
+    return 0;
+}
+
+void JackMidiSequencer::notify(std::string interruption)
+{
+    Completion notice;
+    {
+        std::lock_guard lock(mutex_);
+        interruption_ = std::move(interruption);
+        notice = std::move(pending_);
+        pending_ = nullptr;
+    }
+    if (notice)
+        notice();
+}
+
+void JackMidiSequencer::watch(std::stop_token stop)
+{
+    std::vector<std::string> peers;
+    while (!stop.stop_requested()) {
+        if (state_.load(std::memory_order_acquire) == State::Ended) {
+            notify({});
+            return;
+        }
+        if (serverGone_) {
+            state_ = State::Silenced;
+            notify("The JACK server went away; playback stopped.");
+            return;
+        }
+        std::vector<std::string> now = takeNames(jack_port_get_connections(port_));
+        if (now.empty() && !peers.empty()) {
+            askForSilence();
+            notify("The MIDI port " + joined(peers) + " went away; playback stopped.");
+            return;
+        }
+        if (!now.empty())
+            peers = std::move(now);
+        std::this_thread::sleep_for(kWatchInterval);
+    }
+}
+
+} // namespace stochord

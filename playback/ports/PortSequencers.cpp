@@ -1,0 +1,17 @@
+#include "playback/ports/PortSequencers.h"
+
+#include "playback/ports/AlsaMidiSequencer.h"
+#include "playback/ports/JackMidiSequencer.h"
+
+namespace stochord {
+
+std::shared_ptr<Sequencer> makePortSequencer(const MidiPortTarget& target)
+{
+    if (target.api == MidiApi::Alsa)
+        return std::make_shared<AlsaMidiSequencer>(AlsaMidiSequencer::Options{target.destination});
+    JackMidiSequencer::Options options;
+    options.connectTo = target.destination;
+    return std::make_shared<JackMidiSequencer>(std::move(options));
+}
+
+} // namespace stochord

@@ -1,0 +1,138 @@
+// Edit, "Sound Output...": the dialog through the scripted driver, and what
+// the program keeps of it between runs.
+#include "app/ProgramSettings.h"
+#include "platform/TListBox.h"
+#include "playback/TSoundOutputDialog.h"
+#include "resources/CommandIds.h"
+#include "tests/support/DialogProbe.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/core/FileBytes.h"
+#include "tests/support/core/ScratchDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace stochord::test {
+namespace {
+
+constexpr int kBuiltIn = 101, kSoundFontPath = 102, kChoose = 103, kSoundFontInfo = 104, kDriver = 105,
+              kMidiOutput = 106, kOwnPort = 107, kConnect = 108, kDestinations = 109, kRefresh = 110,
+              kPortApi = 111;
+
+class SoundOutputTest : public GuiTest {
+protected:
+    SoundOutputTest()
+    {
+        writeBytes(standard, std::string(1536 * 1024, 'x'));
+        writeBytes(other, std::string(300 * 1024, 'y'));
+    }
+
+    TSoundOutputDialog::Choices choices()
+    {
+        TSoundOutputDialog::Choices c;
+        c.audioDrivers = {"alsa", "jack", "pulseaudio"};
+        c.standardSoundFont = standard.string();
+        c.destinations = [this] { return there; };
+        return c;
+    }
+
+    ScratchDirectory dir;
+    std::filesystem::path standard = dir / "default-GM.sf2";
+    std::filesystem::path other = dir / "Other.sf2";
+    std::vector<std::string> there;
+};
+
+TEST_F(SoundOutputTest, BuiltInFirst_ThenAPortPickedFromTheRefreshedList)
+{
+    SoundOutputSetting chosen;
+    driver.ExpectDialog(DLG_SOUND_OUTPUT, [&](DialogProbe& d) {
+        EXPECT_EQ(d.Caption(), "Sound Output");
+        EXPECT_EQ(d.Check(kBuiltIn), 1);
+        EXPECT_EQ(d.Check(kMidiOutput), 0);
+        EXPECT_EQ(d.Text(kSoundFontPath), standard.string());
+        EXPECT_EQ(d.Text(kSoundFontInfo), "default-GM.sf2, 1.5 MB");
+        EXPECT_EQ(d.Text(kDriver), "automatic");
+        EXPECT_EQ(d.Check(kOwnPort), 1);
+        EXPECT_EQ(d.Control<TListBox>(kDestinations)->GetCount(), 0);
+
+        // A program opens its port while the dialog is up: Refresh lists it.
+        there = {"jack:receiver:input", "alsa:Midi Through:Midi Through Port-0"};
+        d.Click(kRefresh);
+        EXPECT_EQ(d.Control<TListBox>(kDestinations)->GetCount(), 2);
+        d.Click(kMidiOutput);
+        d.Select(kDestinations, 0);
+        EXPECT_EQ(d.Check(kConnect), 1) << "picking a port means connecting to it";
+        EXPECT_EQ(d.Check(kOwnPort), 0);
+        d.Click(res::kIdOk);
+    });
+
+    TWindow owner(nullptr, "owner");
+    TSoundOutputDialog dialog(&owner, {}, choices());
+    EXPECT_EQ(dialog.Execute(), 1);
+
+    EXPECT_EQ(dialog.Setting().kind, SoundOutputSetting::Kind::MidiPort);
+    EXPECT_EQ(dialog.Setting().destination, "jack:receiver:input");
+    EXPECT_EQ(dialog.Setting().soundFont, "") << "the standard SoundFont stays the standard one";
+}
+
+TEST_F(SoundOutputTest, ChosenSoundFontAndDriver_AndAConnectionWithoutAPort_IsRefusedUntilOneIsPicked)
+{
+    SoundOutputSetting start;
+    start.kind = SoundOutputSetting::Kind::MidiPort;
+    start.portApi = "alsa";
+    driver.ExpectDialog(DLG_SOUND_OUTPUT, [&](DialogProbe& d) {
+        EXPECT_EQ(d.Check(kMidiOutput), 1);
+        EXPECT_EQ(d.Text(kPortApi), "on ALSA");
+        d.Click(kConnect);
+        d.Click(res::kIdOk); // no port picked: refused, the dialog stays
+        EXPECT_TRUE(d.IsOpen());
+        d.Click(kChoose); // a SoundFont chosen means the built-in synthesizer
+        EXPECT_EQ(d.Check(kBuiltIn), 1);
+        EXPECT_EQ(d.Text(kSoundFontInfo), "Other.sf2, 300 KB");
+        d.Select(kDriver, 3);
+        d.Click(res::kIdOk);
+    });
+    // What the dialog opens in turn while it is up.
+    driver.ExpectMessageBox("Choose the input port to connect to, or Stochord's own port.");
+    driver.ExpectFileDialog(FileDialogKind::Open, other.string());
+
+    TWindow owner(nullptr, "owner");
+    TSoundOutputDialog dialog(&owner, start, choices());
+    EXPECT_EQ(dialog.Execute(), 1);
+
+    EXPECT_EQ(dialog.Setting().kind, SoundOutputSetting::Kind::BuiltIn);
+    EXPECT_EQ(dialog.Setting().soundFont, other.string());
+    EXPECT_EQ(dialog.Setting().audioDriver, "pulseaudio");
+    EXPECT_EQ(dialog.Setting().portApi, "alsa");
+}
+
+TEST(ProgramSettings, WhatOneRunKeeps_TheNextRunReads)
+{
+    ScratchDirectory dir;
+    const std::string file = (dir / "config" / "Stochord.conf").string();
+    SoundOutputSetting setting;
+    setting.kind = SoundOutputSetting::Kind::MidiPort;
+    setting.soundFont = "/sf/Other.sf2";
+    setting.audioDriver = "jack";
+    setting.portApi = "alsa";
+    setting.destination = "alsa:Midi Through:Midi Through Port-0";
+    {
+        ProgramSettings first(file);
+        EXPECT_EQ(first.soundOutput(), SoundOutputSetting{}) << "the first run: the built-in synthesizer";
+        EXPECT_TRUE(first.windowGeometry().isEmpty());
+        first.setSoundOutput(setting);
+        first.setWindowGeometry(QByteArray("\x01\x02geometry", 10));
+        first.setFolder("songs", "/home/me/songs");
+        first.sync();
+    }
+    ProgramSettings next(file);
+    EXPECT_EQ(next.soundOutput(), setting);
+    EXPECT_EQ(next.windowGeometry(), QByteArray("\x01\x02geometry", 10));
+    EXPECT_EQ(next.folder("songs"), "/home/me/songs");
+    EXPECT_EQ(next.folder("midi-export"), "");
+}
+
+} // namespace
+} // namespace stochord::test
