@@ -28,16 +28,9 @@ export HOME="$scratch" XDG_RUNTIME_DIR="$scratch/run"
 LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export LSAN_OPTIONS
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$scratch/display" >/dev/null 2>&1 &
-xvfb=$!
-i=0
-while [ ! -s "$scratch/display" ]; do
-    [ $i -lt 300 ] || { echo "keyboard session: Xvfb did not start" >&2; exit 1; }
-    sleep 0.1
-    i=$((i + 1))
-done
-DISPLAY=:$(cat "$scratch/display")
-export DISPLAY
+. "$here/private_display.sh"
+start_private_display "keyboard session" "$scratch"
+xvfb=$display_pid
 mkdir "$scratch/work"
 status=0
 /usr/bin/python3 "$here/keyboard_session.py" "$program" "$cli" "$scratch/work" "$logs/keyboard-session-failure.png" || status=$?

@@ -33,17 +33,9 @@ export HOME="$scratch" XDG_RUNTIME_DIR="$scratch/run"
 LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export LSAN_OPTIONS
 
-# The X server picks a free display and says which.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$scratch/display" >/dev/null 2>&1 &
-pids="$pids $!"
-i=0
-while [ ! -s "$scratch/display" ]; do
-    [ $i -lt 300 ] || { echo "screen reader: Xvfb did not start" >&2; exit 1; }
-    sleep 0.1
-    i=$((i + 1))
-done
-DISPLAY=:$(cat "$scratch/display")
-export DISPLAY
+. "$here/private_display.sh"
+start_private_display "screen reader" "$scratch"
+pids="$pids $display_pid"
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 pids="$pids $!"
 

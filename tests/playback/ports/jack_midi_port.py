@@ -24,6 +24,10 @@ import sys
 import tempfile
 import time
 
+# The private X server and the window helpers are the sound-server test's own.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from real_sound_server import Display, find_window, press  # noqa: E402
+
 RATE = 48000
 # Frame offsets make the times exact on an idle machine; a loaded one may miss
 # a cycle now and then, which puts an event late by a period or more.
@@ -227,45 +231,6 @@ def check_cli(cli, song, server, scratch, expected, music):
 
 
 # --- the real window -------------------------------------------------------
-
-class Display:
-    def __init__(self):
-        read, write = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        with os.fdopen(read, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                byte = pipe.read(1)
-                if not byte:
-                    fail("Xvfb did not start")
-                number += byte
-        self.name = ":" + number.decode().strip()
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=30)
-
-
-def find_window(env, title, process, timeout=60):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title], env=env,
-                               capture_output=True, text=True)
-        if found.returncode == 0 and found.stdout.split():
-            return found.stdout.split()[0]
-        if process.poll() is not None:
-            return None
-        time.sleep(0.1)
-    return None
-
-
-def press(env, window, keys):
-    subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True)
-    subprocess.run(["xdotool", "key", "--clearmodifiers", keys], env=env, check=True)
-
 
 def check_window(program, song, server, scratch, expected, music):
     config = os.path.join(scratch, "config")
