@@ -50,11 +50,12 @@ struct Shape {
     int tracks;
     int events; // per track
     std::uint16_t division;
-    int channels;        // notes use channels 0..channels-1
-    int lowKey, highKey; // keys drawn from
-    int longGapPercent;  // events after a jump of many measures
-    int offPercent;      // note-offs among the notes
-    int metaPercent;     // tempo, metre and name events among the events
+    int channels;              // notes use channels 0..channels-1
+    int lowKey, highKey;       // keys drawn from
+    int longGapPercent;        // events after a jump of many measures
+    int offPercent;            // note-offs among the notes
+    int metaPercent;           // tempo, metre and name events among the events
+    bool longMeasures = false; // metres of 8 to 12 whole or half notes, changed within a measure
 };
 
 // Events as a file might hold them, drawn from `seed`: chords, repeated keys,
@@ -86,8 +87,9 @@ std::string generated(const Shape& shape, unsigned seed)
                     events += "\xFF\x51\x03" + be(static_cast<std::uint32_t>(pick(1, 2000000)), 3);
                     break;
                 case 1:
-                    events += std::string("\xFF\x58\x04", 3) + static_cast<char>(pick(0, 12)) +
-                              static_cast<char>(pick(0, 6)) + "\x18\x08";
+                    events += std::string("\xFF\x58\x04", 3) +
+                              static_cast<char>(shape.longMeasures ? pick(8, 12) : pick(0, 12)) +
+                              static_cast<char>(shape.longMeasures ? pick(0, 1) : pick(0, 6)) + "\x18\x08";
                     break;
                 case 2: {
                     const std::string name = "Part " + std::to_string(pick(0, 99)) + std::string(1, '\x7F');
@@ -133,6 +135,7 @@ TEST(StreamLearner, LearnsWhatTheWholeFileLearnerLearns)
         {"few keys, many repeats", 3, 2000, 24, 2, 60, 62, 0, 50, 2},
         {"long gaps past the last measure", 5, 600, 96, 3, 30, 90, 2, 45, 5},
         {"metres and tempos everywhere", 3, 800, 7, 2, 20, 100, 1, 40, 40},
+        {"a metre change in every measure", 3, 5000, 96, 2, 20, 100, 0, 45, 60, true},
         {"the smallest division", 2, 1500, 1, 4, 30, 90, 0, 45, 3},
         {"the largest division", 2, 1500, 32767, 4, 30, 90, 0, 45, 3},
         {"no note in any window", 2, 300, 96, 2, 110, 127, 0, 45, 3},
