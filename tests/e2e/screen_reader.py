@@ -142,7 +142,8 @@ def checked(node):
 def main():
     program, song = sys.argv[1], sys.argv[2]
     log = open(sys.argv[3], "w") if len(sys.argv) > 3 else subprocess.DEVNULL
-    env = dict(__import__("os").environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    env = dict(__import__("os").environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+               JACK_NO_START_SERVER="1")
     proc = subprocess.Popen([program, song], env=env, stdout=log, stderr=log)
     try:
         run()
@@ -272,8 +273,20 @@ def run():
     keys(random_title, "alt+r")
     rhythm = wait_window("Rhythm Assignments")
     check_rules("rhythm", rhythm)
-    for length in ("whole", "half", "quarter", "eighth", "sixteenth", "thirty-second"):
+    lengths = ("whole", "half", "quarter", "eighth", "sixteenth", "thirty-second")
+    for length in lengths:
         named(rhythm, "scroll bar", "Weight of %s notes" % length)
+    # The six bars are the rows of one table headed by their lengths.
+    bars = named(rhythm, "table", "Probability Weighting")
+    if bars is not None:
+        bar_cells = bars.queryTable()
+        expect("the bars table's size", (bar_cells.nRows, bar_cells.nColumns, bars.childCount), (6, 1, 6))
+        expect("the bars' rows", [bar_cells.getRowDescription(r) for r in range(6)], list(lengths))
+        quarter = bar_cells.getAccessibleAt(2, 0)
+        expect("row 2's bar", (quarter.getRoleName(), quarter.name), ("scroll bar", "Weight of quarter notes"))
+        header = bar_cells.getRowHeader(3)
+        expect("row 3's header", header.name if header else None, "eighth")
+        expect("no bar beside the table", [n.name for n in rhythm if n.getRoleName() == "scroll bar"], [])
     keys("Rhythm Assignments", "Escape")
     wait_gone("Rhythm Assignments")
     # OK without weights: the failure is an alert.
@@ -286,6 +299,24 @@ def run():
     wait_gone(random_title)
     keys(random_view, "Escape")
     wait_gone(random_view)
+
+    # Edit, Sound Output: the built-in synthesizer's SoundFont and driver, the MIDI output's port choices.
+    keys("Stochord", "alt+e", "s")
+    sound = wait_window("Sound Output")
+    check_rules("Sound Output", sound)
+    builtin = named(sound, "radio button", "Built-in synthesizer")
+    midi = named(sound, "radio button", "MIDI output")
+    expect("which output is checked", (checked(builtin), checked(midi)), (True, False))
+    named(sound, "radio button", "Stochord's own port \"Stochord\"")
+    named(sound, "radio button", "Connect to:")
+    font = named(sound, "text", "SoundFont:")
+    if font is not None and not (text_of(font) and font.description):
+        fail("the SoundFont field reads %r, described as %r" % (text_of(font), font.description))
+    named(sound, "push button", "Choose...")
+    named(sound, "push button", "Refresh")
+    named(sound, "list", "Connect to:")
+    keys("Sound Output", "Escape")
+    wait_gone("Sound Output")
 
 
 if __name__ == "__main__":
