@@ -391,17 +391,20 @@ void WeightsPanel::paintFocus(QPainter& painter) const
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(focus, 2));
     painter.drawRect(rect().adjusted(1, 1, -1, -1));
-    const QRect mark = CurrentMarkRect();
-    if (!mark.isEmpty()) {
+    // A mark is framed in white inside the focus colour: it shows on pale bars and dark cells alike.
+    const auto frame = [&](const QRect& mark) {
+        if (mark.isEmpty())
+            return;
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(mark.adjusted(-1, -1, 0, 0));
         painter.setPen(QPen(focus, 2));
-        painter.drawRect(mark.adjusted(-1, -1, 1, 1));
-        if (const auto line = CurrentLine(); line && conditional_) {
-            const auto keyRows = static_cast<int>(stats_.keys.size());
-            const bool keys = *line < keyRows;
-            const QRect drawn = DrawnCellRect(keys, static_cast<std::size_t>(keys ? *line : *line - keyRows));
-            if (!drawn.isEmpty())
-                painter.drawRect(drawn.adjusted(-1, -1, 1, 1));
-        }
+        painter.drawRect(mark.adjusted(-3, -3, 2, 2));
+    };
+    frame(CurrentMarkRect());
+    if (const auto line = CurrentLine(); line && conditional_) {
+        const auto keyRows = static_cast<int>(stats_.keys.size());
+        const bool keys = *line < keyRows;
+        frame(DrawnCellRect(keys, static_cast<std::size_t>(keys ? *line : *line - keyRows)));
     }
 }
 

@@ -196,7 +196,8 @@ TEST_F(SongViewTest, WeightsPanel_IsATabStop_FramedWithFocus_ArrowsStepThroughIt
     const QRect mark = p.CurrentMarkRect();
     ASSERT_FALSE(mark.isEmpty());
     EXPECT_EQ(mark, p.MarkRect(true, 0));
-    EXPECT_EQ(framed.pixelColor(mark.left() - 1, mark.center().y()), focus);
+    EXPECT_EQ(framed.pixelColor(mark.left() - 3, mark.center().y()), focus);
+    EXPECT_EQ(framed.pixelColor(mark.left() - 1, mark.center().y()), QColor(Qt::white));
     test::screenshot(p, "weights-panel-focus");
 
     const int keys = static_cast<int>(p.Stats().keys.size());

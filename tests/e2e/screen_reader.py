@@ -258,6 +258,32 @@ def run():
     keys("Track View for Conditional Probabilities", "Escape")
     wait_gone("Track View for Conditional Probabilities")
 
+    # With the take, lane 2 has its Mute, Solo and Keep; M and K switch them on the selected lane.
+    lane = poll("lane 2's Keep",
+                lambda: song.getChildAtIndex(1).childCount == 3 and song.getChildAtIndex(1) or None, 20)
+    check_rules("main window with a take", main)
+    buttons = [lane.getChildAtIndex(i) for i in range(lane.childCount)]
+    expect("lane 2's buttons", [b.name for b in buttons], ["Mute Track 2", "Solo Track 2", "Keep Track 2"])
+    # Qt's bridge reads a checkable button as a push button with a checked state.
+    expect("their roles", [b.getRoleName() for b in buttons], ["push button"] * 3)
+    expect("their states", [checked(b) for b in buttons], [False, False, False])
+    keys(main_title, "m", "k")
+    poll("Mute Track 2 and Keep Track 2 checked",
+         lambda: checked(buttons[0]) and checked(buttons[2]) and not checked(buttons[1]) or None, 20)
+    keys(main_title, "m")
+    poll("Mute Track 2 unchecked again", lambda: not checked(buttons[0]) or None, 20)
+    # Tab goes on from the lanes to the weights panel, its first line focused.
+    keys(main_title, "Tab")
+    weights = poll("the weights panel", lambda: next(
+        (n for n in nodes(main) if n.getRoleName() == "list" and (n.name or "").startswith("Weights")), None))
+    poll("the weights panel focused", lambda: weights.getState().contains(pyatspi.STATE_FOCUSED) or None, 20)
+    keys(main_title, "Right")
+    poll("the weights' second line focused", lambda: weights.childCount > 1 and weights.getChildAtIndex(1)
+         .getState().contains(pyatspi.STATE_FOCUSED) or None, 20)
+    if len(sys.argv) > 5:
+        subprocess.run(["import", "-window", "root", sys.argv[5]], check=False)
+    keys(main_title, "shift+Tab")
+
     # A new song in the random mode: weight fields named by key, presets by shape.
     keys(main_title, "ctrl+n")
     keys("Stochord", "ctrl+r")
