@@ -1,15 +1,9 @@
 #include "generator/WeightIndex.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace stochord {
-
-namespace {
-
-// RandomSource::Next() gives 0..32767: no threshold lies beyond.
-constexpr std::uint32_t kRandomValues = 32768;
-
-} // namespace
 
 WeightIndex::WeightIndex(const WeightTable& table, bool conditional, std::size_t lookupBudget)
     : conditional_(conditional)
@@ -41,6 +35,7 @@ WeightIndex::WeightIndex(const WeightTable& table, bool conditional, std::size_t
 
 void WeightIndex::buildLookups(std::size_t budget)
 {
+    // No random value reaches a threshold past kRandomValues.
     const auto span = [](const Candidates& c) {
         return std::min<std::uint32_t>(c.reduce.divisor(), kRandomValues);
     };
@@ -75,6 +70,23 @@ void WeightIndex::buildLookups(std::size_t budget)
         c->lookup = next;
         next += size;
     }
+}
+
+bool WeightIndex::fillValueTable(std::uint8_t* table) const
+{
+    if (conditional_ || all_.lookup == nullptr)
+        return false;
+    // A value below the total is its own threshold; above it the reduction
+    // repeats the lookup every `total` values, so what is filled is copied
+    // on, doubling, each copy starting at a multiple of the total.
+    const std::size_t period = std::min<std::size_t>(all_.reduce.divisor(), kRandomValues);
+    std::memcpy(table, all_.lookup, period);
+    for (std::size_t filled = period; filled < kRandomValues;) {
+        const std::size_t size = std::min(filled, kRandomValues - filled);
+        std::memcpy(table + filled, table, size);
+        filled += size;
+    }
+    return true;
 }
 
 std::uint8_t WeightIndex::search(const Candidates& candidates, std::uint32_t below) const

@@ -53,17 +53,38 @@ public:
     static constexpr int kNoValue = -1;
     template <bool conditional> int drawValue(std::uint8_t current, RandomSource& random) const
     {
-        const Candidates& candidates = conditional ? runs_[current] : all_;
-        if (candidates.reduce.divisor() == 0)
+        if (!draws<conditional>(current))
             return kNoValue;
+        return valueFor<conditional>(current, random.Next());
+    }
+
+    // The two halves of drawValue, for a loop that takes its random values
+    // ahead: whether a draw from `current` takes a random value at all, and
+    // the `to` that value chooses (only where draws() is true).
+    template <bool conditional> bool draws(std::uint8_t current) const
+    {
+        return (conditional ? runs_[current] : all_).reduce.divisor() != 0;
+    }
+    template <bool conditional> std::uint8_t valueFor(std::uint8_t current, std::uint16_t randomValue) const
+    {
+        const Candidates& candidates = conditional ? runs_[current] : all_;
         // The threshold less one: the first candidate whose running sum exceeds it.
-        const std::uint32_t below = candidates.reduce.of(random.Next());
+        const std::uint32_t below = candidates.reduce.of(randomValue);
         if (candidates.lookup != nullptr)
             return candidates.lookup[below];
         return search(candidates, below);
     }
 
     bool conditional() const { return conditional_; }
+
+    // RandomSource::Next() gives 0..32767.
+    static constexpr std::size_t kRandomValues = 32768;
+
+    // Random mode: fills `table` (kRandomValues bytes) with the `to` each
+    // random value chooses, so that a draw is one look-up without the
+    // reduction. False, and nothing filled, for an index without a lookup
+    // table (conditional mode, a zero total, or none within the budget).
+    bool fillValueTable(std::uint8_t* table) const;
 
     // Bytes taken by lookup tables.
     std::size_t lookupBytes() const { return lookupBytes_; }
