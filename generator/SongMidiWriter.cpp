@@ -107,19 +107,13 @@ template <bool conditional> struct IndexDraws {
 
     bool operator()(std::uint8_t& note, std::uint8_t& rhythm, RandomSource& random) const
     {
-        if (!notes.draws<conditional>(note) || !rhythms.draws<conditional>(rhythm)) {
-            const int key = notes.drawValue<conditional>(note, random);
-            const int code = rhythms.drawValue<conditional>(rhythm, random);
-            if (key != WeightIndex::kNoValue)
-                note = static_cast<std::uint8_t>(key);
-            if (code != WeightIndex::kNoValue)
-                rhythm = static_cast<std::uint8_t>(code);
-            return false;
-        }
-        const RandomSource::Pair values = random.NextPair();
-        note = notes.valueFor<conditional>(note, values.first);
-        rhythm = rhythms.valueFor<conditional>(rhythm, values.second);
-        return true;
+        const int key = notes.drawValue<conditional>(note, random);
+        const int code = rhythms.drawValue<conditional>(rhythm, random);
+        if (key != WeightIndex::kNoValue)
+            note = static_cast<std::uint8_t>(key);
+        if (code != WeightIndex::kNoValue)
+            rhythm = static_cast<std::uint8_t>(code);
+        return key != WeightIndex::kNoValue && code != WeightIndex::kNoValue;
     }
 };
 

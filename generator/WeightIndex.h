@@ -53,23 +53,11 @@ public:
     static constexpr int kNoValue = -1;
     template <bool conditional> int drawValue(std::uint8_t current, RandomSource& random) const
     {
-        if (!draws<conditional>(current))
-            return kNoValue;
-        return valueFor<conditional>(current, random.Next());
-    }
-
-    // The two halves of drawValue, for a loop that takes its random values
-    // ahead: whether a draw from `current` takes a random value at all, and
-    // the `to` that value chooses (only where draws() is true).
-    template <bool conditional> bool draws(std::uint8_t current) const
-    {
-        return (conditional ? runs_[current] : all_).reduce.divisor() != 0;
-    }
-    template <bool conditional> std::uint8_t valueFor(std::uint8_t current, std::uint16_t randomValue) const
-    {
         const Candidates& candidates = conditional ? runs_[current] : all_;
+        if (candidates.reduce.divisor() == 0)
+            return kNoValue;
         // The threshold less one: the first candidate whose running sum exceeds it.
-        const std::uint32_t below = candidates.reduce.of(randomValue);
+        const std::uint32_t below = candidates.reduce.of(random.Next());
         if (candidates.lookup != nullptr)
             return candidates.lookup[below];
         return search(candidates, below);
