@@ -155,24 +155,31 @@ template <typename Draws> void drawNotes(NoteLoop& loop, const Draws draws, Midi
     std::uint8_t* const full = batch.data() + batch.size() - kMaxNoteBytes;
     // Counted down: one register fewer than counting up to the length.
     std::int64_t remaining = loop.length;
-    while (remaining > 0) {
-        if (!draws(note, rhythm, random))
-            break;
+    bool drawing = true;
+    while (drawing && remaining > 0) {
+        // As many notes as the batch holds: no call in this loop, so that
+        // its values stay in registers.
+        while (remaining > 0 && next <= full) {
+            if (!draws(note, rhythm, random)) {
+                drawing = false;
+                break;
+            }
+            const std::array<std::uint8_t, 2>& keyAndVelocity = keys[note];
+            const NoteLength& noteLength = lengths[rhythm];
+            std::memcpy(next, keyAndVelocity.data(), keyAndVelocity.size());
+            std::memcpy(next + 2, noteLength.bytes.data(), noteLength.bytes.size());
+            next += 2 + noteLength.size;
+            next[0] = keyAndVelocity[0];
+            next[1] = 0; // a note-on of velocity 0 ends the note
+            next[2] = 0; // the next note's delta
+            next += 3;
+            remaining -= noteLength.ticks;
+            ++written;
+        }
         if (next > full) {
             writer.writeBytes(batch.data(), static_cast<std::size_t>(next - batch.data()));
             next = batch.data();
         }
-        const std::array<std::uint8_t, 2>& keyAndVelocity = keys[note];
-        const NoteLength& noteLength = lengths[rhythm];
-        std::memcpy(next, keyAndVelocity.data(), keyAndVelocity.size());
-        std::memcpy(next + 2, noteLength.bytes.data(), noteLength.bytes.size());
-        next += 2 + noteLength.size;
-        next[0] = keyAndVelocity[0];
-        next[1] = 0; // a note-on of velocity 0 ends the note
-        next[2] = 0; // the next note's delta
-        next += 3;
-        remaining -= noteLength.ticks;
-        ++written;
     }
     if (written == 0)
         next = batch.data();
