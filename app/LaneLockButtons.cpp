@@ -1,9 +1,11 @@
 #include "app/LaneLockButtons.h"
 
 #include "app/SongView.h"
+#include "app/SongViewAccessible.h"
 
 #include <QEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -75,6 +77,7 @@ void LaneLockButtons::Refresh()
             button->setText(on ? QStringLiteral("Kept") : QStringLiteral("Keep"));
             if (setKept_ && on != isKept_(track))
                 setKept_(track, on);
+            announceLaneKeep(view_, track);
         });
         buttons_.push_back(button);
     }
@@ -120,6 +123,18 @@ bool LaneLockButtons::eventFilter(QObject* watched, QEvent* event)
     // Every scroll, zoom and resize repaints the view: the buttons follow before it draws.
     if (watched == &view_ && (event->type() == QEvent::Paint || event->type() == QEvent::Resize))
         place();
+    // K keeps the selected lane's track, or lets it go, as its button does.
+    if (watched == &view_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const auto track = view_.SelectedTrack();
+        QToolButton* button = track ? Button(*track) : nullptr;
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        const std::size_t lanes = view_.CurrentTake() ? view_.CurrentTake()->tracks.size() : 0;
+        if (key->key() == Qt::Key_K && plain && button != nullptr && *track < lanes) {
+            button->click();
+            return true;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -16,6 +16,7 @@ struct SongState;
 // A lock button at the right end of each lane of the song view: checked,
 // the lane's track is kept by the next Generate. The buttons follow the
 // lanes as the view scrolls; they only show while there is a take to keep from.
+// K on the view's selected lane clicks its button.
 class LaneLockButtons : public QObject {
 public:
     LaneLockButtons(SongView& view, const SongState& song, std::function<bool(std::size_t)> isKept,

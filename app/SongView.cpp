@@ -181,6 +181,7 @@ void SongView::ToggleButton(std::size_t track, LaneButton button)
     InvalidateLanes(); // the lanes that do not sound are drawn pale
     notifyMutes();
     update();
+    announceLaneButton(*this, track, button);
 }
 
 bool SongView::TrackSounds(std::size_t track) const

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QToolButton>
 
 #include <memory>
 #include <vector>
@@ -53,9 +54,55 @@ protected:
     int index_;
 };
 
+// A lane's buttons as children of the lane: Mute and Solo, which the view
+// paints, and while there is a take the lane's Keep button.
+constexpr int kKeepButton = 2;
+constexpr int kButtonsPerLane = 3;
+
+QToolButton* keepButton(const SongView& view, std::size_t track)
+{
+    if (!view.CurrentTake() || track >= view.CurrentTake()->tracks.size())
+        return nullptr;
+    return view.findChild<QToolButton*>(QStringLiteral("keepTrack%1").arg(track + 1),
+                                        Qt::FindDirectChildrenOnly);
+}
+
+int laneButtonCount(const SongView& view, std::size_t track)
+{
+    return keepButton(view, track) != nullptr ? kButtonsPerLane : kKeepButton;
+}
+
+QAccessibleInterface* laneButtonOf(QAccessibleInterface* list, int lane, int which);
+int laneButtonIndex(QAccessibleInterface* list, const QAccessibleInterface* child);
+
 class LaneAccessible : public ItemAccessible {
 public:
     using ItemAccessible::ItemAccessible;
+
+    int childCount() const override
+    {
+        return owner_ ? laneButtonCount(view(), static_cast<std::size_t>(index_)) : 0;
+    }
+    QAccessibleInterface* child(int which) const override
+    {
+        return which >= 0 && which < childCount() ? laneButtonOf(parentInterface(), index_, which) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const int index = laneButtonIndex(parentInterface(), child);
+        return index >= 0 && index / kButtonsPerLane == index_ && index % kButtonsPerLane < childCount()
+                   ? index % kButtonsPerLane
+                   : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int which = 0; which < childCount(); ++which) {
+            QAccessibleInterface* button = child(which);
+            if (button != nullptr && button->rect().contains(x, y))
+                return button;
+        }
+        return nullptr;
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -81,6 +128,98 @@ public:
 private:
     const SongView& view() const { return *static_cast<const SongView*>(owner_.data()); }
     QRect localRect() const override { return view().LaneRect(static_cast<std::size_t>(index_)); }
+};
+
+// Mute, Solo or Keep of one lane: a toggle button named by what it does to
+// which track ("Mute Track 2"), checked while on. Index: lane * 3 + which.
+class LaneButtonAccessible : public ItemAccessible, public QAccessibleActionInterface {
+public:
+    using ItemAccessible::ItemAccessible;
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QAccessibleInterface* parent() const override
+    {
+        QAccessibleInterface* list = parentInterface();
+        return list != nullptr ? list->child(lane()) : nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!owner_)
+            return {};
+        if (which() == kKeepButton) {
+            QToolButton* keep = keepButton(view(), track());
+            if (keep == nullptr)
+                return {};
+            if (t == QAccessible::Name)
+                return keep->accessibleName();
+            if (t == QAccessible::Description)
+                return keep->toolTip();
+            return {};
+        }
+        const LaneButtonSpec& spec = laneButtons()[static_cast<std::size_t>(which())];
+        if (t == QAccessible::Name) {
+            const QString tip = QString::fromUtf8(spec.tip);
+            return tip.left(tip.indexOf(QLatin1Char(':'))) + QStringLiteral(" Track %1").arg(lane() + 1);
+        }
+        if (t == QAccessible::Description)
+            return QString::fromUtf8(spec.tip);
+        return {};
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.checkable = true;
+        if (!owner_)
+            return state;
+        if (which() == kKeepButton) {
+            QToolButton* keep = keepButton(view(), track());
+            state.checked = keep != nullptr && keep->isChecked();
+            state.invisible = keep == nullptr || !keep->isVisible();
+        } else {
+            state.checked = view().ButtonOn(track(), laneButtons()[static_cast<std::size_t>(which())].kind);
+        }
+        return state;
+    }
+
+    QStringList actionNames() const override { return {toggleAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (action != toggleAction() || !owner_)
+            return;
+        if (which() == kKeepButton) {
+            if (QToolButton* keep = keepButton(view(), track()))
+                keep->click();
+        } else {
+            static_cast<SongView*>(owner_.data())
+                ->ToggleButton(track(), laneButtons()[static_cast<std::size_t>(which())].kind);
+        }
+    }
+    QStringList keyBindingsForAction(const QString& action) const override
+    {
+        if (action != toggleAction())
+            return {};
+        return {which() == kKeepButton
+                    ? QStringLiteral("K")
+                    : QString::fromUtf8(laneButtons()[static_cast<std::size_t>(which())].caption)};
+    }
+
+private:
+    const SongView& view() const { return *static_cast<const SongView*>(owner_.data()); }
+    int lane() const { return index_ / kButtonsPerLane; }
+    int which() const { return index_ % kButtonsPerLane; }
+    std::size_t track() const { return static_cast<std::size_t>(lane()); }
+    QRect localRect() const override
+    {
+        if (which() == kKeepButton) {
+            QToolButton* keep = keepButton(view(), track());
+            return keep != nullptr ? keep->geometry() : QRect();
+        }
+        return view().ButtonRect(track(), laneButtons()[static_cast<std::size_t>(which())].kind);
+    }
 };
 
 class PlayheadAccessible : public ItemAccessible, public QAccessibleValueInterface {
@@ -143,7 +282,21 @@ public:
     {
         QAccessible::State state;
         state.readOnly = true;
+        state.focusable = true;
+        state.selectable = true;
+        if (owner_) {
+            const auto current = static_cast<const WeightsPanel*>(owner_.data())->CurrentLine();
+            state.selected = current == index_;
+            state.focused = state.selected && owner_->hasFocus();
+        }
         return state;
+    }
+
+private:
+    QRect localRect() const override
+    {
+        const auto* panel = static_cast<const WeightsPanel*>(owner_.data());
+        return panel->CurrentLine() == index_ ? panel->CurrentMarkRect() : panel->rect();
     }
 };
 
@@ -222,12 +375,31 @@ public:
         }
     }
 
+    QAccessibleInterface* laneButton(int lane, int which) const
+    {
+        return lane >= 0 && lane < lanes() ? buttons_.at(widget(), lane * kButtonsPerLane + which) : nullptr;
+    }
+    int laneButtonIndex(const QAccessibleInterface* child) const { return buttons_.indexOf(child); }
+
 private:
     SongView* view() const { return static_cast<SongView*>(widget()); }
     int lanes() const { return static_cast<int>(view()->Song().tracks.count()); }
     ItemCache<LaneAccessible> lanes_;
     ItemCache<PlayheadAccessible> playhead_;
+    ItemCache<LaneButtonAccessible> buttons_;
 };
+
+QAccessibleInterface* laneButtonOf(QAccessibleInterface* list, int lane, int which)
+{
+    auto* songList = dynamic_cast<SongViewAccessible*>(list);
+    return songList != nullptr ? songList->laneButton(lane, which) : nullptr;
+}
+
+int laneButtonIndex(QAccessibleInterface* list, const QAccessibleInterface* child)
+{
+    auto* songList = dynamic_cast<SongViewAccessible*>(list);
+    return songList != nullptr ? songList->laneButtonIndex(child) : -1;
+}
 
 class WeightsPanelAccessible : public QAccessibleWidget {
 public:
@@ -250,6 +422,11 @@ public:
     {
         const int index = lines_.indexOf(child);
         return index < childCount() ? index : -1;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        const auto line = panel()->CurrentLine();
+        return line && widget()->hasFocus() ? child(*line) : nullptr;
     }
 
 private:
@@ -325,6 +502,50 @@ void announceSelectedLane(SongView& view)
         QAccessibleEvent focus(lane, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
     }
+}
+
+namespace {
+
+void announceLaneButtonAt(SongView& view, std::size_t track, int which)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
+    QAccessibleInterface* button = laneButtonOf(list, static_cast<int>(track), which);
+    if (button == nullptr)
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(button, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
+void announceLaneButton(SongView& view, std::size_t track, LaneButton button)
+{
+    const auto buttons = laneButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i].kind == button)
+            announceLaneButtonAt(view, track, static_cast<int>(i));
+}
+
+void announceLaneKeep(SongView& view, std::size_t track)
+{
+    announceLaneButtonAt(view, track, kKeepButton);
+}
+
+void announcePanelLine(WeightsPanel& panel)
+{
+    const auto line = panel.CurrentLine();
+    if (!QAccessible::isActive() || !line || !panel.hasFocus())
+        return;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&panel);
+    QAccessibleInterface* item = list != nullptr ? list->child(*line) : nullptr;
+    if (item == nullptr)
+        return;
+    QAccessibleEvent focus(item, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void announcePlayhead(SongView& view)

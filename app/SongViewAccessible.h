@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LaneButtons.h"
 #include "model/SongState.h"
 #include "take/Take.h"
 
@@ -10,9 +11,11 @@
 namespace stochord {
 
 class SongView;
+class WeightsPanel;
 
 // What a screen reader hears of the main window's song: the song view is a
-// list of lanes, each read as one line; its last child, the playhead, has
+// list of lanes, each read as one line with its Mute, Solo and (with a take)
+// Keep toggle buttons as children ("Mute Track 2"); its last child, the playhead, has
 // the measure it is in as its value; the weights panel is a list of the
 // numbers its tooltips give. Installed once, by the first song view.
 void installSongViewAccessibility();
@@ -26,6 +29,11 @@ QString playheadDescription(const SongView& view);
 
 // The view's selected lane became the current one (Up/Down).
 void announceSelectedLane(SongView& view);
+// A lane's Mute or Solo, or its Keep button, was switched.
+void announceLaneButton(SongView& view, std::size_t track, LaneButton button);
+void announceLaneKeep(SongView& view, std::size_t track);
+// The weights panel's keyboard went to another line, or the panel took the focus.
+void announcePanelLine(WeightsPanel& panel);
 // The playhead moved: announced when it enters another measure, or stops.
 void announcePlayhead(SongView& view);
 

@@ -1,5 +1,6 @@
 // The song view's mouse and keys: scrolling, zooming, lanes picked and
-// sized, lane buttons, seeking from the ruler, the context menu.
+// sized, lane buttons (clicked, or their letters on the selected lane), seeking from the ruler, the context
+// menu.
 #include "app/SongView.h"
 
 #include <QContextMenuEvent>
@@ -85,6 +86,16 @@ void SongView::keyPressEvent(QKeyEvent* event)
         update();
         break;
     default:
+        // A button's letter ("M", "S") switches it on the selected lane.
+        if (selected_ && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            for (const LaneButtonSpec& button : laneButtons()) {
+                if (event->key() == QChar::fromLatin1(button.caption[0]).unicode()) {
+                    ToggleButton(*selected_, button.kind);
+                    event->accept();
+                    return;
+                }
+            }
+        }
         QWidget::keyPressEvent(event);
         return;
     }

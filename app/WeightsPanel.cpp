@@ -5,7 +5,10 @@
 #include "take/NoteRaster.h"
 #include "take/RollPicture.h"
 
+#include "app/SongViewAccessible.h"
+
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -51,6 +54,7 @@ WeightsPanel::WeightsPanel(QWidget* parent) : QWidget(parent)
 {
     setMinimumHeight(kPreferredHeight);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void WeightsPanel::Show(const SongState& song, std::shared_ptr<const Take> take,
@@ -60,10 +64,13 @@ void WeightsPanel::Show(const SongState& song, std::shared_ptr<const Take> take,
         Clear();
         return;
     }
+    if (track_ != index)
+        current_ = 0;
     track_ = index;
     trackSettings_ = song.tracks.at(*index);
     conditional_ = song.mode == SongMode::ModeConditional;
     stats_ = trackStats(trackSettings_, take->tracks[*index], conditional_);
+    current_ = std::clamp(current_, 0, std::max(0, lineCount() - 1));
     title_ = QStringLiteral("Track %1: %2, %3 notes in take %4")
                  .arg(*index + 1)
                  .arg(QString::fromStdString(laneLabel(trackSettings_)))
@@ -215,6 +222,83 @@ QStringList WeightsPanel::Readout() const
     return lines;
 }
 
+std::optional<int> WeightsPanel::CurrentLine() const
+{
+    if (!track_ || lineCount() == 0)
+        return std::nullopt;
+    return current_;
+}
+
+void WeightsPanel::SetCurrentLine(int line)
+{
+    if (!track_ || lineCount() == 0)
+        return;
+    line = std::clamp(line, 0, lineCount() - 1);
+    if (line == current_)
+        return;
+    current_ = line;
+    update();
+    announcePanelLine(*this);
+}
+
+QRect WeightsPanel::CurrentMarkRect() const
+{
+    const auto line = CurrentLine();
+    if (!line)
+        return {};
+    const auto keyRows = static_cast<int>(stats_.keys.size());
+    const bool keys = *line < keyRows;
+    return MarkRect(keys, static_cast<std::size_t>(keys ? *line : *line - keyRows));
+}
+
+void WeightsPanel::keyPressEvent(QKeyEvent* event)
+{
+    const auto line = CurrentLine();
+    if (!line || (event->modifiers() & ~Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        SetCurrentLine(*line - 1);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        SetCurrentLine(*line + 1);
+        break;
+    case Qt::Key_Home:
+        SetCurrentLine(0);
+        break;
+    case Qt::Key_End:
+        SetCurrentLine(lineCount() - 1);
+        break;
+    case Qt::Key_PageUp:
+        SetCurrentLine(0);
+        break;
+    case Qt::Key_PageDown:
+        SetCurrentLine(static_cast<int>(stats_.keys.size()));
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void WeightsPanel::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+    announcePanelLine(*this);
+}
+
+void WeightsPanel::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
 QString WeightsPanel::ToolTipAt(QPoint point) const
 {
     if (!track_)
@@ -273,8 +357,12 @@ void WeightsPanel::paintEvent(QPaintEvent*)
             QStringLiteral("After a Generate: point at a lane to see its weights against the take."));
         return;
     }
+    // With the focus, the title line says what the current mark holds.
+    const QStringList lines = hasFocus() && CurrentLine() ? Readout() : QStringList();
+    const QString title =
+        lines.isEmpty() ? title_ : QStringLiteral("Track %1, %2").arg(*track_ + 1).arg(lines[current_]);
     painter.drawText(QRect(kMargin, 0, width() - 2 * kMargin, kTitleHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                     fontMetrics().elidedText(title_, Qt::ElideRight, width() - 2 * kMargin));
+                     fontMetrics().elidedText(title, Qt::ElideRight, width() - 2 * kMargin));
     for (const bool keys : {true, false}) {
         const Chart chart = chartFor(keys);
         QString caption = keys ? QStringLiteral("Keys") : QStringLiteral("Lengths");
@@ -291,6 +379,33 @@ void WeightsPanel::paintEvent(QPaintEvent*)
     }
     if (conditional_)
         paintLegend(painter);
+    paintFocus(painter);
+}
+
+void WeightsPanel::paintFocus(QPainter& painter) const
+{
+    // Fusion draws no focus on a plain widget: the panel frames itself and its current mark.
+    if (!hasFocus())
+        return;
+    const QColor focus = palette().color(QPalette::Highlight);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(focus, 2));
+    painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    // A mark is framed in white inside the focus colour: it shows on pale bars and dark cells alike.
+    const auto frame = [&](const QRect& mark) {
+        if (mark.isEmpty())
+            return;
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(mark.adjusted(-1, -1, 0, 0));
+        painter.setPen(QPen(focus, 2));
+        painter.drawRect(mark.adjusted(-3, -3, 2, 2));
+    };
+    frame(CurrentMarkRect());
+    if (const auto line = CurrentLine(); line && conditional_) {
+        const auto keyRows = static_cast<int>(stats_.keys.size());
+        const bool keys = *line < keyRows;
+        frame(DrawnCellRect(keys, static_cast<std::size_t>(keys ? *line : *line - keyRows)));
+    }
 }
 
 void WeightsPanel::paintLegend(QPainter& painter) const

@@ -20,6 +20,12 @@ namespace stochord {
 // by its own shares on one stepped scale whose legend runs along the bottom.
 // Tooltips give the numbers of every bar and every cell, empty ones too. The
 // maps grow with the panel.
+//
+// It is a stop in the window's Tab chain. With the focus, a frame shows
+// round it and one of its marks is current, framed too, its numbers on the
+// title line: Left/Right (and Up/Down) step through the keys' marks and on
+// through the lengths', Home/End go to the first and last, Page Up/Down to
+// the first of the keys or of the lengths.
 class WeightsPanel : public QWidget {
 public:
     explicit WeightsPanel(QWidget* parent);
@@ -37,6 +43,12 @@ public:
     // each length's line as its tooltip gives it. Empty without a track.
     QString Title() const { return title_; }
     QStringList Readout() const;
+
+    // The line of Readout() the keyboard is on; nullopt without a track.
+    std::optional<int> CurrentLine() const;
+    void SetCurrentLine(int line);
+    // Where the current line's mark lies; empty without one.
+    QRect CurrentMarkRect() const;
 
     // What a tooltip at `point` says; empty where there is nothing to say.
     QString ToolTipAt(QPoint point) const;
@@ -56,6 +68,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // One chart's area and, for heat maps, its rows and columns.
@@ -77,12 +92,15 @@ private:
     QString describe(bool keys, const WeightedCount& row) const;
     void paintBars(QPainter& painter, const Chart& chart, bool keys) const;
     void paintMaps(QPainter& painter, const Chart& chart, bool keys) const;
+    void paintFocus(QPainter& painter) const;
+    int lineCount() const { return static_cast<int>(stats_.keys.size() + stats_.lengths.size()); }
 
     std::optional<std::size_t> track_;
     Track trackSettings_;
     TrackStats stats_;
     bool conditional_ = false;
     QString title_;
+    int current_ = 0; // the keyboard's line, kept within lineCount()
 };
 
 } // namespace stochord

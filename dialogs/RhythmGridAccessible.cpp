@@ -1,12 +1,11 @@
 #include "dialogs/RhythmGridAccessible.h"
 
+#include "dialogs/TableHeaderAccessible.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLineEdit>
 #include <QPointer>
-
-#include <map>
-#include <tuple>
 
 namespace stochord {
 
@@ -45,67 +44,11 @@ private:
     QStringList names_;
 };
 
-class HeaderAccessible : public QAccessibleInterface {
-public:
-    HeaderAccessible(RhythmGridWidget* grid, int row, int column) : grid_(grid), row_(row), column_(column) {}
-
-    bool isValid() const override { return grid_ != nullptr; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return grid_ ? QAccessible::queryAccessibleInterface(grid_.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    void setText(QAccessible::Text, const QString&) override {}
-    // The header line is drawn by the dialog's labels; the header has no box of its own.
-    QRect rect() const override { return {}; }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t != QAccessible::Name || !grid_)
-            return {};
-        return row_ >= 0 ? QStringLiteral("from ") + grid_->name(row_)
-                         : QStringLiteral("to ") + grid_->name(column_);
-    }
-    QAccessible::Role role() const override
-    {
-        return row_ >= 0 ? QAccessible::RowHeader : QAccessible::ColumnHeader;
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.readOnly = true;
-        return state;
-    }
-
-private:
-    QPointer<RhythmGridWidget> grid_;
-    int row_;
-    int column_;
-};
-
-// Header interfaces live as long as the program; 12 of them, made once per table.
 QAccessibleInterface* header(RhythmGridWidget* grid, int row, int column)
 {
-    static std::map<std::tuple<const QObject*, int, int>, QAccessible::Id> made;
-    const auto key = std::make_tuple(static_cast<const QObject*>(grid), row, column);
-    if (auto it = made.find(key); it != made.end()) {
-        if (QAccessibleInterface* known = QAccessible::accessibleInterface(it->second);
-            known && known->isValid())
-            return known;
-    }
-    auto* fresh = new HeaderAccessible(grid, row, column);
-    made[key] = QAccessible::registerAccessibleInterface(fresh);
-    QObject::connect(grid, &QObject::destroyed, [key] {
-        if (auto it = made.find(key); it != made.end()) {
-            QAccessible::deleteAccessibleInterface(it->second);
-            made.erase(it);
-        }
-    });
-    return fresh;
+    return tableHeader(grid, row, column,
+                       row >= 0 ? QStringLiteral("from ") + grid->name(row)
+                                : QStringLiteral("to ") + grid->name(column));
 }
 
 // A weight field that is also a cell: its own name, its text as value, and

@@ -1,6 +1,7 @@
 #include "dialogs/TRhythmDialog.h"
 
 #include "dialogs/DialogHelp.h"
+#include "dialogs/RhythmBarsAccessible.h"
 #include "model/MusicVocabulary.h"
 #include "model/SongState.h"
 #include "model/TrackLimits.h"
@@ -33,6 +34,8 @@ std::string twoDigits(int value)
 
 TRhythmDialog::TRhythmDialog(TWindow* parent, int resourceId) : TDialog(parent, resourceId)
 {
+    std::array<QWidget*, kCodes> barWidgets{};
+    QStringList lengths;
     for (int k = 0; k < kCodes; ++k) {
         const auto index = static_cast<std::size_t>(k);
         bars_[index] = ControlAs<TScrollBar>(kFirstBar + k);
@@ -40,7 +43,10 @@ TRhythmDialog::TRhythmDialog(TWindow* parent, int resourceId) : TDialog(parent, 
         if (bars_[index] != nullptr && bars_[index]->Widget() != nullptr) {
             bars_[index]->Widget()->setAccessibleName(
                 QStringLiteral("Weight of %1 notes").arg(rhythmName(static_cast<unsigned>(k)).data()));
+            barWidgets[index] = bars_[index]->Widget();
         }
+        const std::string_view length = rhythmName(static_cast<unsigned>(k));
+        lengths << QString::fromUtf8(length.data(), static_cast<qsizetype>(length.size()));
         BindScroll(kFirstBar + k, [this, k](ScrollCode code) {
             // Dragging the thumb leaves the display alone until the action ends.
             if (code == ScrollCode::EndScroll) {
@@ -48,6 +54,7 @@ TRhythmDialog::TRhythmDialog(TWindow* parent, int resourceId) : TDialog(parent, 
             }
         });
     }
+    makeRhythmBarsTable(barWidgets, lengths);
     for (const PresetShape& shape : kPresetShapes) {
         BindClick(shape.id, [this, apply = shape.apply] { ApplyPreset(apply); });
     }

@@ -6,15 +6,47 @@
 #include "platform/TabListDelegate.h"
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QListWidget>
+
+#include <functional>
 
 namespace stochord {
 
 namespace {
 
+// Space selects the current line. Qt's list also starts a type-ahead search
+// for " " after it, and every line of a column layout begins with a blank:
+// the search jumped to the first line whatever line was current.
+class ListWidget : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+    // A person's Space changed which line is selected.
+    std::function<void()> spaceSelected;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() != Qt::Key_Space ||
+            (event->modifiers() & ~Qt::KeypadModifier & ~Qt::ControlModifier)) {
+            QListWidget::keyPressEvent(event);
+            return;
+        }
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && selectionModel() != nullptr) {
+            const bool was = selectionModel()->isSelected(current);
+            selectionModel()->select(current, selectionCommand(current, event));
+            if (was != selectionModel()->isSelected(current) && spaceSelected)
+                spaceSelected();
+        }
+        event->accept();
+    }
+};
+
 QListWidget* makeList(TDialog& dialog, const res::ControlTemplate& control)
 {
-    auto* list = new QListWidget(dialog.DialogWidget());
+    auto* list = new ListWidget(dialog.DialogWidget());
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSortingEnabled(false);
     list->setUniformItemSizes(true);
@@ -66,6 +98,11 @@ TListBox::TListBox(TDialog& dialog, const res::ControlTemplate& control)
             Notify(kNotifySelChange);
         }
     });
+    static_cast<ListWidget*>(list)->spaceSelected = [this, list] {
+        if (!list->property("quiet").toBool()) {
+            Notify(kNotifySelChange);
+        }
+    };
     QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this, list](QListWidgetItem*) {
         if (!list->property("quiet").toBool()) {
             Notify(kNotifyDoubleClick);

@@ -1,5 +1,6 @@
 #include "playback/TSoundOutputDialog.h"
 
+#include "platform/Accessibility.h"
 #include "platform/FileDialog.h"
 #include "platform/HelpEngine.h"
 #include "platform/MessageBox.h"
@@ -11,6 +12,8 @@
 #include "platform/TStatic.h"
 #include "resources/CommandIds.h"
 #include "resources/DialogTemplate.h"
+
+#include <QAbstractButton>
 
 #include <cstdio>
 #include <filesystem>
@@ -45,6 +48,15 @@ TSoundOutputDialog::TSoundOutputDialog(TWindow* parent, SoundOutputSetting setti
     BindClick(kRefresh, [this] { RefreshDestinations(); });
     BindClick(res::kIdHelp, [this] { HandleHelp(); });
     // Picking a port to connect to means connecting to it.
+    // The list has no label of its own: the radio above it says what it lists.
+    auto* connect = ControlAs<TRadioButton>(kConnect);
+    auto* destinations = ControlAs<TListBox>(kDestinations);
+    if (connect != nullptr && destinations != nullptr) {
+        if (auto* radio = qobject_cast<QAbstractButton*>(connect->Widget()))
+            destinations->Widget()->setAccessibleName(withoutMnemonic(radio->text()));
+    }
+    if (auto* api = ControlAs<TComboBox>(kPortApi))
+        api->Widget()->setAccessibleDescription(QStringLiteral("Which system's MIDI ports"));
     BindNotify(kDestinations, [this](int) {
         if (auto* connect = ControlAs<TRadioButton>(kConnect)) {
             connect->Check();
@@ -85,8 +97,11 @@ void TSoundOutputDialog::SetupWindow()
 
 void TSoundOutputDialog::ShowSoundFont(const std::string& path)
 {
+    const std::string description = describeSoundFont(path);
     ControlAs<TEdit>(kSoundFontPath)->SetText(path);
-    ControlAs<TStatic>(kSoundFontInfo)->SetText(describeSoundFont(path));
+    ControlAs<TStatic>(kSoundFontInfo)->SetText(description);
+    // Read with the field, as the line under it shows it.
+    ControlAs<TEdit>(kSoundFontPath)->Widget()->setAccessibleDescription(QString::fromStdString(description));
 }
 
 std::string TSoundOutputDialog::describeSoundFont(const std::string& path)

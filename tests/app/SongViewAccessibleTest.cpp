@@ -3,10 +3,15 @@
 #include "app/SongViewAccessible.h"
 #include "tests/app/SongViewFixture.h"
 
+#include "app/LaneLockButtons.h"
+#include "app/TakeNavigator.h"
 #include "resources/CommandIds.h"
+#include "tests/support/DialogProbe.h"
 
 #include <QAccessible>
+#include <QImage>
 #include <QTest>
+#include <QToolButton>
 
 namespace stochord::test {
 namespace {
@@ -83,6 +88,141 @@ TEST_F(SongViewTest, UpAndDown_StepThroughTheLanes_EnterEditsTheSelectedTrack)
     });
     QTest::keyClick(&v, Qt::Key_Return);
     EXPECT_EQ(edited, songState().tracks.at(2).descriptionText()); // the song keeps its tracks by start
+}
+
+TEST_F(SongViewTest, LaneButtons_AreNamedToggleButtonsOfTheirLane_SwitchedByTheirLetterOnTheSelectedLane)
+{
+    startWith(SongMode::ModeRandom);
+    SongView& v = view();
+    v.setFocus(Qt::TabFocusReason);
+    v.SelectTrack(std::size_t{1});
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&v);
+    QAccessibleInterface* lane = list->child(1);
+    ASSERT_EQ(lane->childCount(), 3) << "Mute, Solo and, with a take, Keep";
+    const QString names[] = {QStringLiteral("Mute Track 2"), QStringLiteral("Solo Track 2"),
+                             QStringLiteral("Keep Track 2")};
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface* button = lane->child(i);
+        ASSERT_NE(button, nullptr) << i;
+        EXPECT_EQ(button->text(QAccessible::Name), names[i]);
+        EXPECT_FALSE(button->text(QAccessible::Description).isEmpty()) << i;
+        EXPECT_EQ(button->role(), QAccessible::Button);
+        EXPECT_TRUE(button->state().checkable);
+        EXPECT_FALSE(button->state().checked) << i;
+        EXPECT_EQ(button->parent(), lane) << i;
+        EXPECT_EQ(lane->indexOfChild(button), i);
+        EXPECT_EQ(list->child(2)->indexOfChild(button), -1) << "another lane's button";
+        EXPECT_TRUE(v.rect().contains(v.mapFromGlobal(button->rect().center()))) << i;
+    }
+    EXPECT_EQ(list->child(0)->child(0)->text(QAccessible::Name), QStringLiteral("Mute Track 1"));
+
+    // Each letter switches its button on the selected lane only; the bus reads the new state.
+    QToolButton* keep = application.StochordWindow()->Locks()->Button(1);
+    ASSERT_NE(keep, nullptr);
+    const auto on = [&](int which) {
+        switch (which) {
+        case 0:
+            return v.ButtonOn(1, LaneButton::Mute);
+        case 1:
+            return v.ButtonOn(1, LaneButton::Solo);
+        default:
+            return keep->isChecked() && application.StochordWindow()->Navigator().IsKept(1);
+        }
+    };
+    const struct {
+        Qt::Key key;
+        int which;
+        bool after;
+    } presses[] = {{Qt::Key_M, 0, true},  {Qt::Key_S, 1, true},  {Qt::Key_K, 2, true},
+                   {Qt::Key_M, 0, false}, {Qt::Key_K, 2, false}, {Qt::Key_S, 1, false}};
+    for (const auto& press : presses) {
+        QTest::keyClick(&v, press.key);
+        EXPECT_EQ(on(press.which), press.after) << press.which;
+        EXPECT_EQ(lane->child(press.which)->state().checked, press.after) << press.which;
+        EXPECT_FALSE(v.ButtonOn(0, LaneButton::Mute) || v.ButtonOn(2, LaneButton::Solo));
+    }
+    EXPECT_FALSE(v.TrackSounds(1) && v.ButtonOn(1, LaneButton::Mute));
+
+    // Ctrl+M is not M; and a screen reader's toggle action does what the key does.
+    QTest::keyClick(&v, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_FALSE(v.ButtonOn(1, LaneButton::Mute));
+    for (int which : {1, 2}) {
+        QAccessibleActionInterface* action = lane->child(which)->actionInterface();
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        action->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_TRUE(on(which)) << which;
+        EXPECT_FALSE(action->keyBindingsForAction(QAccessibleActionInterface::toggleAction()).isEmpty());
+    }
+}
+
+TEST_F(SongViewTest, LaneButtons_WithoutATake_AreMuteAndSoloOnly)
+{
+    startWith(SongMode::ModeRandom, false);
+    SongView& v = view();
+    QAccessibleInterface* lane = QAccessible::queryAccessibleInterface(&v)->child(3);
+    ASSERT_EQ(lane->childCount(), 2);
+    EXPECT_EQ(lane->child(1)->text(QAccessible::Name), QStringLiteral("Solo Track 4"));
+    EXPECT_EQ(lane->child(2), nullptr);
+    v.SelectTrack(std::size_t{3});
+    QTest::keyClick(&v, Qt::Key_K); // nothing to keep from: nothing happens
+    QTest::keyClick(&v, Qt::Key_S);
+    EXPECT_TRUE(lane->child(1)->state().checked);
+}
+
+TEST_F(SongViewTest, WeightsPanel_IsATabStop_FramedWithFocus_ArrowsStepThroughItsMarks)
+{
+    startWith(SongMode::ModeRandom);
+    SongView& v = view();
+    WeightsPanel& p = panel();
+    v.setFocus(Qt::TabFocusReason);
+    v.SelectTrack(std::size_t{1});
+    QApplication::processEvents();
+    ASSERT_TRUE(p.isVisible());
+    const QImage before = p.grab().toImage();
+
+    QTest::keyClick(&v, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), &p) << "Tab goes from the lanes to the weights";
+    QAccessibleInterface* numbers = QAccessible::queryAccessibleInterface(&p);
+    ASSERT_EQ(p.CurrentLine(), std::optional<int>(0));
+    EXPECT_EQ(numbers->focusChild(), numbers->child(0));
+    EXPECT_TRUE(numbers->child(0)->state().focused);
+
+    // The frame round the panel and round its current mark is the focus colour.
+    const QImage framed = p.grab().toImage();
+    const QColor focus = p.palette().color(QPalette::Highlight);
+    EXPECT_EQ(framed.pixelColor(1, framed.height() / 2), focus);
+    EXPECT_NE(before.pixelColor(1, before.height() / 2), focus);
+    const QRect mark = p.CurrentMarkRect();
+    ASSERT_FALSE(mark.isEmpty());
+    EXPECT_EQ(mark, p.MarkRect(true, 0));
+    EXPECT_EQ(framed.pixelColor(mark.left() - 3, mark.center().y()), focus);
+    EXPECT_EQ(framed.pixelColor(mark.left() - 1, mark.center().y()), QColor(Qt::white));
+    test::screenshot(p, "weights-panel-focus");
+
+    const int keys = static_cast<int>(p.Stats().keys.size());
+    const int last = static_cast<int>(p.Readout().size()) - 1;
+    ASSERT_GT(keys, 1);
+    const struct {
+        Qt::Key key;
+        int line;
+    } steps[] = {{Qt::Key_Right, 1},       {Qt::Key_Down, 2},   {Qt::Key_Left, 1},     {Qt::Key_Up, 0},
+                 {Qt::Key_Up, 0},          {Qt::Key_End, last}, {Qt::Key_Right, last}, {Qt::Key_Home, 0},
+                 {Qt::Key_PageDown, keys}, {Qt::Key_PageUp, 0}};
+    for (const auto& step : steps) {
+        QTest::keyClick(&p, step.key);
+        ASSERT_EQ(p.CurrentLine(), std::optional<int>(step.line)) << step.key;
+        EXPECT_TRUE(numbers->child(step.line)->state().selected);
+    }
+    QTest::keyClick(&p, Qt::Key_PageDown);
+    EXPECT_EQ(p.CurrentMarkRect(), p.MarkRect(false, 0)) << "the lengths' first mark";
+    EXPECT_EQ(numbers->focusChild()->text(QAccessible::Name), p.Readout()[keys]);
+
+    // Another track starts at its first mark; Tab goes on.
+    view().SelectTrack(std::size_t{2});
+    EXPECT_EQ(p.CurrentLine(), std::optional<int>(0));
+    QTest::keyClick(&p, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), &p);
 }
 
 } // namespace

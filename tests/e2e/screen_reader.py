@@ -142,7 +142,8 @@ def checked(node):
 def main():
     program, song = sys.argv[1], sys.argv[2]
     log = open(sys.argv[3], "w") if len(sys.argv) > 3 else subprocess.DEVNULL
-    env = dict(__import__("os").environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    env = dict(__import__("os").environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+               JACK_NO_START_SERVER="1")
     proc = subprocess.Popen([program, song], env=env, stdout=log, stderr=log)
     try:
         run()
@@ -257,6 +258,32 @@ def run():
     keys("Track View for Conditional Probabilities", "Escape")
     wait_gone("Track View for Conditional Probabilities")
 
+    # With the take, lane 2 has its Mute, Solo and Keep; M and K switch them on the selected lane.
+    lane = poll("lane 2's Keep",
+                lambda: song.getChildAtIndex(1).childCount == 3 and song.getChildAtIndex(1) or None, 20)
+    check_rules("main window with a take", main)
+    buttons = [lane.getChildAtIndex(i) for i in range(lane.childCount)]
+    expect("lane 2's buttons", [b.name for b in buttons], ["Mute Track 2", "Solo Track 2", "Keep Track 2"])
+    # Qt's bridge reads a checkable button as a push button with a checked state.
+    expect("their roles", [b.getRoleName() for b in buttons], ["push button"] * 3)
+    expect("their states", [checked(b) for b in buttons], [False, False, False])
+    keys(main_title, "m", "k")
+    poll("Mute Track 2 and Keep Track 2 checked",
+         lambda: checked(buttons[0]) and checked(buttons[2]) and not checked(buttons[1]) or None, 20)
+    keys(main_title, "m")
+    poll("Mute Track 2 unchecked again", lambda: not checked(buttons[0]) or None, 20)
+    # Tab goes on from the lanes to the weights panel, its first line focused.
+    keys(main_title, "Tab")
+    weights = poll("the weights panel", lambda: next(
+        (n for n in nodes(main) if n.getRoleName() == "list" and (n.name or "").startswith("Weights")), None))
+    poll("the weights panel focused", lambda: weights.getState().contains(pyatspi.STATE_FOCUSED) or None, 20)
+    keys(main_title, "Right")
+    poll("the weights' second line focused", lambda: weights.childCount > 1 and weights.getChildAtIndex(1)
+         .getState().contains(pyatspi.STATE_FOCUSED) or None, 20)
+    if len(sys.argv) > 5:
+        subprocess.run(["import", "-window", "root", sys.argv[5]], check=False)
+    keys(main_title, "shift+Tab")
+
     # A new song in the random mode: weight fields named by key, presets by shape.
     keys(main_title, "ctrl+n")
     keys("Stochord", "ctrl+r")
@@ -272,8 +299,20 @@ def run():
     keys(random_title, "alt+r")
     rhythm = wait_window("Rhythm Assignments")
     check_rules("rhythm", rhythm)
-    for length in ("whole", "half", "quarter", "eighth", "sixteenth", "thirty-second"):
+    lengths = ("whole", "half", "quarter", "eighth", "sixteenth", "thirty-second")
+    for length in lengths:
         named(rhythm, "scroll bar", "Weight of %s notes" % length)
+    # The six bars are the rows of one table headed by their lengths.
+    bars = named(rhythm, "table", "Probability Weighting")
+    if bars is not None:
+        bar_cells = bars.queryTable()
+        expect("the bars table's size", (bar_cells.nRows, bar_cells.nColumns, bars.childCount), (6, 1, 6))
+        expect("the bars' rows", [bar_cells.getRowDescription(r) for r in range(6)], list(lengths))
+        quarter = bar_cells.getAccessibleAt(2, 0)
+        expect("row 2's bar", (quarter.getRoleName(), quarter.name), ("scroll bar", "Weight of quarter notes"))
+        header = bar_cells.getRowHeader(3)
+        expect("row 3's header", header.name if header else None, "eighth")
+        expect("no bar beside the table", [n.name for n in rhythm if n.getRoleName() == "scroll bar"], [])
     keys("Rhythm Assignments", "Escape")
     wait_gone("Rhythm Assignments")
     # OK without weights: the failure is an alert.
@@ -286,6 +325,24 @@ def run():
     wait_gone(random_title)
     keys(random_view, "Escape")
     wait_gone(random_view)
+
+    # Edit, Sound Output: the built-in synthesizer's SoundFont and driver, the MIDI output's port choices.
+    keys("Stochord", "alt+e", "s")
+    sound = wait_window("Sound Output")
+    check_rules("Sound Output", sound)
+    builtin = named(sound, "radio button", "Built-in synthesizer")
+    midi = named(sound, "radio button", "MIDI output")
+    expect("which output is checked", (checked(builtin), checked(midi)), (True, False))
+    named(sound, "radio button", "Stochord's own port \"Stochord\"")
+    named(sound, "radio button", "Connect to:")
+    font = named(sound, "text", "SoundFont:")
+    if font is not None and not (text_of(font) and font.description):
+        fail("the SoundFont field reads %r, described as %r" % (text_of(font), font.description))
+    named(sound, "push button", "Choose...")
+    named(sound, "push button", "Refresh")
+    named(sound, "list", "Connect to:")
+    keys("Sound Output", "Escape")
+    wait_gone("Sound Output")
 
 
 if __name__ == "__main__":

@@ -42,4 +42,4 @@ pids="$pids $!"
 "$cli" import "$here/screen-reader-song.json" -o "$scratch/song.skd"
 cd "$scratch"
 /usr/bin/python3 "$here/screen_reader.py" "$program" "$scratch/song.skd" "$logs/screen-reader-program.log" \
-    "$logs/screen-reader-failure.png"
+    "$logs/screen-reader-failure.png" "$logs/screen-reader-weights-focus.png"

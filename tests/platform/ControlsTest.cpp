@@ -17,6 +17,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QListWidget>
 #include <QTest>
 
 #include <cmath>
@@ -262,6 +263,40 @@ TEST_F(ControlsTest, ListBox_KeepsInsertionOrder_AndDeletingTheSelectionLeavesNo
     EXPECT_EQ(list.DeleteString(5), -1);
     EXPECT_EQ(list.SetSelIndex(4), -1);
     EXPECT_TRUE(dialog.notices.empty());
+}
+
+TEST_F(ControlsTest, ListBox_SpaceActsOnTheCurrentLine_NotOnTheFirstLineBeginningWithABlank)
+{
+    // Column layouts begin every line with a blank, as the Track View's do.
+    const struct {
+        int current;
+        int selected; // before Space; -1 for none
+        Qt::KeyboardModifiers modifiers;
+        int after;
+        bool notified;
+    } cases[] = {
+        {2, -1, Qt::NoModifier, 2, true},      // a line moved to without selecting it
+        {1, 3, Qt::NoModifier, 1, true},       // another line was selected
+        {2, 2, Qt::NoModifier, 2, false},      // already selected: stays so, no news
+        {2, 2, Qt::ControlModifier, -1, true}, // Ctrl+Space takes the selection away
+        {0, -1, Qt::NoModifier, 0, true},
+    };
+    for (const auto& c : cases) {
+        SampleDialog dialog;
+        auto& list = *dialog.ControlAs<TListBox>(700);
+        for (const char* line : {" 001    004", " 002    008", " 003    012", " 004    016"})
+            list.AddString(line);
+        list.SetSelIndex(c.selected);
+        auto* widget = static_cast<QListWidget*>(list.Widget());
+        widget->setCurrentRow(c.current, QItemSelectionModel::NoUpdate);
+        dialog.notices.clear();
+
+        QTest::keyClick(widget, Qt::Key_Space, c.modifiers);
+
+        EXPECT_EQ(list.GetSelIndex(), c.after) << "current " << c.current << ", selected " << c.selected;
+        EXPECT_EQ(widget->currentRow(), c.current) << "Space does not move the current line";
+        EXPECT_EQ(dialog.notices == std::vector<int>{700 * 10 + 1}, c.notified) << "current " << c.current;
+    }
 }
 
 TEST_F(ControlsTest, ListBox_TabStopsStandEvery32DialogUnits_InBothFonts)

@@ -7,6 +7,7 @@
 #include "tests/dialogs/rhythm/LoadPictures.h"
 #include "tests/support/GuiTest.h"
 
+#include <QAccessible>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -274,6 +275,84 @@ TEST_F(RhythmDialogTest, Display_StaysWhileTheRealThumbIsDraggedAndFollowsWhenIt
         widget->setSliderDown(false);
         EXPECT_EQ(probe.Position(kFirstBar + 3), 57);
         EXPECT_EQ(probe.Text(kFirstDisplay + 3), "57");
+        probe.Click(kCancel);
+    });
+}
+
+TEST_F(RhythmDialogTest, Bars_ReadAsATableOfSixRowsHeadedByTheirLengths_InPlaceAndTabOrder)
+{
+    givenRandomWeights({0, 0, 40, 0, 0, 7});
+    runDialog([](DialogProbe& probe) {
+        const auto barWidget = [&](int k) { return probe.Control<TScrollBar>(kFirstBar + k)->Widget(); };
+        QWidget* dialog = probe.Dialog().DialogWidget();
+        QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(barWidget(2));
+        ASSERT_NE(cell, nullptr);
+        QAccessibleInterface* table = cell->parent();
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->role(), QAccessible::Table);
+        EXPECT_EQ(table->text(QAccessible::Name), QStringLiteral("Probability Weighting"));
+        EXPECT_EQ(table->parent()->object(), dialog);
+        QAccessibleTableInterface* cells = table->tableInterface();
+        ASSERT_NE(cells, nullptr);
+        EXPECT_EQ(cells->rowCount(), 6);
+        EXPECT_EQ(cells->columnCount(), 1);
+        EXPECT_EQ(table->childCount(), 6);
+
+        // The cell is the bar: its own name, its weight as value, moved by a person.
+        EXPECT_EQ(cells->cellAt(2, 0), cell);
+        EXPECT_EQ(table->indexOfChild(cell), 2);
+        EXPECT_EQ(cell->role(), QAccessible::ScrollBar);
+        EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("Weight of quarter notes"));
+        EXPECT_EQ(cell->text(QAccessible::Value), QStringLiteral("40"));
+        ASSERT_NE(cell->valueInterface(), nullptr);
+        probe.Scroll(kFirstBar + 2, ScrollCode::LineDown);
+        EXPECT_EQ(cell->valueInterface()->currentValue().toInt(), 41);
+        EXPECT_EQ(cell->valueInterface()->maximumValue().toInt(), 99);
+        EXPECT_EQ(cells->cellAt(5, 0)->valueInterface()->currentValue().toInt(), 7);
+
+        QAccessibleTableCellInterface* place = cell->tableCellInterface();
+        ASSERT_NE(place, nullptr);
+        EXPECT_EQ(place->rowIndex(), 2);
+        EXPECT_EQ(place->columnIndex(), 0);
+        EXPECT_EQ(place->table(), table);
+        ASSERT_EQ(place->rowHeaderCells().size(), 1);
+        EXPECT_EQ(place->rowHeaderCells().front()->role(), QAccessible::RowHeader);
+        EXPECT_EQ(place->rowHeaderCells().front()->text(QAccessible::Name), QStringLiteral("quarter"));
+        EXPECT_EQ(place->rowHeaderCells().front()->parent(), table);
+        ASSERT_EQ(place->columnHeaderCells().size(), 1);
+        EXPECT_EQ(place->columnHeaderCells().front()->role(), QAccessible::ColumnHeader);
+        const QStringList lengths{"whole", "half", "quarter", "eighth", "sixteenth", "thirty-second"};
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(cells->rowDescription(k), lengths[k]);
+            EXPECT_EQ(cells->cellAt(k, 0)->text(QAccessible::Name),
+                      QStringLiteral("Weight of %1 notes").arg(lengths[k]));
+        }
+        EXPECT_EQ(cells->cellAt(6, 0), nullptr);
+        EXPECT_EQ(cells->cellAt(0, 1), nullptr);
+
+        // The dialog reads the table, not the bars again beside it.
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(dialog);
+        for (int i = 0; i < window->childCount(); ++i)
+            EXPECT_NE(window->child(i)->role(), QAccessible::ScrollBar) << i;
+
+        // The bars stay where the template puts them, over their displays, and Tab walks them in order.
+        for (int k = 0; k < 6; ++k) {
+            QWidget* bar = barWidget(k);
+            QWidget* display = probe.Control<TControl>(kFirstDisplay + k)->Widget();
+            EXPECT_TRUE(bar->isVisible()) << k;
+            EXPECT_LT(bar->mapTo(dialog, QPoint()).y(), display->mapTo(dialog, QPoint()).y()) << k;
+            EXPECT_LT(bar->mapTo(dialog, QPoint()).x(), display->mapTo(dialog, QPoint()).x()) << k;
+            if (k > 0) {
+                EXPECT_LT(barWidget(k - 1)->mapTo(dialog, QPoint()).y(), bar->mapTo(dialog, QPoint()).y())
+                    << k;
+                EXPECT_EQ(barWidget(k - 1)->mapTo(dialog, QPoint()).x(), bar->mapTo(dialog, QPoint()).x())
+                    << k;
+                QWidget* after = barWidget(k - 1)->nextInFocusChain();
+                while (after != bar && after != barWidget(k - 1) && !(after->focusPolicy() & Qt::TabFocus))
+                    after = after->nextInFocusChain();
+                EXPECT_EQ(after, bar) << k;
+            }
+        }
         probe.Click(kCancel);
     });
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 namespace stochord::test {
 namespace {
 
@@ -175,6 +177,34 @@ TEST_F(TrackViewTest, DoubleClickingALineEditsItLikeSelectingAndPressingEdit)
     ASSERT_EQ(settingsRuns.size(), 1u);
     EXPECT_EQ(settingsRuns[0].descriptionText(), "Second");
     EXPECT_EQ(songState().tracks.at(1).descriptionText(), "Changed");
+}
+
+TEST_F(TrackViewTest, SpaceSelectsTheLineTheKeyboardIsOn_AndEditEditsThatTrack)
+{
+    // Every line begins with a blank; Space once went to the first of them.
+    givenSong(
+        {keyedTrack(1, 4, 1, 0, "First"), keyedTrack(3, 6, 1, 0, "Second"), keyedTrack(5, 8, 1, 0, "Third")});
+
+    run([](DialogProbe& probe) {
+        QWidget* list = probe.Control<TListBox>(kList)->Widget();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(probe.Selected(kList), 2);
+        const struct {
+            Qt::KeyboardModifiers modifiers;
+            int selected;
+        } presses[] = {
+            {Qt::NoModifier, 2}, {Qt::NoModifier, 2}, {Qt::ControlModifier, -1}, {Qt::NoModifier, 2}};
+        for (const auto& press : presses) {
+            QTest::keyClick(list, Qt::Key_Space, press.modifiers);
+            EXPECT_EQ(probe.Selected(kList), press.selected);
+        }
+        probe.Click(kEdit);
+        probe.Click(kOk);
+    });
+
+    ASSERT_EQ(settingsRuns.size(), 1u);
+    EXPECT_EQ(settingsRuns[0].descriptionText(), "Third");
 }
 
 TEST_F(TrackViewTest, CancelInTheSettingsDialogChangesNothing)
