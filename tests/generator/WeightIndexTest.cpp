@@ -154,12 +154,12 @@ TEST(WeightIndex, Draw_EmptyTableGivesNoValueWithoutARandomCall)
 TEST(WeightIndex, ValueTable_HoldsTheWalksChoiceForEveryRandomValue)
 {
     const std::uint8_t none = WeightEntry::kFromNone;
-    const auto heavy = [none](std::size_t count, std::uint8_t last) {
+    const auto heavy = [](std::size_t count, std::uint8_t last) {
         std::vector<WeightEntry> entries;
         for (std::size_t i = 0; i < count; ++i)
-            entries.push_back({none, static_cast<std::uint8_t>(i % 49), 255});
+            entries.push_back({WeightEntry::kFromNone, static_cast<std::uint8_t>(i % 49), 255});
         if (last != 0)
-            entries.push_back({none, 60, last});
+            entries.push_back({WeightEntry::kFromNone, 60, last});
         return entries;
     };
     struct Case {
