@@ -133,6 +133,7 @@ void BM_Learn(benchmark::State& state, const std::string& (*file)())
     report(state, file());
 }
 
+// As learn does it: a track at a time, each read three times.
 void BM_ReadAndLearn(benchmark::State& state, const std::string& (*file)())
 {
     for (auto _ : state)
@@ -140,9 +141,18 @@ void BM_ReadAndLearn(benchmark::State& state, const std::string& (*file)())
     report(state, file());
 }
 
+// The whole file's notes read first, then learned.
+void BM_ReadWholeAndLearn(benchmark::State& state, const std::string& (*file)())
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(learnSong(readSmf(file()).file));
+    report(state, file());
+}
+
 BENCHMARK_CAPTURE(BM_Read, half_hour, halfHour)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Learn, half_hour, halfHour)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadAndLearn, half_hour, halfHour)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWholeAndLearn, half_hour, halfHour)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadAndLearn, thousands_of_notes, shortPiece)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -21,36 +21,69 @@ std::optional<std::string> readAllFrom(std::istream& in)
     return content;
 }
 
+namespace {
+
+// O_NONBLOCK only for the open: a FIFO would otherwise wait for a writer.
+// Anything the caller accepts is then read as a plain open would read it.
+UniqueFd openWithoutWaiting(const std::filesystem::path& path, FileReadResult& result)
+{
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    result = FileReadResult::CannotOpen;
+    if (!fd.valid())
+        return fd;
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    result = flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 ? FileReadResult::ReadError
+                                                                               : FileReadResult::Ok;
+    return fd;
+}
+
+// Ok, or why the open file is not to be read.
+FileReadResult check(int fd, const ReadBounds& bounds, struct stat& info)
+{
+    if (::fstat(fd, &info) != 0)
+        return FileReadResult::ReadError;
+    const bool regular = S_ISREG(info.st_mode);
+    if (bounds.regularFilesOnly && !regular)
+        return FileReadResult::NotRegularFile;
+    if (regular && static_cast<std::uint64_t>(info.st_size) > bounds.maxBytes)
+        return FileReadResult::TooLarge;
+    return FileReadResult::Ok;
+}
+
+} // namespace
+
 BoundedRead readBoundedFile(const std::filesystem::path& path, const ReadBounds& bounds)
 {
-    // O_NONBLOCK only for the open: a FIFO would otherwise wait for a writer.
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd.valid())
-        return {};
-    // Anything the caller accepts is then read as a plain open would read it.
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return {FileReadResult::ReadError, {}};
+    FileReadResult opened = FileReadResult::CannotOpen;
+    const UniqueFd fd = openWithoutWaiting(path, opened);
+    if (opened != FileReadResult::Ok)
+        return {opened, {}};
     return readBoundedFrom(fd.get(), bounds);
+}
+
+OpenedForReading openForReading(const std::filesystem::path& path, const ReadBounds& bounds)
+{
+    OpenedForReading opened;
+    opened.fd = openWithoutWaiting(path, opened.result);
+    if (opened.result != FileReadResult::Ok)
+        return opened;
+    struct stat info {};
+    opened.result = check(opened.fd.get(), bounds, info);
+    if (opened.result == FileReadResult::Ok)
+        opened.size = static_cast<std::uint64_t>(info.st_size);
+    else
+        opened.fd.reset();
+    return opened;
 }
 
 BoundedRead readBoundedFrom(int fd, const ReadBounds& bounds)
 {
     BoundedRead read;
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        read.result = FileReadResult::ReadError;
+    read.result = check(fd, bounds, info);
+    if (read.result != FileReadResult::Ok)
         return read;
-    }
     const bool regular = S_ISREG(info.st_mode);
-    if (bounds.regularFilesOnly && !regular) {
-        read.result = FileReadResult::NotRegularFile;
-        return read;
-    }
-    if (regular && static_cast<std::uint64_t>(info.st_size) > bounds.maxBytes) {
-        read.result = FileReadResult::TooLarge;
-        return read;
-    }
 
     if (regular)
         read.bytes.reserve(static_cast<std::size_t>(info.st_size));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "io/FileResult.h"
+#include "io/UniqueFd.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -38,6 +39,15 @@ BoundedRead readBoundedFile(const std::filesystem::path& path, const ReadBounds&
 // The same on a descriptor already open (standard input), read to its end;
 // CannotOpen does not occur. The descriptor is left open.
 BoundedRead readBoundedFrom(int fd, const ReadBounds& bounds = {});
+
+// A file opened to be read in pieces rather than whole: opened and checked
+// as readBoundedFile() does, with the same results, its size taken once.
+struct OpenedForReading {
+    FileReadResult result = FileReadResult::CannotOpen;
+    UniqueFd fd;
+    std::uint64_t size = 0;
+};
+OpenedForReading openForReading(const std::filesystem::path& path, const ReadBounds& bounds = {});
 
 // On CannotOpen and ReadError errno holds the system's reason.
 //

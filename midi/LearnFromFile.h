@@ -14,10 +14,12 @@ inline constexpr std::string_view kLearnReportCaption = "Learn from MIDI File";
 inline constexpr std::string_view kLearnFailedHeadline = "Cannot learn a song from this file";
 inline constexpr std::size_t kLearnReportLines = 12;
 
-// Learns from a MIDI file on disk or from a stream. Reading stops as soon as
-// the input passes the largest file the reader takes, so no input, however
-// long, is held whole; only plain files are read, and one that cannot be opened or read
-// gives the program's usual reasons.
+// Learns from a MIDI file on disk or from a stream, a track at a time: no
+// input, however long, is held whole, nor are its notes. A stream is copied
+// to a private scratch file first (a stream cannot be read twice), and
+// refused as soon as it passes the largest file the reader takes. Only plain
+// files are read, and one that cannot be opened or read gives the program's
+// usual reasons.
 LearnedSong learnSongFromFile(const std::filesystem::path& path);
 LearnedSong learnSongFromStream(std::istream& in);
 

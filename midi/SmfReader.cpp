@@ -1,5 +1,7 @@
 #include "midi/SmfReader.h"
 
+#include "midi/SmfMessages.h"
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -7,20 +9,7 @@
 namespace stochord {
 namespace {
 
-constexpr std::string_view kNotMidi = "Not a MIDI file";
-constexpr std::string_view kTooLarge = "The MIDI file is larger than 64 MB";
-constexpr std::string_view kTruncated = "The MIDI file is truncated";
-constexpr std::string_view kChunkPastEnd = "A chunk of the MIDI file is longer than the rest of the file";
-constexpr std::string_view kZeroDivision = "The MIDI file's division is zero";
-constexpr std::string_view kSmpte =
-    "The MIDI file counts time in SMPTE frames; only ticks per quarter note are supported";
-constexpr std::string_view kFormat2 = "Format 2 MIDI files (independent patterns) are not supported";
-constexpr std::string_view kUnknownFormat = "The MIDI file has an unknown format";
-constexpr std::string_view kNoStatus = "A track of the MIDI file has a data byte where an event must begin";
-constexpr std::string_view kBadStatus = "A track of the MIDI file holds an event no MIDI file may hold";
-constexpr std::string_view kBadData = "A track of the MIDI file holds a malformed event";
-constexpr std::string_view kBadNumber = "A track of the MIDI file holds a malformed variable-length number";
-constexpr std::string_view kTooLong = "The MIDI file lasts too long";
+using namespace smf_messages;
 
 // More than any use of a name needs; the rest of a longer one is dropped.
 constexpr std::size_t kMaxTrackName = 256;

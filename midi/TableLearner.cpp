@@ -1,70 +1,17 @@
 #include "midi/TableLearner.h"
 
+#include "midi/LearnRules.h"
 #include "midi/MeasureMap.h"
+#include "midi/StreamLearner.h"
 #include "model/MusicVocabulary.h"
-#include "model/TrackLimits.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace stochord {
 namespace {
 
-constexpr unsigned kKeys = 49;
-constexpr unsigned kCodes = 6;
-constexpr unsigned kOctaves = 5;
-constexpr unsigned kDefaultOctave = 2;
-constexpr unsigned kDrumChannel = 9; // channel 10 on the wire
-constexpr std::uint8_t kDrumPatch = 128;
-constexpr auto kMaxWeight = static_cast<std::uint8_t>(track_limits::kWeight.max);
-constexpr std::uint32_t kDefaultMicrosPerQuarter = 500000;
-constexpr auto kMinTempo = static_cast<std::uint16_t>(track_limits::kTempo.min);
-constexpr auto kMaxTempo = static_cast<std::uint16_t>(track_limits::kTempo.max);
-constexpr auto kMaxNumerator = static_cast<unsigned>(track_limits::kNumerator.max);
-constexpr unsigned kMaxDenominatorPower = 5; // 32
-constexpr std::uint32_t kTicksPerQuarter = 120;
-
-// The lowest MIDI key of the window of an octave index.
-constexpr unsigned windowBottom(unsigned octave)
-{
-    return 12 * octave + 12;
-}
-
-// The nearest of the six lengths, in the file's ticks; of two equally near the longer.
-std::uint8_t nearestCode(std::uint32_t lengthTicks, std::uint16_t division)
-{
-    const std::uint64_t scaled = std::uint64_t{lengthTicks} * kTicksPerQuarter;
-    std::uint8_t best = 0;
-    std::uint64_t bestDistance = UINT64_MAX;
-    for (unsigned code = 0; code < kCodes; ++code) {
-        const std::uint64_t target = std::uint64_t{rhythmTicks(code)} * division;
-        const std::uint64_t distance = scaled > target ? scaled - target : target - scaled;
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = static_cast<std::uint8_t>(code);
-        }
-    }
-    return best;
-}
-
-template <std::size_t N>
-void addRows(const std::array<std::array<std::uint64_t, N>, N>& counts, WeightTable& table)
-{
-    for (std::size_t from = 0; from < N; ++from) {
-        const std::uint64_t most = *std::max_element(counts[from].begin(), counts[from].end());
-        if (most == 0)
-            continue;
-        for (std::size_t to = 0; to < N; ++to) {
-            const std::uint64_t count = counts[from][to];
-            if (count == 0)
-                continue;
-            const std::uint64_t weight = std::max<std::uint64_t>(1, (kMaxWeight * count + most / 2) / most);
-            table.add({static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to),
-                       static_cast<std::uint8_t>(weight)});
-        }
-    }
-}
+using namespace learn_rules;
 
 template <typename Change> const Change* inForceAt(const std::vector<Change>& changes, std::uint32_t tick)
 {
@@ -75,23 +22,6 @@ template <typename Change> const Change* inForceAt(const std::vector<Change>& ch
         found = &change;
     }
     return found;
-}
-
-std::uint16_t bpmOf(std::uint32_t microsPerQuarter)
-{
-    if (microsPerQuarter == 0)
-        return kMaxTempo;
-    const double bpm = std::round(60000000.0 / microsPerQuarter);
-    return static_cast<std::uint16_t>(std::clamp(bpm, double{kMinTempo}, double{kMaxTempo}));
-}
-
-// The channel most notes use; of equals the lower.
-std::uint8_t mainChannel(const std::vector<SmfNote>& notes)
-{
-    std::array<std::size_t, 16> uses{};
-    for (const SmfNote& note : notes)
-        ++uses[note.channel & 0x0F];
-    return static_cast<std::uint8_t>(std::max_element(uses.begin(), uses.end()) - uses.begin());
 }
 
 // The track's program on the channel at the tick; its first later one when
@@ -113,45 +43,6 @@ std::uint8_t programAt(const SmfTrack& track, std::uint8_t channel, std::uint32_
     return later != nullptr ? later->program : 0;
 }
 
-// The octave index whose window holds most notes; of equals the one nearest no displacement.
-unsigned bestOctave(const std::vector<SmfNote>& notes)
-{
-    std::array<std::size_t, kOctaves> inside{};
-    for (const SmfNote& note : notes) {
-        for (unsigned o = 0; o < kOctaves; ++o) {
-            if (note.key >= windowBottom(o) && note.key < windowBottom(o) + kKeys)
-                ++inside[o];
-        }
-    }
-    unsigned best = kDefaultOctave;
-    for (unsigned o : {1u, 3u, 0u, 4u}) {
-        if (inside[o] > inside[best])
-            best = o;
-    }
-    return best;
-}
-
-// Printable bytes of a track name, as a description holds them.
-std::string descriptionOf(const SmfTrack& track, std::size_t number)
-{
-    std::string text;
-    for (char c : track.name) {
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
-            text.push_back(c);
-        if (text.size() == Track::kMaxDescriptionLength)
-            break;
-    }
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text.empty() ? "Track " + std::to_string(number) : text;
-}
-
-// "1 note", "2 notes".
-std::string countOf(std::size_t n, const char* noun)
-{
-    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
-}
-
 // The last tick at which any of the notes sounds (a note of no length sounds at its start).
 std::uint32_t lastSounding(const std::vector<SmfNote>& notes)
 {
@@ -170,9 +61,7 @@ public:
     // Whether the track is kept, or why nothing of it is.
     Outcome learn(const SmfTrack& smf, std::size_t number, Track& track, std::vector<std::string>& dropped)
     {
-        const std::string name = descriptionOf(smf, number);
-        const std::string label =
-            "Track " + std::to_string(number) + (smf.name.empty() ? std::string() : " (" + name + ")") + ": ";
+        const std::string label = labelOf(smf.name, number);
         const std::uint32_t firstTick = smf.notes.front().startTick;
         if (measures_.measureAt(firstTick) > kLearnLastMeasure) {
             dropped.push_back(label + "starts after measure 999; left out");
@@ -188,11 +77,14 @@ public:
             dropped.push_back(label + countOf(smf.notes.size() - notes.size(), "note") +
                               " after measure 999 left out");
 
-        const unsigned octave = bestOctave(notes);
-        const unsigned bottom = windowBottom(octave);
-        const auto outside = std::remove_if(notes.begin(), notes.end(), [&](const SmfNote& note) {
-            return note.key < bottom || note.key >= bottom + kKeys;
-        });
+        std::array<std::uint64_t, kOctaves> inside{};
+        for (const SmfNote& note : notes) {
+            for (unsigned o = 0; o < kOctaves; ++o)
+                inside[o] += inWindow(note.key, o) ? 1 : 0;
+        }
+        const unsigned octave = bestOctave(inside);
+        const auto outside = std::remove_if(notes.begin(), notes.end(),
+                                            [&](const SmfNote& note) { return !inWindow(note.key, octave); });
         const auto outsideCount = static_cast<std::size_t>(notes.end() - outside);
         notes.erase(outside, notes.end());
         if (notes.empty()) {
@@ -203,28 +95,25 @@ public:
             dropped.push_back(label + countOf(outsideCount, "note") + " outside the keys " +
                               noteName(0, octave) + " to " + noteName(kKeys - 1, octave) + " left out");
 
-        const std::uint8_t channel = mainChannel(notes);
-        const SmfTempo* tempo = inForceAt(file_.tempos, firstTick);
-        const SmfMetre* metre = inForceAt(file_.metres, firstTick);
-        track = Track();
-        track.setDescription(name);
-        track.startMeasure = static_cast<std::uint16_t>(measures_.measureAt(firstTick));
-        track.endMeasure =
-            static_cast<std::uint16_t>(std::min(measures_.measureAt(lastSounding(notes)), kLearnLastMeasure));
-        track.channel = static_cast<std::uint8_t>(channel + 1);
-        track.patch = channel == kDrumChannel ? kDrumPatch : programAt(smf, channel, firstTick);
-        track.tempo = bpmOf(tempo != nullptr ? tempo->microsPerQuarter : kDefaultMicrosPerQuarter);
-        track.timeSigNumerator = static_cast<std::uint8_t>(
-            std::clamp<unsigned>(metre != nullptr ? metre->numerator : 4, 1, kMaxNumerator));
-        track.timeSigDenominator = static_cast<std::uint8_t>(
-            1u << std::min<unsigned>(metre != nullptr ? metre->denominatorPower : 2, kMaxDenominatorPower));
-        track.octave = static_cast<std::uint8_t>(octave);
-        std::uint64_t velocities = 0;
-        for (const SmfNote& note : notes)
-            velocities += note.velocity;
-        track.volume = static_cast<std::uint8_t>(
-            std::clamp<std::uint64_t>((velocities + notes.size() / 2) / notes.size(), 1, 127));
-        countMelody(notes, bottom, track);
+        std::array<std::uint64_t, 16> uses{};
+        TrackFacts facts{.name = smf.name, .number = number, .octave = octave};
+        for (const SmfNote& note : notes) {
+            ++uses[note.channel & 0x0F];
+            facts.velocitySum += note.velocity;
+        }
+        facts.noteCount = notes.size();
+        facts.channel = mainChannel(uses);
+        facts.program = programAt(smf, facts.channel, firstTick);
+        facts.startMeasure = measures_.measureAt(firstTick);
+        facts.endMeasure = std::min(measures_.measureAt(lastSounding(notes)), kLearnLastMeasure);
+        if (const SmfTempo* tempo = inForceAt(file_.tempos, firstTick))
+            facts.microsPerQuarter = tempo->microsPerQuarter;
+        if (const SmfMetre* metre = inForceAt(file_.metres, firstTick)) {
+            facts.numerator = metre->numerator;
+            facts.denominatorPower = metre->denominatorPower;
+        }
+        track = trackOf(facts);
+        countMelody(notes, windowBottom(octave), track);
         return Outcome::Kept;
     }
 
@@ -232,8 +121,8 @@ private:
     // Notes come by onset, then key: the last of each onset is its highest.
     void countMelody(const std::vector<SmfNote>& notes, unsigned bottom, Track& track)
     {
-        std::array<std::array<std::uint64_t, kKeys>, kKeys> keySteps{};
-        std::array<std::array<std::uint64_t, kCodes>, kCodes> lengthSteps{};
+        KeySteps keySteps{};
+        LengthSteps lengthSteps{};
         bool first = true;
         unsigned lastKey = 0;
         unsigned lastCode = 0;
@@ -258,13 +147,6 @@ private:
     const MeasureMap& measures_;
 };
 
-LearnedSong refuse(std::string reason)
-{
-    LearnedSong song;
-    song.reason = std::move(reason);
-    return song;
-}
-
 } // namespace
 
 LearnedSong learnSong(const SmfFile& file)
@@ -272,17 +154,14 @@ LearnedSong learnSong(const SmfFile& file)
     const MeasureMap measures(file.metres, file.division);
     TrackLearner learner(file, measures);
     LearnedSong song;
-    bool anyNotes = false;
-    std::size_t overLimit = 0;
-    std::size_t tooLate = 0;
-    std::size_t noKeyFits = 0;
+    SongTally tally;
     for (std::size_t i = 0; i < file.tracks.size(); ++i) {
         const SmfTrack& smf = file.tracks[i];
         if (smf.notes.empty())
             continue;
-        anyNotes = true;
+        tally.anyNotes = true;
         if (song.tracks.count() == kLearnMaxTracks) {
-            ++overLimit;
+            ++tally.overLimit;
             continue;
         }
         Track track;
@@ -291,35 +170,26 @@ LearnedSong learnSong(const SmfFile& file)
             song.tracks.insert(track);
             break;
         case TrackLearner::Outcome::StartsTooLate:
-            ++tooLate;
+            ++tally.tooLate;
             break;
         case TrackLearner::Outcome::NoKeyFits:
-            ++noKeyFits;
+            ++tally.noKeyFits;
             break;
         }
     }
-    if (overLimit > 0)
-        song.dropped.push_back(countOf(overLimit, "track") + " after the first 100 left out");
-    if (!anyNotes)
-        return refuse("The MIDI file holds no notes");
-    // Said for what left the tracks out: the measures, the keys, or both.
-    if (song.tracks.count() == 0 && noKeyFits == 0)
-        return refuse("The MIDI file holds no notes before measure 1000");
-    if (song.tracks.count() == 0 && tooLate == 0)
-        return refuse("The MIDI file holds no notes that fit a track's 49 keys in any octave");
-    if (song.tracks.count() == 0)
-        return refuse("The MIDI file holds no notes that fit a track: some tracks start after measure 999, "
-                      "the others have no note within 49 keys of any octave");
+    if (std::string reason = conclude(tally, song.tracks.count(), song.dropped); !reason.empty()) {
+        LearnedSong refused;
+        refused.reason = std::move(reason);
+        return refused;
+    }
     song.ok = true;
     return song;
 }
 
 LearnedSong learnSongFromMidi(std::string_view bytes)
 {
-    SmfReadResult read = readSmf(bytes);
-    if (!read.ok)
-        return refuse(std::move(read.reason));
-    return learnSong(read.file);
+    SmfInput input(bytes);
+    return learnSongFromInput(input);
 }
 
 } // namespace stochord

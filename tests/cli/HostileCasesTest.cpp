@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <pwd.h>
 #include <string>
@@ -86,6 +87,65 @@ std::string tallSong(int count)
                           .notes = weights({{0, 1}, {48, 1}}),
                           .rhythms = weights({{2, 1}})});
     return encodeSong(makeSong(SongMode::ModeRandom, tracks));
+}
+
+std::string bigEndian(std::uint32_t value, unsigned width)
+{
+    std::string out;
+    for (unsigned i = width; i-- > 0;)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    return out;
+}
+
+// A MIDI file written piece by piece, so that the test's own memory (which a
+// child inherits in its peak until it starts the command) stays small.
+class MidiFileWriter {
+public:
+    MidiFileWriter(const fs::path& path, std::uint16_t format, std::uint16_t tracks)
+        : out_(path, std::ios::binary)
+    {
+        out_ << "MThd" << bigEndian(6, 4) << bigEndian(format, 2) << bigEndian(tracks, 2) << bigEndian(96, 2);
+    }
+
+    // `events` is emptied for the next track; the end of track is added here.
+    void track(std::string& events)
+    {
+        events += {'\0', '\xFF', '\x2F', '\0'};
+        out_ << "MTrk" << bigEndian(static_cast<std::uint32_t>(events.size()), 4) << events;
+        events.clear();
+    }
+
+private:
+    std::ofstream out_;
+};
+
+// One track of `count` notes, one a tick in running status, none of them
+// ever ended: every note is still sounding when the track ends.
+void writeHeldNotesMidi(const fs::path& path, std::uint32_t count)
+{
+    MidiFileWriter file(path, 0, 1);
+    std::string events{'\0', '\x90', '\x24', '\x40'};
+    events.reserve(3 * std::size_t{count} + 8);
+    for (std::uint32_t i = 1; i < count; ++i)
+        events += {'\x01', static_cast<char>(36 + i % 49), static_cast<char>(1 + i % 127)};
+    file.track(events);
+}
+
+// Many tracks of short notes, each ended by a note-on of velocity 0.
+void writeManyTracksMidi(const fs::path& path, int trackCount, int notesEach)
+{
+    MidiFileWriter file(path, 1, static_cast<std::uint16_t>(trackCount));
+    std::string events;
+    for (int t = 0; t < trackCount; ++t) {
+        events += {'\0', static_cast<char>(0xC0 | t % 16), static_cast<char>(t % 128), '\0',
+                   static_cast<char>(0x90 | t % 16)};
+        for (int n = 0; n < notesEach; ++n) {
+            const char key = static_cast<char>(40 + (n * 7 + t) % 40);
+            events += {key, '\x50', '\x18', key, '\0', '\0'};
+        }
+        events.pop_back(); // the last delta is the end of track's
+        file.track(events);
+    }
 }
 
 bool makeDevice(const fs::path& path, unsigned minor)
@@ -524,6 +584,44 @@ TEST_F(HostileCases, SmallSongsWithLargeTakesStayWithinMemoryOrSaySo)
             EXPECT_FALSE(c.words.size() > 2 && fs::exists(out)) << c.what << ": left " << out;
         }
         expectNoDebris(c.what);
+    }
+}
+
+// The learned song is small whatever the MIDI file holds, so learn must stay
+// within the bound however many notes, tracks or sounding notes it reads.
+TEST_F(HostileCases, LearnHoldsNeitherTheMidiFileNorItsNotes)
+{
+    writeHeldNotesMidi(dir / "held.mid", 6'000'000);
+    writeManyTracksMidi(dir / "tracks.mid", 1000, 5000);
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        const char* input; // standard input, or nullptr
+        const char* message;
+    };
+    const Case cases[] = {
+        {"learn of one track of six million notes all sounding to its end",
+         {"learn", "held.mid", "-o", "held.skd"},
+         nullptr,
+         ""},
+        {"learn of the same from standard input", {"learn", "-", "-o", "held.skd"}, "held.mid", ""},
+        {"learn of a thousand tracks of five thousand notes",
+         {"learn", "tracks.mid", "-o", "tracks.skd"},
+         nullptr,
+         "stochord-cli learn: 900 tracks after the first 100 left out"},
+    };
+    for (const Case& c : cases) {
+        ChildRun run = cli(c.words);
+        if (c.input != nullptr)
+            run.input(dir / c.input);
+        const ChildResult result = run.run();
+        EXPECT_EQ(result.status, 0) << c.what << ": " << result.errors;
+        EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.what << ": " << result.errors;
+        EXPECT_LT(result.peakKb, boundKb()) << c.what << " (baseline " << baselineKb << " KB)";
+        const std::string song = readBytes(dir / c.words.back());
+        EXPECT_GT(song.size(), 0u) << c.what;
+        expectNoDebris(c.what);
+        fs::remove(dir / c.words.back());
     }
 }
 

@@ -3,7 +3,9 @@
 #include "FuzzCheck.h"
 
 #include "midi/SmfReader.h"
+#include "midi/StreamLearner.h"
 #include "midi/TableLearner.h"
+#include "songfile/SongFile.h"
 
 #include <algorithm>
 #include <limits>
@@ -66,17 +68,45 @@ std::string checkLearnedSong(const LearnedSong& song)
     return {};
 }
 
+// Everything a learned song says, to compare two learners by.
+std::string outcomeOf(const LearnedSong& song)
+{
+    std::string text = song.ok ? "ok\n" : song.reason + "\n";
+    for (const std::string& line : song.dropped)
+        text += line + "\n";
+    SongState state;
+    state.mode = SongMode::ModeConditional;
+    state.tracks = song.tracks;
+    return text + encodeSong(state);
+}
+
+// The learner that reads a track at a time, with its usual limits and with
+// tiny ones that make it read again, must learn or refuse as the other does.
+std::string checkStreamLearner(std::string_view bytes, const LearnedSong& expected)
+{
+    const std::string want = outcomeOf(expected);
+    for (const StreamLearnLimits& limits : {StreamLearnLimits{}, StreamLearnLimits{1, 0}}) {
+        SmfInput input(bytes);
+        if (outcomeOf(learnSongFromInput(input, limits)) != want)
+            return "the track-at-a-time learner learned otherwise";
+    }
+    return {};
+}
+
 } // namespace
 
 std::string checkSmfBytes(const std::uint8_t* data, std::size_t size)
 {
-    const SmfReadResult result = readSmf(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const SmfReadResult result = readSmf(bytes);
     if (!result.ok) {
         if (result.reason.empty() || result.reason.find('\n') != std::string::npos)
             return "a refusal without a one-line reason";
         if (!result.file.tracks.empty())
             return "a refused file came with tracks";
-        return {};
+        LearnedSong refused;
+        refused.reason = result.reason;
+        return checkStreamLearner(bytes, refused);
     }
     const SmfFile& file = result.file;
     if (file.division == 0 || file.division > 0x7FFF)
@@ -110,7 +140,10 @@ std::string checkSmfBytes(const std::uint8_t* data, std::size_t size)
         if (file.metres[i - 1].tick > file.metres[i].tick)
             return "metre changes out of order";
     }
-    return checkLearnedSong(learnSong(file));
+    const LearnedSong learned = learnSong(file);
+    if (std::string problem = checkLearnedSong(learned); !problem.empty())
+        return problem;
+    return checkStreamLearner(bytes, learned);
 }
 
 std::string check(const std::uint8_t* data, std::size_t size)
