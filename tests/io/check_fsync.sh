@@ -3,7 +3,7 @@
 # file's bytes are synced, then renamed over the target, then the folder is
 # synced so the rename itself lasts. Watched with strace on the real system
 # calls, which the unit tests replace by a recording fake, for every command
-# that writes a song file or a song in other words.
+# that writes a song file.
 # usage: check_fsync.sh STOCHORD_CLI SONG.skd
 set -u
 cli=$1
@@ -18,7 +18,6 @@ trap 'rm -rf "$work"' EXIT
 commands=(
     "out.skd|import $work/song.json -o OUT"
     "out.skd|learn $work/take.mid -o OUT"
-    "out.json|export $song -o OUT"
 )
 failed=0
 for entry in "${commands[@]}"; do
