@@ -49,6 +49,8 @@ int runRoll(const std::string& name, const RollWords& words)
         return writeOutputWith(
             name, words.out,
             [&picture](OutputFile& out) {
+                // The same words draw the same take again, as generate's.
+                out.setReproducible();
                 return picture.writeSvg([&out](std::string_view piece) { return out.write(piece); });
             },
             words.song);
@@ -71,7 +73,13 @@ int runRoll(const std::string& name, const RollWords& words)
     std::string png;
     if (const int status = rollPng(name, picture.svg(), png); status != 0)
         return status;
-    return writeOutput(name, words.out, png, words.song);
+    return writeOutputWith(
+        name, words.out,
+        [&png](OutputFile& out) {
+            out.setReproducible();
+            return out.write(png);
+        },
+        words.song);
 }
 
 } // namespace

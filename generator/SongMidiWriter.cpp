@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace stochord {
 
@@ -48,6 +49,9 @@ constexpr std::size_t kLookupBytesPerDraw = 16;
 // four bytes), key, 0, delta 0.
 constexpr std::size_t kMaxNoteBytes = 1 + 2 + 4 + 3;
 constexpr std::size_t kBatchBytes = 4096;
+// Random mode's tables of every random value's `to`, for both chains: filled
+// only where the lookups may cost as much.
+constexpr std::size_t kValueTablesBytes = 2 * WeightIndex::kRandomValues;
 
 // A length code's ticks and their variable-length quantity.
 struct NoteLength {
@@ -84,8 +88,6 @@ const std::array<NoteLength, 256>& noteLengths()
 
 // The notes of one track: what the loop reads, and the chains' state it carries on.
 struct NoteLoop {
-    const WeightIndex& notes;
-    const WeightIndex& rhythms;
     std::uint32_t length;
     std::uint8_t status;
     std::uint8_t velocity;
@@ -96,12 +98,45 @@ struct NoteLoop {
     std::uint64_t written = 0;
 };
 
+// One note's two draws through the indexes: the `to` of each chain, both
+// drawn before either is looked at; false, after the draws a table without
+// candidates still makes, when the track ends there.
+template <bool conditional> struct IndexDraws {
+    const WeightIndex& notes;
+    const WeightIndex& rhythms;
+
+    bool operator()(std::uint8_t& note, std::uint8_t& rhythm, RandomSource& random) const
+    {
+        const int key = notes.drawValue<conditional>(note, random);
+        const int code = rhythms.drawValue<conditional>(rhythm, random);
+        if (key != WeightIndex::kNoValue)
+            note = static_cast<std::uint8_t>(key);
+        if (code != WeightIndex::kNoValue)
+            rhythm = static_cast<std::uint8_t>(code);
+        return key != WeightIndex::kNoValue && code != WeightIndex::kNoValue;
+    }
+};
+
+// The same draws in random mode from tables of the `to` of every random value
+// (WeightIndex::fillValueTable): both tables have candidates, so no draw ends
+// the track.
+struct ValueTableDraws {
+    const std::uint8_t* notes;
+    const std::uint8_t* rhythms;
+
+    bool operator()(std::uint8_t& note, std::uint8_t& rhythm, RandomSource& random) const
+    {
+        const RandomSource::Pair values = random.NextPair();
+        note = notes[values.first];
+        rhythm = rhythms[values.second];
+        return true;
+    }
+};
+
 // Every value the loop touches is a local: a byte stored through a pointer
 // may alias anything in memory and would force it to be reloaded.
-template <bool conditional> void drawNotes(NoteLoop& loop, MidiWriter& writer)
+template <typename Draws> void drawNotes(NoteLoop& loop, const Draws draws, MidiWriter& writer)
 {
-    const WeightIndex& notes = loop.notes;
-    const WeightIndex& rhythms = loop.rhythms;
     const NoteLength* const lengths = noteLengths().data();
     // Each `to` as the key byte and the velocity byte that follows it.
     std::array<std::array<std::uint8_t, 2>, 256> keys;
@@ -120,32 +155,31 @@ template <bool conditional> void drawNotes(NoteLoop& loop, MidiWriter& writer)
     std::uint8_t* const full = batch.data() + batch.size() - kMaxNoteBytes;
     // Counted down: one register fewer than counting up to the length.
     std::int64_t remaining = loop.length;
-    while (remaining > 0) {
-        // Both draws are made before either result is looked at.
-        const int key = notes.drawValue<conditional>(note, random);
-        const int code = rhythms.drawValue<conditional>(rhythm, random);
-        if (key != WeightIndex::kNoValue)
-            note = static_cast<std::uint8_t>(key);
-        if (code != WeightIndex::kNoValue)
-            rhythm = static_cast<std::uint8_t>(code);
-        if (key == WeightIndex::kNoValue || code == WeightIndex::kNoValue)
-            break;
-
+    bool drawing = true;
+    while (drawing && remaining > 0) {
+        // As many notes as the batch holds: no call in this loop, so that
+        // its values stay in registers.
+        while (remaining > 0 && next <= full) {
+            if (!draws(note, rhythm, random)) {
+                drawing = false;
+                break;
+            }
+            const std::array<std::uint8_t, 2>& keyAndVelocity = keys[note];
+            const NoteLength& noteLength = lengths[rhythm];
+            std::memcpy(next, keyAndVelocity.data(), keyAndVelocity.size());
+            std::memcpy(next + 2, noteLength.bytes.data(), noteLength.bytes.size());
+            next += 2 + noteLength.size;
+            next[0] = keyAndVelocity[0];
+            next[1] = 0; // a note-on of velocity 0 ends the note
+            next[2] = 0; // the next note's delta
+            next += 3;
+            remaining -= noteLength.ticks;
+            ++written;
+        }
         if (next > full) {
             writer.writeBytes(batch.data(), static_cast<std::size_t>(next - batch.data()));
             next = batch.data();
         }
-        const std::array<std::uint8_t, 2>& keyAndVelocity = keys[note];
-        const NoteLength& noteLength = lengths[rhythm];
-        std::memcpy(next, keyAndVelocity.data(), keyAndVelocity.size());
-        std::memcpy(next + 2, noteLength.bytes.data(), noteLength.bytes.size());
-        next += 2 + noteLength.size;
-        next[0] = keyAndVelocity[0];
-        next[1] = 0; // a note-on of velocity 0 ends the note
-        next[2] = 0; // the next note's delta
-        next += 3;
-        remaining -= noteLength.ticks;
-        ++written;
     }
     if (written == 0)
         next = batch.data();
@@ -159,10 +193,8 @@ template <bool conditional> void drawNotes(NoteLoop& loop, MidiWriter& writer)
 
 // drawNotes' draws without its bytes: the same values drawn in the same order,
 // the same stop. Kept beside drawNotes so that the two cannot drift apart.
-template <bool conditional> void drawNotesOnly(NoteLoop& loop)
+template <typename Draws> void drawNotesOnly(NoteLoop& loop, const Draws draws)
 {
-    const WeightIndex& notes = loop.notes;
-    const WeightIndex& rhythms = loop.rhythms;
     const NoteLength* const lengths = noteLengths().data();
     RandomSource random = loop.random;
     std::uint8_t note = loop.note;
@@ -170,13 +202,7 @@ template <bool conditional> void drawNotesOnly(NoteLoop& loop)
     std::uint64_t written = 0;
     std::int64_t remaining = loop.length;
     while (remaining > 0) {
-        const int key = notes.drawValue<conditional>(note, random);
-        const int code = rhythms.drawValue<conditional>(rhythm, random);
-        if (key != WeightIndex::kNoValue)
-            note = static_cast<std::uint8_t>(key);
-        if (code != WeightIndex::kNoValue)
-            rhythm = static_cast<std::uint8_t>(code);
-        if (key == WeightIndex::kNoValue || code == WeightIndex::kNoValue)
+        if (!draws(note, rhythm, random))
             break;
         remaining -= lengths[rhythm].ticks;
         ++written;
@@ -185,6 +211,15 @@ template <bool conditional> void drawNotesOnly(NoteLoop& loop)
     loop.note = note;
     loop.rhythm = rhythm;
     loop.written = written;
+}
+
+// Runs drawNotes, or drawNotesOnly when `writer` is null, with `draws`.
+template <typename Draws> void runNotes(NoteLoop& loop, const Draws& draws, MidiWriter* writer)
+{
+    if (writer != nullptr)
+        drawNotes(loop, draws, *writer);
+    else
+        drawNotesOnly(loop, draws);
 }
 
 } // namespace
@@ -328,23 +363,28 @@ void SongMidiWriter::writeNotes(MidiWriter& writer, const Track& track, std::uin
     const std::size_t budget = kLookupBytesPerDraw * (length / kShortestTicks + 1);
     const WeightIndex noteIndex(track.noteTable, conditional_, budget);
     const WeightIndex rhythmIndex(track.rhythmTable, conditional_, budget);
-    NoteLoop loop{noteIndex,
-                  rhythmIndex,
-                  length,
+    NoteLoop loop{length,
                   static_cast<std::uint8_t>(kNoteOn | channel),
                   static_cast<std::uint8_t>(midi_limits::dataByte(track.volume)),
                   12u * track.octave + 12u,
                   random_,
                   currentNote_,
                   currentRhythm_};
-    if (drawOnly_ && conditional_)
-        drawNotesOnly<true>(loop);
-    else if (drawOnly_)
-        drawNotesOnly<false>(loop);
-    else if (conditional_)
-        drawNotes<true>(loop, writer);
-    else
-        drawNotes<false>(loop, writer);
+    MidiWriter* const output = drawOnly_ ? nullptr : &writer;
+    if (conditional_) {
+        runNotes(loop, IndexDraws<true>{noteIndex, rhythmIndex}, output);
+    } else if (budget >= kValueTablesBytes) {
+        // Both tables are filled within what the lookups may cost.
+        const auto tables = std::make_unique_for_overwrite<std::uint8_t[]>(2 * WeightIndex::kRandomValues);
+        std::uint8_t* const noteValues = tables.get();
+        std::uint8_t* const rhythmValues = tables.get() + WeightIndex::kRandomValues;
+        if (noteIndex.fillValueTable(noteValues) && rhythmIndex.fillValueTable(rhythmValues))
+            runNotes(loop, ValueTableDraws{noteValues, rhythmValues}, output);
+        else
+            runNotes(loop, IndexDraws<false>{noteIndex, rhythmIndex}, output);
+    } else {
+        runNotes(loop, IndexDraws<false>{noteIndex, rhythmIndex}, output);
+    }
     random_ = loop.random;
     currentNote_ = loop.note;
     currentRhythm_ = loop.rhythm;

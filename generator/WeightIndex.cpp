@@ -1,15 +1,9 @@
 #include "generator/WeightIndex.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace stochord {
-
-namespace {
-
-// RandomSource::Next() gives 0..32767: no threshold lies beyond.
-constexpr std::uint32_t kRandomValues = 32768;
-
-} // namespace
 
 WeightIndex::WeightIndex(const WeightTable& table, bool conditional, std::size_t lookupBudget)
     : conditional_(conditional)
@@ -41,6 +35,7 @@ WeightIndex::WeightIndex(const WeightTable& table, bool conditional, std::size_t
 
 void WeightIndex::buildLookups(std::size_t budget)
 {
+    // No random value reaches a threshold past kRandomValues.
     const auto span = [](const Candidates& c) {
         return std::min<std::uint32_t>(c.reduce.divisor(), kRandomValues);
     };
@@ -77,19 +72,21 @@ void WeightIndex::buildLookups(std::size_t budget)
     }
 }
 
-std::uint8_t WeightIndex::search(const Candidates& candidates, std::uint32_t below) const
+bool WeightIndex::fillValueTable(std::uint8_t* table) const
 {
-    // The first candidate whose running sum passes `below`; the 16-bit total
-    // never exceeds the true sum, so there is one. Without branches on the
-    // data: the draws are random, so branches would mispredict.
-    const std::uint64_t* base = sums_.data() + candidates.first;
-    std::size_t length = candidates.last - candidates.first;
-    while (length > 1) {
-        const std::size_t half = length / 2;
-        base += (base[half - 1] <= below) ? half : 0;
-        length -= half;
+    if (conditional_ || all_.lookup == nullptr)
+        return false;
+    // A value below the total is its own threshold; above it the reduction
+    // repeats the lookup every `total` values, so what is filled is copied
+    // on, doubling, each copy starting at a multiple of the total.
+    const std::size_t period = std::min<std::size_t>(all_.reduce.divisor(), kRandomValues);
+    std::memcpy(table, all_.lookup, period);
+    for (std::size_t filled = period; filled < kRandomValues;) {
+        const std::size_t size = std::min(filled, kRandomValues - filled);
+        std::memcpy(table + filled, table, size);
+        filled += size;
     }
-    return to_[static_cast<std::size_t>(base - sums_.data())];
+    return true;
 }
 
 } // namespace stochord

@@ -65,6 +65,15 @@ public:
 
     bool conditional() const { return conditional_; }
 
+    // RandomSource::Next() gives 0..32767.
+    static constexpr std::size_t kRandomValues = 32768;
+
+    // Random mode: fills `table` (kRandomValues bytes) with the `to` each
+    // random value chooses, so that a draw is one look-up without the
+    // reduction. False, and nothing filled, for an index without a lookup
+    // table (conditional mode, a zero total, or none within the budget).
+    bool fillValueTable(std::uint8_t* table) const;
+
     // Bytes taken by lookup tables.
     std::size_t lookupBytes() const { return lookupBytes_; }
 
@@ -90,5 +99,22 @@ private:
     std::unique_ptr<std::uint8_t[]> lookups_;
     std::size_t lookupBytes_ = 0;
 };
+
+// In the header: the draw loop inlines it, so that the loop makes no call
+// and its values stay in registers.
+inline std::uint8_t WeightIndex::search(const Candidates& candidates, std::uint32_t below) const
+{
+    // The first candidate whose running sum passes `below`; the 16-bit total
+    // never exceeds the true sum, so there is one. Without branches on the
+    // data: the draws are random, so branches would mispredict.
+    const std::uint64_t* base = sums_.data() + candidates.first;
+    std::size_t length = candidates.last - candidates.first;
+    while (length > 1) {
+        const std::size_t half = length / 2;
+        base += (base[half - 1] <= below) ? half : 0;
+        length -= half;
+    }
+    return to_[static_cast<std::size_t>(base - sums_.data())];
+}
 
 } // namespace stochord

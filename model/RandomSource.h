@@ -21,6 +21,22 @@ public:
         return static_cast<std::uint16_t>((state_ >> 16) & 0x7FFFu);
     }
 
+    // Two draws at once, as two calls of Next() would give them; the second
+    // is stepped straight from the state the first starts from, so that
+    // neither waits for the other.
+    struct Pair {
+        std::uint16_t first;
+        std::uint16_t second;
+    };
+    Pair NextPair()
+    {
+        const std::uint32_t one = state_ * kMultiplier + kIncrement;
+        state_ = state_ * kTwoStepMultiplier + kTwoStepIncrement;
+        draws_ += 2;
+        return {static_cast<std::uint16_t>((one >> 16) & 0x7FFFu),
+                static_cast<std::uint16_t>((state_ >> 16) & 0x7FFFu)};
+    }
+
     // After a seed the source stands where `draws()` values from the start-up
     // state would have brought it: every state lies on the generator's one
     // cycle of 2^32 states, so a seed is a jump along that cycle.
@@ -73,6 +89,10 @@ public:
     }
 
 private:
+    // Two steps as one: (s * m + i) * m + i = s * m^2 + (m + 1) * i, modulo 2^32.
+    static constexpr std::uint32_t kTwoStepMultiplier = kMultiplier * kMultiplier;
+    static constexpr std::uint32_t kTwoStepIncrement = (kMultiplier + 1u) * kIncrement;
+
     std::uint32_t state_ = kStartState;
     std::uint32_t draws_ = 0;
 };

@@ -149,17 +149,20 @@ void readEntries(ByteReader<Source>& reader, std::uint8_t& c, std::uint8_t end, 
         // Whole entries straight from memory while three bytes are left: the
         // same bytes the loop below reads one at a time, at a fraction of the
         // cost for a song of large tables.
+        // Each entry is made whole from the bytes, not through the shared
+        // one: three byte stores read back as one entry would stall on
+        // every entry.
         MemoryBytes& memory = reader.source();
         std::string_view rest = memory.rest();
         std::size_t used = 0;
         while (!reader.atEnd() && c != end && rest.size() - used >= 3) {
-            entry.from = c;
-            entry.to = static_cast<std::uint8_t>(rest[used]);
-            entry.weight = static_cast<std::uint8_t>(rest[used + 1]);
+            entries.push_back(
+                {c, static_cast<std::uint8_t>(rest[used]), static_cast<std::uint8_t>(rest[used + 1])});
             c = static_cast<std::uint8_t>(rest[used + 2]);
             used += 3;
-            entries.push_back(entry);
         }
+        if (used > 0)
+            entry = entries.back();
         memory.skip(used);
     }
     while (!reader.atEnd() && c != end) {

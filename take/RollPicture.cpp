@@ -6,6 +6,7 @@
 #include "take/PixelCanvas.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -38,11 +39,13 @@ std::string hex(Rgb colour)
     return text;
 }
 
+// As printf's "%.2f" in the C locale, whatever locale the program runs in,
+// without its cost; trailing zeros dropped.
 std::string number(double value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    std::string out = text;
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    std::string out(text, written.ptr);
     while (out.back() == '0')
         out.pop_back();
     if (out.back() == '.')

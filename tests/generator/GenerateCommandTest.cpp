@@ -123,8 +123,10 @@ TEST_F(GenerateCommandTest, ALargeFile_IsWrittenWithoutHoldingItInMemory)
     const std::uintmax_t size = fs::file_size(dir_ / "large.mid");
     EXPECT_GT(size, 45 * kMegabyte);
     // Held in memory, the file alone would take 46 MB more than the small
-    // song's run (and twice that while its buffer grew).
-    EXPECT_LT(many.peakKilobytes - few.peakKilobytes, 8 * 1024)
+    // song's run (and twice that while its buffer grew). Streamed, the
+    // sanitizer build still takes some 7-8.5 MB more (its quarantine keeps
+    // the freed chunk buffers), so the bound leaves room above that.
+    EXPECT_LT(many.peakKilobytes - few.peakKilobytes, 16 * 1024)
         << "small song: " << few.peakKilobytes << " KB, large: " << many.peakKilobytes << " KB";
     // The sanitizer build's code alone is about 85 MB of it (every subcommand
     // adds some, the libraries that draw PNG pictures about 15 MB, the MIDI

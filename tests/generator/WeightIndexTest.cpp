@@ -9,6 +9,9 @@
 namespace stochord {
 namespace {
 
+std::uint8_t walkChoice(const WeightTable& table, std::size_t first, std::size_t last, std::uint16_t total,
+                        std::uint16_t value);
+
 // The draw as a walk through the table from its start: the meaning the index
 // must keep, choice for choice and call for call.
 std::optional<std::uint8_t> walkDraw(const WeightTable& table, bool conditional, std::uint16_t current,
@@ -28,7 +31,15 @@ std::optional<std::uint8_t> walkDraw(const WeightTable& table, bool conditional,
         total = static_cast<std::uint16_t>(total + table.at(i).weight);
     if (total == 0)
         return std::nullopt;
-    const unsigned threshold = random.Next() % total + 1u;
+    return walkChoice(table, first, last, total, random.Next());
+}
+
+// The walk's choice among entries [first, last) of 16-bit total `total` for
+// one random value.
+std::uint8_t walkChoice(const WeightTable& table, std::size_t first, std::size_t last, std::uint16_t total,
+                        std::uint16_t value)
+{
+    const unsigned threshold = value % total + 1u;
     unsigned sum = 0;
     for (std::size_t i = first; i < last; ++i) {
         sum += table.at(i).weight;
@@ -36,7 +47,7 @@ std::optional<std::uint8_t> walkDraw(const WeightTable& table, bool conditional,
             return table.at(i).to;
     }
     ADD_FAILURE() << "the walk ran past its candidates";
-    return std::nullopt;
+    return 0;
 }
 
 WeightTable randomTable(std::mt19937& gen, std::size_t entries, int maxFrom, int maxWeight)
@@ -136,6 +147,63 @@ TEST(WeightIndex, Draw_EmptyTableGivesNoValueWithoutARandomCall)
     EXPECT_EQ(WeightIndex(empty, false).draw(0, random), std::nullopt);
     EXPECT_EQ(WeightIndex(empty, true).draw(0, random), std::nullopt);
     EXPECT_EQ(random.state(), RandomSource::kStartState);
+}
+
+// Random mode's table of every random value's choice gives what the walk
+// gives for that value; an index without a lookup to fill it from says so.
+TEST(WeightIndex, ValueTable_HoldsTheWalksChoiceForEveryRandomValue)
+{
+    const std::uint8_t none = WeightEntry::kFromNone;
+    const auto heavy = [](std::size_t count, std::uint8_t last) {
+        std::vector<WeightEntry> entries;
+        for (std::size_t i = 0; i < count; ++i)
+            entries.push_back({WeightEntry::kFromNone, static_cast<std::uint8_t>(i % 49), 255});
+        if (last != 0)
+            entries.push_back({WeightEntry::kFromNone, 60, last});
+        return entries;
+    };
+    struct Case {
+        const char* name;
+        std::vector<WeightEntry> entries;
+        bool conditional;
+        std::size_t budget;
+        bool filled;
+    };
+    const Case cases[] = {
+        {"total 7: the lookup repeats", {{none, 1, 3}, {none, 2, 4}}, false, WeightIndex::kUnlimited, true},
+        {"one entry", {{none, 9, 1}}, false, WeightIndex::kUnlimited, true},
+        {"zero weights among them",
+         {{none, 1, 0}, {none, 2, 5}, {none, 3, 0}, {none, 4, 2}},
+         false,
+         WeightIndex::kUnlimited,
+         true},
+        {"total 16384: twice over", heavy(64, 64), false, WeightIndex::kUnlimited, true},
+        {"total 32767", heavy(128, 127), false, WeightIndex::kUnlimited, true},
+        {"total past 32767: the lookup is the table", heavy(200, 0), false, WeightIndex::kUnlimited, true},
+        {"total 65537 is 1 in 16 bits", heavy(257, 2), false, WeightIndex::kUnlimited, true},
+        {"a zero total has no choice", {{none, 1, 0}}, false, WeightIndex::kUnlimited, false},
+        {"no lookup within the budget", {{none, 1, 3}, {none, 2, 4}}, false, 2, false},
+        {"conditional mode", {{0, 1, 3}, {0, 2, 4}}, true, WeightIndex::kUnlimited, false},
+    };
+    for (const auto& c : cases) {
+        WeightTable table;
+        for (const auto& entry : c.entries)
+            table.add(entry);
+        const WeightIndex index(table, c.conditional, c.budget);
+        std::vector<std::uint8_t> values(WeightIndex::kRandomValues, 0xEE);
+        ASSERT_EQ(index.fillValueTable(values.data()), c.filled) << c.name;
+        if (!c.filled) {
+            EXPECT_EQ(values, std::vector<std::uint8_t>(WeightIndex::kRandomValues, 0xEE)) << c.name;
+            continue;
+        }
+        std::uint16_t total = 0;
+        for (const auto& entry : c.entries)
+            total = static_cast<std::uint16_t>(total + entry.weight);
+        for (std::size_t value = 0; value < values.size(); ++value)
+            ASSERT_EQ(values[value],
+                      walkChoice(table, 0, table.count(), total, static_cast<std::uint16_t>(value)))
+                << c.name << ", value " << value;
+    }
 }
 
 } // namespace

@@ -89,5 +89,27 @@ TEST(RandomSource, AfterASeedTheDrawCountReproducesTheState)
     EXPECT_EQ(start.draws(), 0u) << "state 1 is the start-up state";
 }
 
+TEST(RandomSource, APairIsTwoDrawsInTurn)
+{
+    // From the start-up state, from seeds that reach every bit of the
+    // multiplier's square, and from the state just before the cycle wraps.
+    const std::uint32_t skips[] = {0, 1, 65535, 0x7FFFFFFFu, 0xFFFFFFFEu};
+    for (const std::uint32_t skip : skips) {
+        RandomSource pairs;
+        RandomSource singles;
+        pairs.Skip(skip);
+        singles.Skip(skip);
+        for (int i = 0; i < 1000; ++i) {
+            const RandomSource::Pair pair = pairs.NextPair();
+            const std::uint16_t first = singles.Next();
+            const std::uint16_t second = singles.Next();
+            ASSERT_EQ(pair.first, first) << "skip " << skip << ", pair " << i;
+            ASSERT_EQ(pair.second, second) << "skip " << skip << ", pair " << i;
+            ASSERT_EQ(pairs.state(), singles.state());
+            ASSERT_EQ(pairs.draws(), singles.draws());
+        }
+    }
+}
+
 } // namespace
 } // namespace stochord
