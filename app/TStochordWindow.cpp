@@ -10,6 +10,7 @@
 #include "dialogs/SongMenuItems.h"
 #include "model/SongState.h"
 #include "platform/BusyCursor.h"
+#include "platform/FirstExpose.h"
 #include "platform/HelpEngine.h"
 #include "platform/MessageBox.h"
 #include "playback/OfferMidiExport.h"
@@ -76,6 +77,9 @@ void TStochordWindow::SetupWindow()
         lastSongFolder_ = settings->folder("songs");
         lastMidiExportFolder() = settings->folder("midi-export");
     }
+    // Rendering the icon loads the picture plugins; the window need not wait.
+    if (Widget() != nullptr)
+        runOnceExposed(*Widget(), [this] { DressShownWindow(); });
 }
 
 void TStochordWindow::CmSoundOutput()
@@ -88,14 +92,13 @@ void TStochordWindow::CmSoundOutput()
     ReportError(this, "This program has no choice of sound output.");
 }
 
-void TStochordWindow::GetWindowClass(WindowClass& windowClass)
+void TStochordWindow::DressShownWindow()
 {
-    TBWindow::GetWindowClass(windowClass);
-    windowClass.icon = LoadIcon(ICON_STOCHORD);
-    if (windowClass.icon.isNull()) {
+    // The standard application icon stays when ours cannot be loaded.
+    if (const QIcon icon = LoadIcon(ICON_STOCHORD); icon.isNull())
         ReportError(this, "Bad Icon Load", MbIcon::Stop);
-        windowClass.icon = QIcon(); // the standard application icon
-    }
+    else if (Widget() != nullptr)
+        Widget()->setWindowIcon(icon);
     // Warm the busy cursor now so the first long operation does not draw it.
     (void)BusyCursor::cursor();
 }

@@ -32,13 +32,13 @@ public:
                     const AppServices& services = standardServices());
     ~TStochordWindow() override;
 
-    void GetWindowClass(WindowClass& windowClass) override;
     std::string GetClassName() const override { return "TStochordWindow"; }
 
     // Closing by the window manager or at the end of the session asks the
     // modified-song question, as Exit does. Exit itself closes with Destroy().
     bool CanClose() override;
     // Puts the window where the last run left it (and the file dialogs' folders).
+    // Its icon comes once it is on the screen (a "Bad Icon Load" box then).
     void SetupWindow() override;
     // Keeps its size and place and those folders for the next run, when the
     // services have settings; the application calls it as it ends.
@@ -146,6 +146,9 @@ protected:
     virtual QIcon LoadIcon(int number) const;
 
 private:
+    // What the first frame does without: the icon (or the box saying it
+    // could not be loaded) and the busy cursor's picture.
+    void DressShownWindow();
     void SetupSongView();
     void ChooseMode(SongMode mode);
     // A user action named `what` has ended; records it if it changed the song.

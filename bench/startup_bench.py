@@ -6,7 +6,13 @@ that the server does not reset between runs); the window is looked for with
 the two programs; the figures are medians, and the ratio is the median of the
 per-pair ratios, so that a machine whose load drifts still compares fairly.
 
-usage: /usr/bin/python3 bench/startup_bench.py BUILD_DIR [RUNS]
+Both programs get a private session bus, as a desktop session has one.
+Without it (--no-session-bus) every Qt program here has libdbus autolaunch
+a bus through the X display: a fork and exec of dbus-launch at every start,
+which no desktop session makes and which a window with a menu bar waits for
+longer (Qt asks the bus whether a global menu bar is there).
+
+usage: /usr/bin/python3 bench/startup_bench.py [--no-session-bus] BUILD_DIR [RUNS]
   (BUILD_DIR: a release build with app/stochord and bench/bare_qt_window)"""
 
 import os
@@ -41,6 +47,21 @@ def start_display():
     return env, [holder, server]
 
 
+def start_session_bus(env):
+    """A private session bus for the display's clients; None without dbus-daemon."""
+    if shutil.which("dbus-daemon") is None:
+        return None
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    address = bus.stdout.readline().strip()
+    if not address:
+        bus.kill()
+        bus.wait()
+        return None
+    env["DBUS_SESSION_BUS_ADDRESS"] = address
+    return bus
+
+
 def visible(env, name):
     return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=env,
                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.strip() != b""
@@ -67,10 +88,13 @@ def one_run(argv, name, env):
 
 
 def main():
-    if len(sys.argv) < 2:
+    arguments = sys.argv[1:]
+    session_bus = "--no-session-bus" not in arguments
+    arguments = [a for a in arguments if a != "--no-session-bus"]
+    if not arguments:
         sys.exit(__doc__)
-    build = pathlib.Path(sys.argv[1]).resolve()
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 11
+    build = pathlib.Path(arguments[0]).resolve()
+    runs = int(arguments[1]) if len(arguments) > 1 else 11
     program = [str(build / "app" / "stochord")]
     bare = [str(build / "bench" / "bare_qt_window")]
     for tool in ("Xvfb", "xdotool"):
@@ -79,6 +103,10 @@ def main():
     env, keep = start_display()
     home = tempfile.mkdtemp()
     env.update(HOME=home, XDG_CONFIG_HOME=home, QT_QPA_PLATFORM="xcb")
+    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    bus = start_session_bus(env) if session_bus else None
+    if bus is not None:
+        keep.insert(0, bus)
     try:
         one_run(program, "^Stochord", env)
         one_run(bare, "^BareQtWindow$", env)  # warm-up of both
@@ -90,7 +118,8 @@ def main():
             process.wait()
         shutil.rmtree(home, ignore_errors=True)
     ms = lambda s: f"{s * 1000:.0f} ms"
-    print(f"{runs} paired runs, load average {os.getloadavg()[0]:.1f}")
+    print(f"{runs} paired runs, load average {os.getloadavg()[0]:.1f}, "
+          f"session bus: {'private' if bus is not None else 'none (autolaunched through the display)'}")
     print(f"window mapped: stochord {ms(statistics.median(p[0][0] for p in pairs))}, "
           f"bare Qt window {ms(statistics.median(p[1][0] for p in pairs))}, "
           f"ratio {statistics.median(p[0][0] / p[1][0] for p in pairs):.2f}")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AcceleratorTable.h"
+#include "platform/FontConfigurationReader.h"
 #include "platform/PlatformServices.h"
 
 #include <memory>
@@ -58,6 +59,8 @@ private:
     bool translateKey(QObject* target, int key, Qt::KeyboardModifiers modifiers, bool act);
 
     std::string name_;
+    // Before the application object: the fonts are read while Qt connects.
+    FontConfigurationReader fontConfiguration_;
     std::unique_ptr<QApplication> ownApplication_;
     // After the QApplication: the help engine holds widgets, so it goes first.
     ScopedPlatformServices services_;

@@ -3,6 +3,7 @@
 #include "resources/CommandIds.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 #include <string>
@@ -47,7 +48,8 @@ TEST_F(MainWindowTest, Start_ShowsTitleMenuStatesAndTheWindowClass)
     EXPECT_EQ(window.Widget()->objectName(), "TStochordWindow");
     EXPECT_EQ(window.Widget()->pos(), QPoint(20, 20));
     EXPECT_EQ(window.Widget()->size(), QSize(500, 300));
-    EXPECT_FALSE(window.Widget()->windowIcon().isNull());
+    // The icon comes once the window is on the screen.
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.Widget()->windowIcon().isNull(); }, 10000));
     EXPECT_EQ(window.Widget()->cursor().shape(), Qt::ArrowCursor); // the busy cursor is not the class cursor
     EXPECT_TRUE(application.HasAccelerators());
     EXPECT_TRUE(driver.Recorded(InteractionKind::MessageBox).empty());
@@ -111,11 +113,15 @@ TEST_F(MainWindowTest, BadIcon_IsReported_AndTheStandardIconIsUsed)
 
     window.Create();
 
+    // The icon is loaded, and its failure told, once the window is on the screen.
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return driver.Recorded(InteractionKind::MessageBox).size() == 2; }, 10000));
     const auto boxes = driver.Recorded(InteractionKind::MessageBox);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].caption, "Error!");
     EXPECT_EQ(boxes[1].icon, MbIcon::Stop);
     EXPECT_TRUE(window.IsOpen());
+    EXPECT_TRUE(window.Widget()->windowIcon().isNull()); // the standard application icon
 }
 
 TEST_F(MainWindowTest, Accelerator_OfAGrayedItemDoesNothing_AndWorksOnceTheItemIsEnabled)
