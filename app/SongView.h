@@ -100,6 +100,10 @@ public:
     // A lane's whole plot: its label strip and its key rows, as wide as the plot.
     QRect LaneRect(std::size_t track) const;
     QRect LabelStripRect(std::size_t track) const;
+    // Where the lane's name is written in its strip: from the track's start
+    // (or the plot's left edge) towards the right, stopping short of a
+    // control placed on the strip (the Keep button) when `besideControls`.
+    QRect LabelTextRect(std::size_t track, bool besideControls = true) const;
     QRect KeyAxisRect(std::size_t track) const;
     QRect ButtonRect(std::size_t track, LaneButton button) const;
     // The top of the row of MIDI key `key` in the lane (keys outside its range extrapolate).

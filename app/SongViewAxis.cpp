@@ -120,16 +120,12 @@ void SongView::paintLabels(QPainter& painter)
         }
         painter.setFont(font());
 
-        // The name, from the span's start or the plot's left edge, whichever is in sight.
-        const auto& span = timeline_.spans()[i];
-        const int left = std::max(plotLeft(), static_cast<int>(XOfTick(span.startTick)));
-        const int right = plotRight();
-        if (right - left >= 12) {
+        // A picture of the view has no buttons on it: its names may run on to the edge.
+        if (const QRect text = LabelTextRect(i, painter.device() == this); text.width() >= 6) {
             painter.setPen(TrackSounds(i) ? QColor(30, 30, 30) : QColor(130, 130, 130));
             const QString label = QString::fromStdString(laneLabel(song_.tracks.at(i)));
-            painter.drawText(QRect(left + 4, strip.top(), right - left - 6, strip.height()),
-                             Qt::AlignLeft | Qt::AlignVCenter,
-                             metrics.elidedText(label, Qt::ElideRight, right - left - 6));
+            painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                             metrics.elidedText(label, Qt::ElideRight, text.width()));
         }
         if (selected_ == i) {
             painter.setPen(QPen(qColour(trackColour(i)).darker(150), 2));
@@ -137,6 +133,24 @@ void SongView::paintLabels(QPainter& painter)
                                  .adjusted(1, 1, -1, -1));
         }
     }
+}
+
+QRect SongView::LabelTextRect(std::size_t track, bool besideControls) const
+{
+    const QRect strip = LabelStripRect(track);
+    if (strip.isNull() || track >= timeline_.spans().size())
+        return {};
+    // The name, from the span's start or the plot's left edge, whichever is in sight.
+    const int left = std::max(plotLeft(), static_cast<int>(XOfTick(timeline_.spans()[track].startTick)));
+    int right = plotRight();
+    if (besideControls) {
+        for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QRect at = child->geometry();
+            if (!child->isHidden() && at.intersects(strip) && at.left() > left && at.left() < right)
+                right = at.left() - 2;
+        }
+    }
+    return QRect(left + 4, strip.top(), std::max(0, right - left - 6), strip.height());
 }
 
 } // namespace stochord

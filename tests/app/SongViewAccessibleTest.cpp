@@ -264,5 +264,40 @@ TEST_F(SongViewTest, NoteCounts_ReadAsWords_OneNoteAndMore)
     }
 }
 
+// At the window's first size a long name would run under the lane's Keep
+// button; it stops short of it, and a picture of the view (no buttons on it)
+// still has the whole width.
+TEST_F(SongViewTest, LaneNames_StopShortOfTheKeepButton)
+{
+    startWith(SongMode::ModeRandom, false);
+    songState() =
+        makeSong(SongMode::ModeRandom, {{.description = "A description long enough to reach the end",
+                                         .startMeasure = 1,
+                                         .endMeasure = 8,
+                                         .notes = {{WeightEntry::kFromNone, 24, 50}},
+                                         .rhythms = {{WeightEntry::kFromNone, 2, 99}}}});
+    view().SongReplaced();
+    const QRect before = view().LabelTextRect(0);
+    EXPECT_EQ(before, view().LabelTextRect(0, false)) << "no take, no button: the whole strip";
+
+    TakeReadResult read = readTake(firstGenerateMidi(songState(), 0));
+    ASSERT_TRUE(read.ok);
+    application.StochordWindow()->Takes().publishTake(std::move(read.take));
+    for (const int width : {500, 760}) {
+        SCOPED_TRACE(width);
+        application.StochordWindow()->Widget()->resize(width, 460);
+        QApplication::processEvents();
+        view().repaint();
+        const QToolButton* keep = application.StochordWindow()->Locks()->Button(0);
+        ASSERT_NE(keep, nullptr);
+        ASSERT_FALSE(keep->isHidden());
+        const QRect text = view().LabelTextRect(0);
+        EXPECT_FALSE(text.intersects(keep->geometry()))
+            << text.right() << " runs under the button from " << keep->geometry().left();
+        EXPECT_GT(text.width(), 100);
+        EXPECT_GT(view().LabelTextRect(0, false).right(), keep->geometry().left());
+    }
+}
+
 } // namespace
 } // namespace stochord::test
