@@ -104,6 +104,14 @@ public:
     // (or the plot's left edge) towards the right, stopping short of a
     // control placed on the strip (the Keep button) when `besideControls`.
     QRect LabelTextRect(std::size_t track, bool besideControls = true) const;
+    // The measure numbers the ruler writes, each with the rectangle of its
+    // text: only numbers that fit whole inside the plot (a cut "193" would
+    // read as 19).
+    struct RulerNumber {
+        unsigned measure = 0;
+        QRectF text;
+    };
+    std::vector<RulerNumber> RulerNumbers() const;
     QRect KeyAxisRect(std::size_t track) const;
     QRect ButtonRect(std::size_t track, LaneButton button) const;
     // The top of the row of MIDI key `key` in the lane (keys outside its range extrapolate).

@@ -231,12 +231,42 @@ void SongView::paintRuler(QPainter& painter)
         const auto index = static_cast<unsigned>(it - measures.begin());
         if (index % step == 0) {
             painter.drawLine(QPointF(x, ruler.bottom() - 7), QPointF(x, ruler.bottom()));
-            painter.drawText(QPointF(x + 3, ruler.bottom() - 6), QString::number(index + 1));
         } else if (index % tickStep == 0) {
             painter.drawLine(QPointF(x, ruler.bottom() - 3), QPointF(x, ruler.bottom()));
         }
     }
+    for (const RulerNumber& number : RulerNumbers())
+        painter.drawText(number.text, Qt::AlignLeft | Qt::AlignBottom | Qt::TextDontClip,
+                         QString::number(number.measure));
     painter.restore();
+}
+
+std::vector<SongView::RulerNumber> SongView::RulerNumbers() const
+{
+    std::vector<RulerNumber> numbers;
+    const auto& measures = timeline_.measureStarts();
+    if (measures.empty())
+        return numbers;
+    const QFontMetricsF metrics(font());
+    const double bottom = kHeaderHeight + kRulerHeight - 1;
+    const double narrowest = roll::narrowestMeasure(timeline_) * pixelsPerTick_;
+    const unsigned step = roll::measureStep(narrowest, kLeastNumberSpacing);
+    const auto first = std::upper_bound(measures.begin(), measures.end(), firstTick_);
+    for (auto it = first == measures.begin() ? first : first - 1; it + 1 < measures.end(); ++it) {
+        const double x = XOfTick(*it);
+        if (x > plotRight())
+            break;
+        const auto index = static_cast<unsigned>(it - measures.begin());
+        if (index % step != 0)
+            continue;
+        const QString text = QString::number(index + 1);
+        // The baseline stands 6 pixels above the ruler's foot, as the ticks leave room for.
+        const QRectF at(x + 3, bottom - 6 - metrics.ascent(), metrics.horizontalAdvance(text),
+                        metrics.ascent() + metrics.descent());
+        if (at.left() >= plotLeft() - 1 && at.right() <= plotRight())
+            numbers.push_back({index + 1, at});
+    }
+    return numbers;
 }
 
 } // namespace stochord

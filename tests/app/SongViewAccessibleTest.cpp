@@ -299,5 +299,31 @@ TEST_F(SongViewTest, LaneNames_StopShortOfTheKeepButton)
     }
 }
 
+// A song of 200 measures fitted to the window: the ruler numbers every
+// sixteenth measure or so, and a number that would be cut at the plot's
+// right edge ("193" showing as "19") is left out rather than cut.
+TEST_F(SongViewTest, RulerNumbers_AreWholeOrNotAtAll)
+{
+    startWith(SongMode::ModeRandom, false);
+    songState() = makeSong(SongMode::ModeRandom, {{.startMeasure = 1,
+                                                   .endMeasure = 200,
+                                                   .notes = {{WeightEntry::kFromNone, 24, 50}},
+                                                   .rhythms = {{WeightEntry::kFromNone, 0, 99}}}});
+    view().SongReplaced();
+    for (const int width : {420, 500, 530, 560, 760, 1000}) {
+        SCOPED_TRACE(width);
+        application.StochordWindow()->Widget()->resize(width, 460);
+        QApplication::processEvents();
+        const auto numbers = view().RulerNumbers();
+        ASSERT_GE(numbers.size(), 3u);
+        EXPECT_EQ(numbers.front().measure, 1u);
+        const QRect plot = view().LaneRect(0);
+        for (const auto& number : numbers) {
+            EXPECT_GE(number.text.left(), plot.left() - 1) << number.measure;
+            EXPECT_LE(number.text.right(), plot.right() + 1) << number.measure << " is cut at the right edge";
+        }
+    }
+}
+
 } // namespace
 } // namespace stochord::test
