@@ -1,11 +1,30 @@
 #include "app/HelpWindow.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QWindow>
 
 namespace stochord {
+
+namespace {
+
+// Escape puts the help away, as it does a dialog: without a window manager's
+// title bar (and for keyboard users) there is no other way to close it.
+class HelpBrowser : public QTextBrowser {
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            hide();
+            return;
+        }
+        QTextBrowser::keyPressEvent(event);
+    }
+};
+
+} // namespace
 
 HelpWindow::HelpWindow() = default;
 
@@ -20,7 +39,7 @@ void HelpWindow::Show(HelpFile file, int number, int indexTopic)
     current_ = number;
     indexTopic_ = indexTopic;
     if (!browser_) {
-        browser_ = new QTextBrowser;
+        browser_ = new HelpBrowser;
         browser_->setOpenLinks(false);
         browser_->setOpenExternalLinks(false);
         browser_->resize(560, 440);

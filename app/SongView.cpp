@@ -2,6 +2,7 @@
 
 #include "app/SongViewAccessible.h"
 #include "take/KeepRelease.h"
+#include "take/TakeStats.h"
 
 #include <QFocusEvent>
 #include <QScrollBar>
@@ -163,7 +164,9 @@ QString SongView::TakeText() const
     const QString which = takeCount_ >= take_->number
                               ? QStringLiteral("Take %1 of %2").arg(take_->number).arg(takeCount_)
                               : QStringLiteral("Take %1").arg(take_->number);
-    return QStringLiteral("%1: %2 notes, --draws %3").arg(which).arg(take_->noteCount()).arg(take_->draws);
+    return QStringLiteral("%1: %2, --draws %3")
+        .arg(which, QString::fromStdString(noteCountText(take_->noteCount())))
+        .arg(take_->draws);
 }
 
 bool SongView::ButtonOn(std::size_t track, LaneButton button) const

@@ -4,6 +4,7 @@
 #include "app/WeightsPanel.h"
 #include "model/PatchNames.h"
 #include "model/Windows1252.h"
+#include "take/TakeStats.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -472,8 +473,9 @@ QString laneDescription(const SongState& song, const Take* take, std::size_t tra
         text += QStringLiteral(", ") + description;
     text += QStringLiteral(", measures %1 to %2").arg(t.startMeasure).arg(t.endMeasure);
     if (take != nullptr && track < take->tracks.size())
-        text +=
-            QStringLiteral(", %1 notes in take %2").arg(take->tracks[track].notes.size()).arg(take->number);
+        text += QStringLiteral(", %1 in take %2")
+                    .arg(QString::fromStdString(noteCountText(take->tracks[track].notes.size())))
+                    .arg(take->number);
     return text;
 }
 

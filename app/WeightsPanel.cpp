@@ -71,10 +71,10 @@ void WeightsPanel::Show(const SongState& song, std::shared_ptr<const Take> take,
     conditional_ = song.mode == SongMode::ModeConditional;
     stats_ = trackStats(trackSettings_, take->tracks[*index], conditional_);
     current_ = std::clamp(current_, 0, std::max(0, lineCount() - 1));
-    title_ = QStringLiteral("Track %1: %2, %3 notes in take %4")
+    title_ = QStringLiteral("Track %1: %2, %3 in take %4")
                  .arg(*index + 1)
                  .arg(QString::fromStdString(laneLabel(trackSettings_)))
-                 .arg(stats_.notes)
+                 .arg(QString::fromStdString(noteCountText(stats_.notes)))
                  .arg(take->number);
     update();
 }

@@ -16,8 +16,10 @@ FdStreamBuf::~FdStreamBuf()
     flushBuffer();
 }
 
-bool FdStreamBuf::writeAll(const char* next, const char* end)
+bool FdStreamBuf::flushBuffer()
 {
+    const char* next = pbase();
+    const char* const end = pptr();
     while (next < end) {
         const ssize_t written = ::write(fd_, next, static_cast<std::size_t>(end - next));
         if (written < 0 && errno == EINTR)
@@ -25,29 +27,13 @@ bool FdStreamBuf::writeAll(const char* next, const char* end)
         if (written <= 0) {
             if (error_ == 0)
                 error_ = written < 0 ? errno : EIO;
+            setp(buffer_.data(), buffer_.data() + buffer_.size());
             return false;
         }
         next += written;
     }
-    return true;
-}
-
-bool FdStreamBuf::flushBuffer()
-{
-    const bool written = writeAll(pbase(), pptr());
     setp(buffer_.data(), buffer_.data() + buffer_.size());
-    return written;
-}
-
-std::streamsize FdStreamBuf::xsputn(const char* bytes, std::streamsize count)
-{
-    // A block the size of the buffer or more goes to the file itself, after
-    // what is buffered: copying it through the buffer would only cost.
-    if (count < static_cast<std::streamsize>(buffer_.size()))
-        return std::streambuf::xsputn(bytes, count);
-    if (!flushBuffer() || !writeAll(bytes, bytes + count))
-        return 0;
-    return count;
+    return true;
 }
 
 FdStreamBuf::int_type FdStreamBuf::overflow(int_type ch)

@@ -23,15 +23,12 @@ public:
 
 protected:
     int_type overflow(int_type ch) override;
-    std::streamsize xsputn(const char* bytes, std::streamsize count) override;
     int sync() override;
     pos_type seekoff(off_type offset, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
     pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
 
 private:
     bool flushBuffer();
-    // Every byte of [next, end) to the descriptor; false (error_ set) when it could not.
-    bool writeAll(const char* next, const char* end);
     pos_type seekTo(off_type offset, int whence);
 
     int fd_;

@@ -47,6 +47,10 @@ TSoundOutputDialog::TSoundOutputDialog(TWindow* parent, SoundOutputSetting setti
     BindClick(kChoose, [this] { ChooseSoundFont(); });
     BindClick(kRefresh, [this] { RefreshDestinations(); });
     BindClick(res::kIdHelp, [this] { HandleHelp(); });
+    // The two choices have settings between them, so they are no run of
+    // radio buttons that the platform keeps to one: choosing one clears the other.
+    BindClick(kBuiltIn, [this] { ControlAs<TRadioButton>(kMidiOutput)->Uncheck(); });
+    BindClick(kMidiOutput, [this] { ControlAs<TRadioButton>(kBuiltIn)->Uncheck(); });
     // Picking a port to connect to means connecting to it.
     // The list has no label of its own: the radio above it says what it lists.
     auto* connect = ControlAs<TRadioButton>(kConnect);

@@ -106,6 +106,11 @@ TrackStats trackStats(const Track& track, const TakeTrack& take, bool conditiona
     return stats;
 }
 
+std::string noteCountText(std::uint64_t notes)
+{
+    return std::to_string(notes) + (notes == 1 ? " note" : " notes");
+}
+
 std::string statsText(const SongState& song, const Take& take)
 {
     const bool conditional = song.mode == SongMode::ModeConditional;
@@ -115,7 +120,7 @@ std::string statsText(const SongState& song, const Take& take)
         const Track& track = song.tracks.at(i);
         const TrackStats stats = trackStats(track, take.tracks[i], conditional);
         out += "\ntrack " + std::to_string(i + 1) + ": " + laneLabel(track) + ", " +
-               std::to_string(stats.notes) + " notes\n";
+               noteCountText(stats.notes) + "\n";
         const auto table = [&](const char* title, const std::vector<WeightedCount>& rows, bool keys) {
             const std::string heading = std::string(title) + (conditional ? " (from -> to)" : "");
             char line[160];
@@ -134,7 +139,8 @@ std::string statsText(const SongState& song, const Take& take)
         table("keys", stats.keys, true);
         table("lengths", stats.lengths, false);
         if (stats.unmatched != 0)
-            out += "  " + std::to_string(stats.unmatched) + " notes match no key or length of the tables\n";
+            out += "  " + noteCountText(stats.unmatched) + (stats.unmatched == 1 ? " matches" : " match") +
+                   " no key or length of the tables\n";
     }
     return out;
 }

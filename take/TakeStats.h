@@ -36,6 +36,9 @@ struct TrackStats {
 // transition, so rows hold one draw fewer than the track has notes).
 TrackStats trackStats(const Track& track, const TakeTrack& take, bool conditional);
 
+// A count of notes as it reads in a line: "1 note", "0 notes", "16 notes".
+std::string noteCountText(std::uint64_t notes);
+
 // The report of `stochord-cli stats`: a text table, or JSON.
 std::string statsText(const SongState& song, const Take& take);
 std::string statsJson(const SongState& song, const Take& take);

@@ -5,6 +5,7 @@
 #include "tests/support/GuiTest.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTextBrowser>
 
 #include <fstream>
@@ -59,7 +60,7 @@ TEST_F(HelpEngineTest, ShowTopic_ShowsEachTopicTheProgramAsksFor)
 {
     ASSERT_TRUE(engine.Handle(request(HelpCommand::SetIndex, 868)));
 
-    for (int topic : {850, 851, 854, 855, 866, 867, 868}) {
+    for (int topic : {850, 851, 854, 855, 866, 867, 868, 870, 876}) {
         ASSERT_TRUE(engine.Handle(request(HelpCommand::ShowTopic, topic))) << topic;
 
         EXPECT_TRUE(engine.Window().IsVisible());
@@ -168,4 +169,19 @@ TEST_F(HelpEngineTest, HelpShownFromAModalDialog_IsNotBlockedByIt)
     EXPECT_TRUE(blockedByTheDialog);
     EXPECT_FALSE(blockedAfterHelp);
     EXPECT_TRUE(engine.Window().IsVisible());
+}
+
+TEST_F(HelpEngineTest, Escape_PutsTheHelpWindowAway_AndHelpBringsItBack)
+{
+    ASSERT_TRUE(engine.Handle(request(HelpCommand::ShowTopic, 854)));
+    ASSERT_TRUE(engine.Window().IsVisible());
+    QTest::keyClick(engine.Window().Browser(), Qt::Key_Down); // other keys still scroll and select
+    EXPECT_TRUE(engine.Window().IsVisible());
+
+    QTest::keyClick(engine.Window().Browser(), Qt::Key_Escape);
+    EXPECT_FALSE(engine.Window().IsVisible());
+
+    ASSERT_TRUE(engine.Handle(request(HelpCommand::ShowTopic, 855)));
+    EXPECT_TRUE(engine.Window().IsVisible());
+    EXPECT_EQ(engine.Window().CurrentTopic(), 855);
 }

@@ -7,6 +7,7 @@
 #include "app/TakeNavigator.h"
 #include "resources/CommandIds.h"
 #include "tests/support/DialogProbe.h"
+#include "tests/support/core/TrackBuilder.h"
 
 #include <QAccessible>
 #include <QImage>
@@ -223,6 +224,44 @@ TEST_F(SongViewTest, WeightsPanel_IsATabStop_FramedWithFocus_ArrowsStepThroughIt
     EXPECT_EQ(p.CurrentLine(), std::optional<int>(0));
     QTest::keyClick(&p, Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), &p);
+}
+
+// A take of one whole note a measure: the status line, the weights panel and
+// the lane's name count its notes as words ("1 note", not "1 notes").
+TEST_F(SongViewTest, NoteCounts_ReadAsWords_OneNoteAndMore)
+{
+    const struct {
+        std::uint16_t measures;
+        const char* notes;
+    } cases[] = {{1, "1 note"}, {2, "2 notes"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notes);
+        startWith(SongMode::ModeRandom, false);
+        songState() = makeSong(SongMode::ModeRandom, {{.description = "Whole",
+                                                       .startMeasure = 1,
+                                                       .endMeasure = c.measures,
+                                                       .notes = {{WeightEntry::kFromNone, 24, 50}},
+                                                       .rhythms = {{WeightEntry::kFromNone, 0, 99}}}});
+        view().SongReplaced();
+        TakeReadResult read = readTake(firstGenerateMidi(songState(), 0));
+        ASSERT_TRUE(read.ok);
+        ASSERT_EQ(read.take.noteCount(), c.measures);
+        application.StochordWindow()->Takes().publishTake(std::move(read.take));
+        QApplication::processEvents();
+        ASSERT_NE(view().CurrentTake(), nullptr);
+        const unsigned number = view().CurrentTake()->number;
+
+        EXPECT_TRUE(view().TakeText().contains(QStringLiteral(": %1, --draws ").arg(c.notes)))
+            << view().TakeText().toStdString();
+        EXPECT_TRUE(panel().Title().endsWith(QStringLiteral(", %1 in take %2").arg(c.notes).arg(number)))
+            << panel().Title().toStdString();
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view());
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->child(0)
+                        ->text(QAccessible::Name)
+                        .endsWith(QStringLiteral(", %1 in take %2").arg(c.notes).arg(number)))
+            << list->child(0)->text(QAccessible::Name).toStdString();
+    }
 }
 
 } // namespace

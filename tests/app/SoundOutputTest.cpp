@@ -77,6 +77,39 @@ TEST_F(SoundOutputTest, BuiltInFirst_ThenAPortPickedFromTheRefreshedList)
     EXPECT_EQ(dialog.Setting().soundFont, "") << "the standard SoundFont stays the standard one";
 }
 
+// The two choices lie apart in the dialog, their settings between them; still
+// only one of them is ever chosen, whichever way it is clicked to.
+TEST_F(SoundOutputTest, TheTwoChoices_ExcludeEachOther)
+{
+    const struct {
+        SoundOutputSetting::Kind start;
+        std::vector<int> clicks;
+        SoundOutputSetting::Kind taken;
+    } cases[] = {
+        {SoundOutputSetting::Kind::BuiltIn, {kMidiOutput}, SoundOutputSetting::Kind::MidiPort},
+        {SoundOutputSetting::Kind::BuiltIn, {kMidiOutput, kBuiltIn}, SoundOutputSetting::Kind::BuiltIn},
+        {SoundOutputSetting::Kind::MidiPort, {kBuiltIn}, SoundOutputSetting::Kind::BuiltIn},
+        {SoundOutputSetting::Kind::MidiPort, {kBuiltIn, kMidiOutput}, SoundOutputSetting::Kind::MidiPort},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clicks.size());
+        SoundOutputSetting start;
+        start.kind = c.start;
+        driver.ExpectDialog(DLG_SOUND_OUTPUT, [&](DialogProbe& d) {
+            for (const int id : c.clicks) {
+                d.Click(id);
+                EXPECT_EQ(d.Check(id), 1);
+                EXPECT_EQ(d.Check(id == kBuiltIn ? kMidiOutput : kBuiltIn), 0) << "both chosen after " << id;
+            }
+            d.Click(res::kIdOk);
+        });
+        TWindow owner(nullptr, "owner");
+        TSoundOutputDialog dialog(&owner, start, choices());
+        EXPECT_EQ(dialog.Execute(), 1);
+        EXPECT_EQ(dialog.Setting().kind, c.taken);
+    }
+}
+
 TEST_F(SoundOutputTest, ChosenSoundFontAndDriver_AndAConnectionWithoutAPort_IsRefusedUntilOneIsPicked)
 {
     SoundOutputSetting start;

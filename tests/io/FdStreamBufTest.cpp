@@ -15,9 +15,8 @@
 namespace stochord {
 namespace {
 
-// Pieces smaller than the buffer are copied into it, larger ones go to the
-// file past it: whatever the mix, the file holds every byte in order and a
-// told position counts what is still buffered.
+// Pieces smaller and larger than the buffer, in any mix: the file holds
+// every byte in order, and a told position counts what is still buffered.
 TEST(FdStreamBuf, PiecesOfEverySizeReachTheFileInOrder)
 {
     constexpr std::size_t kBuffer = FdStreamBuf::kBufferSize;

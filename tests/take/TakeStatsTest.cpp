@@ -218,5 +218,34 @@ TEST(TakeStats, AnUnmatchedNoteBreaksTheConditionalChain)
     EXPECT_EQ(stats.keys[0].drawn, 2u) << "0 -> 0 before the odd note and after it, never across it";
 }
 
+// Counts in the report read as words: one note is "1 note", and a lone note
+// that matches no table value "matches".
+TEST(TakeStats, CountsReadAsWords)
+{
+    const struct {
+        std::uint64_t notes;
+        const char* text;
+    } counts[] = {{0, "0 notes"}, {1, "1 note"}, {2, "2 notes"}, {16, "16 notes"}};
+    for (const auto& c : counts)
+        EXPECT_EQ(noteCountText(c.notes), c.text);
+
+    SongState song;
+    song.mode = SongMode::ModeRandom;
+    Track track;
+    track.noteTable.add({WeightEntry::kFromNone, 0, 10});
+    track.rhythmTable.add({WeightEntry::kFromNone, 2, 10});
+    song.tracks.insert(track);
+    Take take;
+    take.tracks = {TakeTrack{}};
+    take.tracks[0].notes = {{0, 7, 36, 80}}; // 7 ticks is no length
+    const std::string one = statsText(song, take);
+    EXPECT_NE(one.find(", 1 note\n"), std::string::npos) << one;
+    EXPECT_NE(one.find("  1 note matches no key or length of the tables\n"), std::string::npos) << one;
+    take.tracks[0].notes.push_back({120, 7, 36, 80});
+    const std::string two = statsText(song, take);
+    EXPECT_NE(two.find(", 2 notes\n"), std::string::npos) << two;
+    EXPECT_NE(two.find("  2 notes match no key or length of the tables\n"), std::string::npos) << two;
+}
+
 } // namespace
 } // namespace stochord
