@@ -87,7 +87,9 @@ std::string laneLabel(const Track& track)
     std::string name(patchName(patch));
     name.erase(name.find_last_not_of(' ') + 1); // some names are padded in the list
     std::string label = "ch " + std::to_string(track.channel) + "  " + name;
-    const std::string description = windows1252ToUtf8(track.descriptionText());
+    std::string description = windows1252ToUtf8(track.descriptionText());
+    // A description cut at 50 characters often ends in a blank; the label goes on after it.
+    description.erase(description.find_last_not_of(' ') + 1);
     if (!description.empty())
         label += "  " + description;
     return label;

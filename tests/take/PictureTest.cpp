@@ -175,6 +175,32 @@ TEST(RollPicture, BarAndBeatLinesFollowEachTracksOwnMetre)
     EXPECT_EQ(starts[3] - starts[2], 360u);
 }
 
+// The label a lane, the weights panel and `stats` name a track by: blanks at
+// the end of a description are not part of it, drums are named as drums.
+TEST(RollPicture, LaneLabelsNameChannelPatchAndDescription)
+{
+    const struct {
+        std::uint8_t channel;
+        std::uint8_t patch;
+        const char* description;
+        const char* label;
+    } cases[] = {
+        {1, 0, "Melody", "ch 1  Acoust Grand Piano  Melody"},
+        {2, 33, "Walking bass  ", "ch 2  Elec Bass (finger)  Walking bass"},
+        {3, 0, "   ", "ch 3  Acoust Grand Piano"},
+        {3, 0, "", "ch 3  Acoust Grand Piano"},
+        {4, 0, "  indented", "ch 4  Acoust Grand Piano    indented"},
+        {10, 5, "Beat ", "ch 10  Drums  Beat"},
+    };
+    for (const auto& c : cases) {
+        Track track;
+        track.channel = c.channel;
+        track.patch = c.patch;
+        track.setDescription(c.description);
+        EXPECT_EQ(laneLabel(track), c.label) << '"' << c.description << '"';
+    }
+}
+
 TEST(RollLayout, RulerCountsInStepsAPersonWouldChoose)
 {
     struct Case {
