@@ -190,11 +190,21 @@ private:
 
 // The loader that starts once the first window is on the screen: loading
 // FluidSynth's libraries and the SoundFont competes with the window's own
-// start for the dynamic loader and the disk.
+// start for the dynamic loader and the disk. A program started with no song
+// has nothing to play until the person does something, so it waits for the
+// first key, click, wheel or drag after that; a program left open and
+// untouched then costs nothing for its sound. Every factory starts the load
+// itself when it is needed sooner.
 std::weak_ptr<SoundLoader>& pendingLoader()
 {
     static std::weak_ptr<SoundLoader> loader;
     return loader;
+}
+
+SoundStart& soundStart()
+{
+    static SoundStart start = SoundStart::WhenShown;
+    return start;
 }
 
 class StartWhenShown final : public QObject {
@@ -209,21 +219,47 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Expose && watched->isWindowType() &&
-            static_cast<QWindow*>(watched)->isExposed()) {
-            QTimer::singleShot(0, &StartWhenShown::start);
-            deleteLater();
+        if (!shown_) {
+            shown_ = event->type() == QEvent::Expose && watched->isWindowType() &&
+                     static_cast<QWindow*>(watched)->isExposed();
+            if (shown_ && soundStart() == SoundStart::WhenShown)
+                startSoon();
+        } else if (isInput(event->type())) {
+            startSoon();
         }
         return false;
     }
+
+private:
+    static bool isInput(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::DragEnter:
+        case QEvent::TouchBegin:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void startSoon()
+    {
+        QTimer::singleShot(0, &StartWhenShown::start);
+        QCoreApplication::instance()->removeEventFilter(this);
+        deleteLater();
+    }
+
+    bool shown_ = false;
 };
 
 void watchForTheWindow()
 {
     auto* application = QCoreApplication::instance();
     application->installEventFilter(new StartWhenShown(application));
-    // Should no window ever be shown, the sound is still there in a while.
-    QTimer::singleShot(2000, &StartWhenShown::start);
 }
 
 // The one loader of the run: the sequencers and the audio export share it,
@@ -298,6 +334,7 @@ AudioRenderer programAudioRenderer()
     auto loader = programLoader();
     return [loader](std::string_view midi, const std::filesystem::path& out, AudioFileType type,
                     const RenderProgress& progress) {
+        loader->start();
         if (loader->isLoading()) {
             const BusyCursor busy;
             return loader->renderAudio(midi, out, type, progress);
@@ -307,8 +344,9 @@ AudioRenderer programAudioRenderer()
 }
 
 // The sound the program plays through and the dialog that chooses it.
-ProgramSound programSound(std::shared_ptr<ProgramSettings> settings)
+ProgramSound programSound(std::shared_ptr<ProgramSettings> settings, SoundStart start)
 {
+    soundStart() = start;
     // The program's one loader, made here with the remembered choice; the
     // audio renderer made after it shares it.
     auto loader = std::make_shared<SoundLoader>(settings ? settings->soundOutput() : SoundOutputSetting{});

@@ -67,10 +67,10 @@ void TStochordWindow::SetupSongView()
         // the splitter keeps whatever the user made of it.
         if (take != nullptr && panel_->isHidden()) {
             panel_->show();
-            if (auto* splitter = qobject_cast<QSplitter*>(panel_->parentWidget())) {
-                const int total = splitter->height();
+            if (auto* panes = qobject_cast<QSplitter*>(panel_->parentWidget())) {
+                const int total = panes->height();
                 const int panel = std::max(WeightsPanel::kPreferredHeight, total / 4);
-                splitter->setSizes({std::max(0, total - panel), panel});
+                panes->setSizes({std::max(0, total - panel), panel});
             }
         }
         panel_->setVisible(take != nullptr);

@@ -83,7 +83,9 @@ int main(int argc, char** argv)
     services.platform.help = std::make_shared<stochord::StochordHelpEngine>(
         [search] { return stochord::findHelpFile(stochord::helpFileCandidates(search)); });
     services.settings = std::make_shared<stochord::ProgramSettings>();
-    stochord::ProgramSound sound = stochord::programSound(services.settings);
+    stochord::ProgramSound sound =
+        stochord::programSound(services.settings, song.empty() ? stochord::SoundStart::OnFirstInput
+                                                               : stochord::SoundStart::WhenShown);
     services.sequencers = std::move(sound.sequencers);
     services.chooseSoundOutput = std::move(sound.chooseOutput);
     services.renderAudio = stochord::programAudioRenderer();

@@ -12,7 +12,11 @@ a bus through the X display: a fork and exec of dbus-launch at every start,
 which no desktop session makes and which a window with a menu bar waits for
 longer (Qt asks the bus whether a global menu bar is there).
 
-usage: /usr/bin/python3 bench/startup_bench.py [--no-session-bus] BUILD_DIR [RUNS]
+Started with no song (the default), the program loads its synthesizer only
+at the first key or click, so left idle it loads none; --song FILE starts it
+with a song to open, and it loads the synthesizer once its window is shown.
+
+usage: /usr/bin/python3 bench/startup_bench.py [--no-session-bus] [--song FILE] BUILD_DIR [RUNS]
   (BUILD_DIR: a release build with app/stochord and bench/bare_qt_window)"""
 
 import os
@@ -91,11 +95,18 @@ def main():
     arguments = sys.argv[1:]
     session_bus = "--no-session-bus" not in arguments
     arguments = [a for a in arguments if a != "--no-session-bus"]
+    song = None
+    if "--song" in arguments:
+        at = arguments.index("--song")
+        if at + 1 >= len(arguments):
+            sys.exit(__doc__)
+        song = str(pathlib.Path(arguments[at + 1]).resolve())
+        del arguments[at:at + 2]
     if not arguments:
         sys.exit(__doc__)
     build = pathlib.Path(arguments[0]).resolve()
     runs = int(arguments[1]) if len(arguments) > 1 else 11
-    program = [str(build / "app" / "stochord")]
+    program = [str(build / "app" / "stochord")] + ([song] if song else [])
     bare = [str(build / "bench" / "bare_qt_window")]
     for tool in ("Xvfb", "xdotool"):
         if shutil.which(tool) is None:
@@ -119,7 +130,8 @@ def main():
         shutil.rmtree(home, ignore_errors=True)
     ms = lambda s: f"{s * 1000:.0f} ms"
     print(f"{runs} paired runs, load average {os.getloadavg()[0]:.1f}, "
-          f"session bus: {'private' if bus is not None else 'none (autolaunched through the display)'}")
+          f"session bus: {'private' if bus is not None else 'none (autolaunched through the display)'}, "
+          f"{'song: ' + song if song else 'no song'}")
     print(f"window mapped: stochord {ms(statistics.median(p[0][0] for p in pairs))}, "
           f"bare Qt window {ms(statistics.median(p[1][0] for p in pairs))}, "
           f"ratio {statistics.median(p[0][0] / p[1][0] for p in pairs):.2f}")

@@ -62,8 +62,8 @@ TSoundOutputDialog::TSoundOutputDialog(TWindow* parent, SoundOutputSetting setti
     if (auto* api = ControlAs<TComboBox>(kPortApi))
         api->Widget()->setAccessibleDescription(QStringLiteral("Which system's MIDI ports"));
     BindNotify(kDestinations, [this](int) {
-        if (auto* connect = ControlAs<TRadioButton>(kConnect)) {
-            connect->Check();
+        if (auto* connectRadio = ControlAs<TRadioButton>(kConnect)) {
+            connectRadio->Check();
             ControlAs<TRadioButton>(kOwnPort)->Uncheck();
         }
     });

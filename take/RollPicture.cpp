@@ -119,8 +119,8 @@ RollPicture::RollPicture(const SongState& song, const Take& take)
                   roll::shownKeys(track, notes),
                   roll::isDrumTrack(track),
                   roll::beatTicks(track),
-                  laneLabel(track)};
-        lane.used.assign(128, false);
+                  laneLabel(track),
+                  std::vector<bool>(128, false)};
         const int offset = 12 * track.octave + 12;
         for (const WeightEntry& entry : track.noteTable.entries())
             lane.used[static_cast<std::size_t>(std::min(entry.to + offset, 127))] = true;

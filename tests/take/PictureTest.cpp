@@ -95,8 +95,9 @@ TEST(RollPicture, EveryLaneHasOneHeightPerSemitone_HigherKeysHigher)
             LaneNotes& lane = lanes[std::stoi(m[1])];
             const int key = std::stoi(m[2]);
             const double y = std::stod(m[3]);
-            if (lane.rowTop.contains(key))
+            if (lane.rowTop.contains(key)) {
                 EXPECT_EQ(lane.rowTop[key], y) << "one row per key";
+            }
             lane.rowTop[key] = y;
             lane.heights.insert(std::stod(m[4]));
         });
@@ -148,7 +149,8 @@ TEST(RollPicture, BarAndBeatLinesFollowEachTracksOwnMetre)
     std::map<int, std::set<std::uint32_t>> beats;
     eachMatch(svg, std::regex(R"re(<line class="(bar|beat)" data-lane="(\d+)" data-tick="(\d+)")re"),
               [&](const std::smatch& m) {
-                  (m[1] == "bar" ? bars : beats)[std::stoi(m[2])].insert(std::stoul(m[3]));
+                  (m[1] == "bar" ? bars : beats)[std::stoi(m[2])].insert(
+                      static_cast<std::uint32_t>(std::stoul(m[3])));
               });
 
     const SongTimeline timeline(song.tracks);
