@@ -113,6 +113,15 @@ public:
     };
     std::vector<RulerNumber> RulerNumbers() const;
     QRect KeyAxisRect(std::size_t track) const;
+    // The names the key axis writes (C4, or the drums played), each with the
+    // rectangle of its text: only those that fit whole inside the axis, not
+    // half under the label strip or the lane's lower edge.
+    struct KeyLabel {
+        int key = 0;
+        QString text;
+        QRectF place;
+    };
+    std::vector<KeyLabel> KeyLabels(std::size_t track) const;
     QRect ButtonRect(std::size_t track, LaneButton button) const;
     // The top of the row of MIDI key `key` in the lane (keys outside its range extrapolate).
     double YOfKey(std::size_t track, int key) const;
@@ -210,6 +219,7 @@ private:
     void paintRuler(QPainter& painter);
     void paintAxes(QPainter& painter);
     void paintKeyAxis(QPainter& painter, std::size_t track);
+    QFont keyLabelFont() const;
     void paintLabels(QPainter& painter);
 
     const SongState& song_;

@@ -56,12 +56,7 @@ void SongView::paintKeyAxis(QPainter& painter, std::size_t track)
     const KeyRange keys = LaneKeys(track);
     const bool drums = roll::isDrumTrack(song_.tracks.at(track));
     painter.fillRect(axis, kWhiteKey);
-    QFont small = font();
-    small.setPixelSize(std::clamp(static_cast<int>(semitone_ * 1.5), 9, 11));
-    painter.setFont(small);
-    const int textHeight = QFontMetrics(small).height();
-    const auto& used = usedKeys_[track];
-    double lastLabel = -1e9; // labels stand apart or not at all
+    painter.setFont(keyLabelFont());
     for (int key = keys.high; key >= keys.low; --key) {
         const double y = YOfKey(track, key);
         if (y + semitone_ < axis.top() - 1 || y > axis.bottom() + 1)
@@ -75,22 +70,53 @@ void SongView::paintKeyAxis(QPainter& painter, std::size_t track)
             painter.setPen(kKeyEdge);
             painter.drawLine(QPointF(row.left(), row.bottom()), QPointF(row.right(), row.bottom()));
         }
+    }
+    painter.setPen(kAxisText);
+    for (const KeyLabel& label : KeyLabels(track))
+        painter.drawText(label.place, Qt::AlignRight | Qt::AlignVCenter, label.text);
+    painter.setPen(kKeyEdge);
+    painter.drawRect(axis.adjusted(0, 0, -1, -1));
+    painter.setFont(font());
+}
+
+QFont SongView::keyLabelFont() const
+{
+    QFont small = font();
+    small.setPixelSize(std::clamp(static_cast<int>(semitone_ * 1.5), 9, 11));
+    return small;
+}
+
+std::vector<SongView::KeyLabel> SongView::KeyLabels(std::size_t track) const
+{
+    std::vector<KeyLabel> labels;
+    const QRect axis = KeyAxisRect(track);
+    if (axis.isNull() || track >= usedKeys_.size())
+        return labels;
+    const KeyRange keys = LaneKeys(track);
+    const bool drums = roll::isDrumTrack(song_.tracks.at(track));
+    const QFontMetrics metrics(keyLabelFont());
+    const int textHeight = metrics.height();
+    const auto& used = usedKeys_[track];
+    double lastLabel = -1e9; // labels stand apart or not at all
+    for (int key = keys.high; key >= keys.low; --key) {
+        const double y = YOfKey(track, key);
         const std::string label = roll::keyLabel(key, drums);
         if (label.empty() || (drums && !used[static_cast<std::size_t>(key)]))
             continue;
         const double middle = y + semitone_ / 2;
+        const QRectF place(axis.left() + 2, middle - textHeight / 2.0, axis.width() - 4, textHeight);
+        // A name cut in half by the strip above or the lane's edge below reads as another.
+        if (place.top() < axis.top() || place.bottom() > axis.bottom() + 1)
+            continue;
         if (middle - lastLabel < textHeight - 1)
             continue;
         lastLabel = middle;
-        painter.setPen(kAxisText);
-        const QRectF place(row.left() + 2, middle - textHeight / 2.0, row.width() - 4, textHeight);
-        painter.drawText(place, Qt::AlignRight | Qt::AlignVCenter,
-                         QFontMetrics(small).elidedText(QString::fromStdString(label), Qt::ElideRight,
-                                                        static_cast<int>(place.width())));
+        labels.push_back({key,
+                          metrics.elidedText(QString::fromStdString(label), Qt::ElideRight,
+                                             static_cast<int>(place.width())),
+                          place});
     }
-    painter.setPen(kKeyEdge);
-    painter.drawRect(axis.adjusted(0, 0, -1, -1));
-    painter.setFont(font());
+    return labels;
 }
 
 void SongView::paintLabels(QPainter& painter)

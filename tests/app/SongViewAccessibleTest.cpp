@@ -325,5 +325,33 @@ TEST_F(SongViewTest, RulerNumbers_AreWholeOrNotAtAll)
     }
 }
 
+// The key axis names its Cs (and on channel 10 its drums) only where a name
+// fits whole: none hangs half under the lane's label strip or off its
+// lower edge, at the window's first size and larger, in every lane.
+TEST_F(SongViewTest, KeyAxisNames_AreWholeOrNotAtAll)
+{
+    startWith(SongMode::ModeRandom);
+    const struct {
+        int width, height;
+    } sizes[] = {{500, 300}, {640, 420}, {760, 460}, {1000, 800}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width);
+        application.StochordWindow()->Widget()->resize(size.width, size.height);
+        QApplication::processEvents();
+        std::size_t named = 0;
+        for (std::size_t track = 0; track < songState().tracks.count(); ++track) {
+            const QRect axis = view().KeyAxisRect(track);
+            for (const auto& label : view().KeyLabels(track)) {
+                EXPECT_GE(label.place.top(), axis.top())
+                    << "track " << track << " " << label.text.toStdString();
+                EXPECT_LE(label.place.bottom(), axis.bottom() + 1)
+                    << "track " << track << " " << label.text.toStdString();
+                ++named;
+            }
+        }
+        EXPECT_GT(named, 0u) << "the axes still name their keys";
+    }
+}
+
 } // namespace
 } // namespace stochord::test
