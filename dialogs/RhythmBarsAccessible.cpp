@@ -102,16 +102,10 @@ private:
     int row_;
 };
 
-class BarsTableAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+class BarsTableAccessible : public PlainTableAccessible {
 public:
-    explicit BarsTableAccessible(RhythmBarsWidget* table) : QAccessibleWidget(table, QAccessible::Table) {}
+    explicit BarsTableAccessible(RhythmBarsWidget* table) : PlainTableAccessible(table) {}
 
-    void* interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::TableInterface)
-            return static_cast<QAccessibleTableInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
@@ -131,25 +125,10 @@ public:
         QScrollBar* bar = column == 0 ? table()->bar(row) : nullptr;
         return bar ? QAccessible::queryAccessibleInterface(bar) : nullptr;
     }
-    QAccessibleInterface* caption() const override { return nullptr; }
-    QAccessibleInterface* summary() const override { return nullptr; }
     QString columnDescription(int column) const override { return column == 0 ? columnName() : QString(); }
     QString rowDescription(int row) const override { return table()->name(row); }
     int columnCount() const override { return 1; }
     int rowCount() const override { return kRows; }
-    int selectedCellCount() const override { return 0; }
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
-    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
 private:
     RhythmBarsWidget* table() const { return static_cast<RhythmBarsWidget*>(widget()); }

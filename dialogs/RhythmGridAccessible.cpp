@@ -140,16 +140,10 @@ private:
     int column_;
 };
 
-class TableAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+class TableAccessible : public PlainTableAccessible {
 public:
-    explicit TableAccessible(RhythmGridWidget* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+    explicit TableAccessible(RhythmGridWidget* grid) : PlainTableAccessible(grid) {}
 
-    void* interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::TableInterface)
-            return static_cast<QAccessibleTableInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
@@ -175,8 +169,6 @@ public:
         QLineEdit* field = grid()->field(row, column);
         return field ? QAccessible::queryAccessibleInterface(field) : nullptr;
     }
-    QAccessibleInterface* caption() const override { return nullptr; }
-    QAccessibleInterface* summary() const override { return nullptr; }
     QString columnDescription(int column) const override
     {
         return QStringLiteral("to ") + grid()->name(column);
@@ -184,19 +176,6 @@ public:
     QString rowDescription(int row) const override { return QStringLiteral("from ") + grid()->name(row); }
     int columnCount() const override { return kSize; }
     int rowCount() const override { return kSize; }
-    int selectedCellCount() const override { return 0; }
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
-    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
 private:
     RhythmGridWidget* grid() const { return static_cast<RhythmGridWidget*>(widget()); }

@@ -1,5 +1,6 @@
 #include "dialogs/TransitionGridAccessible.h"
 
+#include "dialogs/TableHeaderAccessible.h"
 #include "dialogs/TransitionGridWidget.h"
 
 #include <QAccessible>
@@ -125,21 +126,14 @@ private:
     QAccessibleInterface* columnHeader_;
 };
 
-class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+class GridAccessible : public PlainTableAccessible {
 public:
-    explicit GridAccessible(TransitionGridWidget* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+    explicit GridAccessible(TransitionGridWidget* grid) : PlainTableAccessible(grid) {}
 
     ~GridAccessible() override
     {
         for (const auto& [key, id] : parts_)
             QAccessible::deleteAccessibleInterface(id);
-    }
-
-    void* interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::TableInterface)
-            return static_cast<QAccessibleTableInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
     }
 
     QString text(QAccessible::Text t) const override
@@ -185,8 +179,6 @@ public:
             return nullptr;
         return part(row, column);
     }
-    QAccessibleInterface* caption() const override { return nullptr; }
-    QAccessibleInterface* summary() const override { return nullptr; }
     QString columnDescription(int column) const override
     {
         return QStringLiteral("to ") + axisName(*grid(), column);
@@ -198,21 +190,10 @@ public:
     int columnCount() const override { return grid()->columns(); }
     int rowCount() const override { return grid()->rows(); }
     int selectedCellCount() const override { return 1; }
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
     QList<QAccessibleInterface*> selectedCells() const override
     {
         return {cellAt(grid()->currentRow(), grid()->currentColumn())};
     }
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
 private:
     TransitionGridWidget* grid() const { return static_cast<TransitionGridWidget*>(widget()); }
