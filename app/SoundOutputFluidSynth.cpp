@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -262,6 +263,17 @@ void watchForTheWindow()
     application->installEventFilter(new StartWhenShown(application));
 }
 
+// What needs the synthesizer waits for it under the busy cursor while it
+// loads, and starts the load when nothing has yet.
+template <class Use> auto onceLoaded(SoundLoader& loader, Use use)
+{
+    loader.start();
+    std::optional<BusyCursor> busy;
+    if (loader.isLoading())
+        busy.emplace();
+    return use();
+}
+
 // The one loader of the run: the sequencers and the audio export share it,
 // and it lives as long as they do.
 std::shared_ptr<SoundLoader> programLoader()
@@ -309,24 +321,6 @@ private:
 
 } // namespace
 
-// One synthesizer for the whole run, in the sound module, loaded on a thread
-// of its own once the window is up; every play dialog's sequencer plays on
-// it. A Generate that comes before it is ready waits under the busy cursor.
-// Should loading fail, the reason is written once to stderr and every play
-// dialog's line shows it.
-SequencerFactory programSequencers()
-{
-    auto loader = programLoader();
-    return [loader]() -> std::shared_ptr<Sequencer> {
-        loader->start();
-        if (loader->isLoading()) {
-            const BusyCursor busy;
-            return loader->makeSequencer();
-        }
-        return loader->makeSequencer();
-    };
-}
-
 // Export renders in the module as well, once it has been loaded (the busy
 // cursor while it loads, as for a Generate that comes first).
 AudioRenderer programAudioRenderer()
@@ -334,12 +328,7 @@ AudioRenderer programAudioRenderer()
     auto loader = programLoader();
     return [loader](std::string_view midi, const std::filesystem::path& out, AudioFileType type,
                     const RenderProgress& progress) {
-        loader->start();
-        if (loader->isLoading()) {
-            const BusyCursor busy;
-            return loader->renderAudio(midi, out, type, progress);
-        }
-        return loader->renderAudio(midi, out, type, progress);
+        return onceLoaded(*loader, [&] { return loader->renderAudio(midi, out, type, progress); });
     };
 }
 
@@ -353,16 +342,12 @@ ProgramSound programSound(std::shared_ptr<ProgramSettings> settings, SoundStart 
     pendingLoader() = loader;
     qAddPreRoutine(&watchForTheWindow);
 
+    // One synthesizer for the whole run, in the sound module; every play
+    // dialog's sequencer plays on it. Should loading fail, the reason is
+    // written once to stderr and every play dialog's line shows it.
     ProgramSound sound;
     sound.sequencers = [loader]() -> std::shared_ptr<Sequencer> {
-        loader->start();
-        std::shared_ptr<Sequencer> sequencer;
-        if (loader->isLoading()) {
-            const BusyCursor busy;
-            sequencer = loader->makeSequencer();
-        } else {
-            sequencer = loader->makeSequencer();
-        }
+        std::shared_ptr<Sequencer> sequencer = onceLoaded(*loader, [&] { return loader->makeSequencer(); });
         if (loader->setting().kind == SoundOutputSetting::Kind::MidiPort)
             return std::make_shared<QuitCleanlyWhilePlaying>(std::move(sequencer));
         return sequencer;
