@@ -20,14 +20,10 @@ struct ProgramSound {
     std::function<void(TWindow& owner)> chooseOutput;
 };
 
-// When the synthesizer is loaded, in the background: once the window is
-// shown (a song was given to open), or at the person's first input after
-// that (nothing to play before it). A Generate or export that comes first
-// loads it at once.
-enum class SoundStart { WhenShown, OnFirstInput };
-
-ProgramSound programSound(std::shared_ptr<ProgramSettings> settings,
-                          SoundStart start = SoundStart::WhenShown);
+// The synthesizer is loaded in the background at the person's first input
+// once the window is shown (nothing plays before it); a Generate or export
+// that comes first loads it at once.
+ProgramSound programSound(std::shared_ptr<ProgramSettings> settings);
 
 // What renders a take to a sound file: the synthesizer's file renderer with
 // the same SoundFont, or nothing in builds without sound.

@@ -189,23 +189,17 @@ private:
     std::thread thread_; // last: joined before the rest goes
 };
 
-// The loader that starts once the first window is on the screen: loading
+// The loader waits for the first window to be on the screen (loading
 // FluidSynth's libraries and the SoundFont competes with the window's own
-// start for the dynamic loader and the disk. A program started with no song
-// has nothing to play until the person does something, so it waits for the
-// first key, click, wheel or drag after that; a program left open and
-// untouched then costs nothing for its sound. Every factory starts the load
-// itself when it is needed sooner.
+// start for the dynamic loader and the disk) and then for the first key,
+// click, wheel or drag: nothing plays before the person does something, even
+// with a song open (Generate is in a Track View, which takes a key or a click
+// to open), so a program left open and untouched costs nothing for its sound.
+// Every factory starts the load itself when it is needed sooner.
 std::weak_ptr<SoundLoader>& pendingLoader()
 {
     static std::weak_ptr<SoundLoader> loader;
     return loader;
-}
-
-SoundStart& soundStart()
-{
-    static SoundStart start = SoundStart::WhenShown;
-    return start;
 }
 
 class StartWhenShown final : public QObject {
@@ -223,8 +217,6 @@ public:
         if (!shown_) {
             shown_ = event->type() == QEvent::Expose && watched->isWindowType() &&
                      static_cast<QWindow*>(watched)->isExposed();
-            if (shown_ && soundStart() == SoundStart::WhenShown)
-                startSoon();
         } else if (isInput(event->type())) {
             startSoon();
         }
@@ -333,9 +325,8 @@ AudioRenderer programAudioRenderer()
 }
 
 // The sound the program plays through and the dialog that chooses it.
-ProgramSound programSound(std::shared_ptr<ProgramSettings> settings, SoundStart start)
+ProgramSound programSound(std::shared_ptr<ProgramSettings> settings)
 {
-    soundStart() = start;
     // The program's one loader, made here with the remembered choice; the
     // audio renderer made after it shares it.
     auto loader = std::make_shared<SoundLoader>(settings ? settings->soundOutput() : SoundOutputSetting{});

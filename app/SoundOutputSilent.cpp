@@ -5,7 +5,7 @@
 
 namespace stochord {
 
-ProgramSound programSound(std::shared_ptr<ProgramSettings>, SoundStart)
+ProgramSound programSound(std::shared_ptr<ProgramSettings>)
 {
     ProgramSound sound;
     sound.sequencers = [] { return std::make_shared<SilentSequencer>(); };

@@ -21,6 +21,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 std::filesystem::path executableDir(const char* argv0)
@@ -83,9 +87,7 @@ int main(int argc, char** argv)
     services.platform.help = std::make_shared<stochord::StochordHelpEngine>(
         [search] { return stochord::findHelpFile(stochord::helpFileCandidates(search)); });
     services.settings = std::make_shared<stochord::ProgramSettings>();
-    stochord::ProgramSound sound =
-        stochord::programSound(services.settings, song.empty() ? stochord::SoundStart::OnFirstInput
-                                                               : stochord::SoundStart::WhenShown);
+    stochord::ProgramSound sound = stochord::programSound(services.settings);
     services.sequencers = std::move(sound.sequencers);
     services.chooseSoundOutput = std::move(sound.chooseOutput);
     services.renderAudio = stochord::programAudioRenderer();
@@ -95,6 +97,12 @@ int main(int argc, char** argv)
         stochord::TStochordApp application(qtArgc, qtArgv, song, std::move(services));
         status = application.Run();
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // Leaks are looked for now, with everything of ours gone: at exit Qt's
+    // own threads (its session bus connection's) may still be ending, and
+    // what they hold at that moment would be reported as lost.
+    __lsan_do_leak_check();
+#endif
     // A signal while a take played to a MIDI port ended the run (every note
     // sent got its note-off); it ends the program as it would have.
     stochord::QuitOnSignal::finishAsSignalled();

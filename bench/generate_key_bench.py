@@ -1,8 +1,9 @@
 """Times Generate as a user hears it: from the key press (Alt+G in the Track
 View of the real window, under Xvfb) to the first sound on a recording of a
 private PulseAudio server's null sink. Each run starts the program afresh,
-waits for its synthesizer to be loaded, opens the Track View with Ctrl+R,
-starts the recording, presses Alt+G and ends the program once it is heard.
+lets it settle, opens the Track View with Ctrl+R (the first input, which
+starts the synthesizer's load), starts the recording, presses Alt+G and ends
+the program once it is heard.
 
 Then the same recording's own floor: pacat, started and playing at once.
 
@@ -38,7 +39,7 @@ def one_run(program, env, server, scratch):
         main = find_window(env, "Stochord.*", process)
         if main is None:
             sys.exit("generate_key_bench: the main window did not appear")
-        time.sleep(1.5)  # the synthesizer is loaded by now
+        time.sleep(1.5)  # settled; the synthesizer loads at the first input, the next key
         subprocess.run(["xdotool", "windowfocus", "--sync", main], env=env, check=True)
         subprocess.run(["xdotool", "key", "ctrl+r"], env=env, check=True)
         view = find_window(env, "Track View for Random Probabilities", process)

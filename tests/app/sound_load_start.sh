@@ -1,8 +1,8 @@
 #!/bin/sh
-# When the real program loads its synthesizer: started with no song it loads
-# nothing while left untouched, and loads at the first key; started with a
-# song it loads once its window is shown. Read from the program's own memory
-# map (the sound module and FluidSynth appear in it when they are loaded).
+# When the real program loads its synthesizer: started with or without a song
+# it loads nothing while left untouched, and loads at the first key. Read from
+# the program's own memory map (the sound module and FluidSynth appear in it
+# when they are loaded).
 #
 #   sound_load_start.sh PROGRAM SONG
 #
@@ -68,16 +68,18 @@ wait_for_synth() {
     done
 }
 
-start
-# Left untouched for a while, well past the window's start.
-sleep 3
-! synth_loaded || fail "started with no song and left untouched, the synthesizer was loaded anyway"
-xdotool windowfocus --sync "$window"
-xdotool key shift
-wait_for_synth "the synthesizer was not loaded after the first key"
-stop_program
+# Left untouched for a while, well past the window's start, then a key.
+untouched_then_a_key() {
+    sleep 3
+    ! synth_loaded || fail "started $1 and left untouched, the synthesizer was loaded anyway"
+    xdotool windowfocus --sync "$window"
+    xdotool key shift
+    wait_for_synth "started $1, the synthesizer was not loaded after the first key"
+    stop_program
+}
 
+start
+untouched_then_a_key "with no song"
 start "$song"
-wait_for_synth "started with a song, the synthesizer was not loaded after its window showed"
-stop_program
+untouched_then_a_key "with a song"
 echo "sound_load_start: ok"
