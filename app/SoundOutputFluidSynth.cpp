@@ -202,7 +202,7 @@ std::weak_ptr<SoundLoader>& pendingLoader()
     return loader;
 }
 
-class StartWhenShown final : public QObject {
+class StartAtFirstInput final : public QObject {
 public:
     using QObject::QObject;
 
@@ -241,7 +241,7 @@ private:
 
     void startSoon()
     {
-        QTimer::singleShot(0, &StartWhenShown::start);
+        QTimer::singleShot(0, &StartAtFirstInput::start);
         QCoreApplication::instance()->removeEventFilter(this);
         deleteLater();
     }
@@ -252,7 +252,7 @@ private:
 void watchForTheWindow()
 {
     auto* application = QCoreApplication::instance();
-    application->installEventFilter(new StartWhenShown(application));
+    application->installEventFilter(new StartAtFirstInput(application));
 }
 
 // What needs the synthesizer waits for it under the busy cursor while it
