@@ -86,6 +86,15 @@ public:
     QString HeaderText() const;
     // "Take 2 of 5: 318 notes, --draws 1234"; empty before the first take.
     QString TakeText() const;
+    // The header's two halves as written at the view's width: the take on
+    // the right, shortened with "…" only when it cannot be whole, and the
+    // song on the left in what is left, shortened first.
+    struct HeaderLine {
+        QString song;
+        QString take;
+        int takeWidth = 0; // its room on the right, gap included
+    };
+    HeaderLine HeaderLineAtWidth() const;
 
     // Mute and Solo, per track. A track sounds when it is not muted and,
     // once any track is soloed, it is soloed too. A channel is silent when

@@ -74,20 +74,30 @@ void SongView::Render(QPainter& painter, double ratio, bool vector)
     }
 }
 
-void SongView::paintHeader(QPainter& painter)
+SongView::HeaderLine SongView::HeaderLineAtWidth() const
 {
     // The take, with the draws that reproduce it, right; the song left, cut short first.
-    painter.setPen(QColor(40, 40, 40));
     const QFontMetrics metrics(font());
-    const QRect header(kSideMargin, 0, width() - 2 * kSideMargin, kHeaderHeight);
+    const int room = std::max(0, width() - 2 * kSideMargin);
     const QString take = TakeText();
-    const int takeWidth = take.isEmpty() ? 0 : metrics.horizontalAdvance(take) + 12;
-    painter.drawText(header, Qt::AlignVCenter | Qt::AlignRight, take);
+    HeaderLine line;
+    line.take = metrics.elidedText(take, Qt::ElideRight, room);
+    line.takeWidth = line.take.isEmpty() ? 0 : metrics.horizontalAdvance(line.take) + 12;
     QString songText = HeaderText();
     if (!take.isEmpty())
         songText.truncate(songText.size() - take.size() - 3);
-    painter.drawText(header.adjusted(0, 0, -takeWidth, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     metrics.elidedText(songText, Qt::ElideRight, header.width() - takeWidth));
+    if (room > line.takeWidth)
+        line.song = metrics.elidedText(songText, Qt::ElideRight, room - line.takeWidth);
+    return line;
+}
+
+void SongView::paintHeader(QPainter& painter)
+{
+    painter.setPen(QColor(40, 40, 40));
+    const QRect header(kSideMargin, 0, width() - 2 * kSideMargin, kHeaderHeight);
+    const HeaderLine line = HeaderLineAtWidth();
+    painter.drawText(header, Qt::AlignVCenter | Qt::AlignRight, line.take);
+    painter.drawText(header.adjusted(0, 0, -line.takeWidth, 0), Qt::AlignVCenter | Qt::AlignLeft, line.song);
 }
 
 void SongView::paintLanes(QPainter& painter, double ratio, bool vector)

@@ -299,6 +299,44 @@ TEST_F(SongViewTest, LaneNames_StopShortOfTheKeepButton)
     }
 }
 
+// The header's two halves never run into each other or past the view: the
+// take is whole while it fits and ends in "…" only when it cannot, and the
+// song's half takes what is left, down to nothing.
+TEST_F(SongViewTest, HeaderLine_TakeWholeWhileItFits_SongShortenedFirst)
+{
+    startWith(SongMode::ModeRandom, false);
+    songState() = makeSong(SongMode::ModeRandom, {{.startMeasure = 1,
+                                                   .endMeasure = 4,
+                                                   .notes = {{WeightEntry::kFromNone, 24, 50}},
+                                                   .rhythms = {{WeightEntry::kFromNone, 2, 99}}}});
+    view().SongReplaced();
+    TakeReadResult read = readTake(firstGenerateMidi(songState(), 0));
+    ASSERT_TRUE(read.ok);
+    application.StochordWindow()->Takes().publishTake(std::move(read.take));
+    QApplication::processEvents();
+    const QString take = view().TakeText();
+    ASSERT_FALSE(take.isEmpty());
+    const QFontMetrics metrics(view().font());
+    const int takeAdvance = metrics.horizontalAdvance(take);
+    for (const int width : {120, 200, takeAdvance + 40, 500, 900}) {
+        SCOPED_TRACE(width);
+        view().resize(width, view().height());
+        const SongView::HeaderLine line = view().HeaderLineAtWidth();
+        const int room = view().width() - 2 * SongView::kSideMargin;
+        EXPECT_LE(metrics.horizontalAdvance(line.take), room);
+        EXPECT_LE(line.takeWidth + metrics.horizontalAdvance(line.song), room + 12);
+        if (takeAdvance <= room) {
+            EXPECT_EQ(line.take, take);
+        } else {
+            EXPECT_TRUE(line.take.isEmpty() || line.take.endsWith(QChar(0x2026))) << line.take.toStdString();
+            EXPECT_TRUE(line.song.isEmpty()) << line.song.toStdString();
+        }
+        if (width == 900) {
+            EXPECT_EQ(line.song + QStringLiteral("   ") + line.take, view().HeaderText());
+        }
+    }
+}
+
 // A song of 200 measures fitted to the window: the ruler numbers every
 // sixteenth measure or so, and a number that would be cut at the plot's
 // right edge ("193" showing as "19") is left out rather than cut.
