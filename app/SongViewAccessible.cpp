@@ -4,6 +4,7 @@
 #include "app/WeightsPanel.h"
 #include "model/PatchNames.h"
 #include "model/Windows1252.h"
+#include "platform/AccessiblePart.h"
 #include "take/TakeStats.h"
 
 #include <QAccessible>
@@ -24,34 +25,14 @@ constexpr const char* kAnnouncedMeasure = "stochordAnnouncedMeasure";
 
 // A child of a widget's list that has no widget of its own: a lane, the
 // playhead, a line of the weights panel. It reads through its parent.
-class ItemAccessible : public QAccessibleInterface {
+class ItemAccessible : public AccessiblePart {
 public:
-    ItemAccessible(QWidget* owner, int index) : owner_(owner), index_(index) {}
+    ItemAccessible(QWidget* owner, int index) : AccessiblePart(owner), index_(index) {}
 
-    bool isValid() const override { return owner_ != nullptr && parentInterface() != nullptr; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return owner_ ? owner_->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return parentInterface(); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override
-    {
-        if (!owner_)
-            return {};
-        const QRect local = localRect();
-        return QRect(owner_->mapToGlobal(local.topLeft()), local.size());
-    }
+    bool isValid() const override { return owner() != nullptr && ownerInterface() != nullptr; }
 
 protected:
-    QAccessibleInterface* parentInterface() const
-    {
-        return owner_ ? QAccessible::queryAccessibleInterface(owner_.data()) : nullptr;
-    }
-    virtual QRect localRect() const { return owner_ ? owner_->rect() : QRect(); }
-    QPointer<QWidget> owner_;
+    QRect localRect() const override { return owner() ? owner()->rect() : QRect(); }
     int index_;
 };
 
@@ -82,15 +63,15 @@ public:
 
     int childCount() const override
     {
-        return owner_ ? laneButtonCount(view(), static_cast<std::size_t>(index_)) : 0;
+        return owner() ? laneButtonCount(view(), static_cast<std::size_t>(index_)) : 0;
     }
     QAccessibleInterface* child(int which) const override
     {
-        return which >= 0 && which < childCount() ? laneButtonOf(parentInterface(), index_, which) : nullptr;
+        return which >= 0 && which < childCount() ? laneButtonOf(ownerInterface(), index_, which) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        const int index = laneButtonIndex(parentInterface(), child);
+        const int index = laneButtonIndex(ownerInterface(), child);
         return index >= 0 && index / kButtonsPerLane == index_ && index % kButtonsPerLane < childCount()
                    ? index % kButtonsPerLane
                    : -1;
@@ -107,7 +88,7 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t != QAccessible::Name || !owner_)
+        if (t != QAccessible::Name || !owner())
             return {};
         const SongView& v = view();
         return laneDescription(v.Song(), v.CurrentTake().get(), static_cast<std::size_t>(index_));
@@ -118,16 +99,16 @@ public:
         QAccessible::State state;
         state.selectable = true;
         state.focusable = true;
-        if (owner_) {
+        if (owner()) {
             const bool selected = view().SelectedTrack() == static_cast<std::size_t>(index_);
             state.selected = selected;
-            state.focused = selected && owner_->hasFocus();
+            state.focused = selected && owner()->hasFocus();
         }
         return state;
     }
 
 private:
-    const SongView& view() const { return *static_cast<const SongView*>(owner_.data()); }
+    const SongView& view() const { return *static_cast<const SongView*>(owner()); }
     QRect localRect() const override { return view().LaneRect(static_cast<std::size_t>(index_)); }
 };
 
@@ -143,12 +124,12 @@ public:
     }
     QAccessibleInterface* parent() const override
     {
-        QAccessibleInterface* list = parentInterface();
+        QAccessibleInterface* list = ownerInterface();
         return list != nullptr ? list->child(lane()) : nullptr;
     }
     QString text(QAccessible::Text t) const override
     {
-        if (!owner_)
+        if (!owner())
             return {};
         if (which() == kKeepButton) {
             QToolButton* keep = keepButton(view(), track());
@@ -174,7 +155,7 @@ public:
     {
         QAccessible::State state;
         state.checkable = true;
-        if (!owner_)
+        if (!owner())
             return state;
         if (which() == kKeepButton) {
             QToolButton* keep = keepButton(view(), track());
@@ -189,14 +170,14 @@ public:
     QStringList actionNames() const override { return {toggleAction()}; }
     void doAction(const QString& action) override
     {
-        if (action != toggleAction() || !owner_)
+        if (action != toggleAction() || !owner())
             return;
         if (which() == kKeepButton) {
             if (QToolButton* keep = keepButton(view(), track()))
                 keep->click();
         } else {
-            static_cast<SongView*>(owner_.data())
-                ->ToggleButton(track(), laneButtons()[static_cast<std::size_t>(which())].kind);
+            static_cast<SongView*>(owner())->ToggleButton(
+                track(), laneButtons()[static_cast<std::size_t>(which())].kind);
         }
     }
     QStringList keyBindingsForAction(const QString& action) const override
@@ -209,7 +190,7 @@ public:
     }
 
 private:
-    const SongView& view() const { return *static_cast<const SongView*>(owner_.data()); }
+    const SongView& view() const { return *static_cast<const SongView*>(owner()); }
     int lane() const { return index_ / kButtonsPerLane; }
     int which() const { return index_ % kButtonsPerLane; }
     std::size_t track() const { return static_cast<std::size_t>(lane()); }
@@ -233,7 +214,7 @@ public:
     }
     QString text(QAccessible::Text t) const override
     {
-        if (!owner_)
+        if (!owner())
             return {};
         if (t == QAccessible::Name)
             return QStringLiteral("Playhead");
@@ -246,25 +227,25 @@ public:
     {
         QAccessible::State state;
         state.readOnly = true;
-        state.invisible = !owner_ || !view().Playhead();
+        state.invisible = !owner() || !view().Playhead();
         return state;
     }
     QVariant currentValue() const override
     {
-        if (!owner_ || !view().Playhead())
+        if (!owner() || !view().Playhead())
             return 0;
         return view().Timeline().measureAt(*view().Playhead());
     }
     void setCurrentValue(const QVariant&) override {}
     QVariant maximumValue() const override
     {
-        return owner_ ? static_cast<int>(view().Timeline().measureStarts().size()) - 1 : 0;
+        return owner() ? static_cast<int>(view().Timeline().measureStarts().size()) - 1 : 0;
     }
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }
 
 private:
-    const SongView& view() const { return *static_cast<const SongView*>(owner_.data()); }
+    const SongView& view() const { return *static_cast<const SongView*>(owner()); }
 };
 
 class PanelLineAccessible : public ItemAccessible {
@@ -273,9 +254,9 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t != QAccessible::Name || !owner_)
+        if (t != QAccessible::Name || !owner())
             return {};
-        const QStringList lines = static_cast<const WeightsPanel*>(owner_.data())->Readout();
+        const QStringList lines = static_cast<const WeightsPanel*>(owner())->Readout();
         return index_ < lines.size() ? lines[index_] : QString();
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
@@ -285,10 +266,10 @@ public:
         state.readOnly = true;
         state.focusable = true;
         state.selectable = true;
-        if (owner_) {
-            const auto current = static_cast<const WeightsPanel*>(owner_.data())->CurrentLine();
+        if (owner()) {
+            const auto current = static_cast<const WeightsPanel*>(owner())->CurrentLine();
             state.selected = current == index_;
-            state.focused = state.selected && owner_->hasFocus();
+            state.focused = state.selected && owner()->hasFocus();
         }
         return state;
     }
@@ -296,7 +277,7 @@ public:
 private:
     QRect localRect() const override
     {
-        const auto* panel = static_cast<const WeightsPanel*>(owner_.data());
+        const auto* panel = static_cast<const WeightsPanel*>(owner());
         return panel->CurrentLine() == index_ ? panel->CurrentMarkRect() : panel->rect();
     }
 };

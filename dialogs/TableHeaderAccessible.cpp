@@ -1,7 +1,8 @@
 #include "dialogs/TableHeaderAccessible.h"
 
+#include "platform/AccessiblePart.h"
+
 #include <QAccessible>
-#include <QPointer>
 #include <QWidget>
 
 #include <map>
@@ -11,26 +12,14 @@ namespace stochord {
 
 namespace {
 
-class HeaderAccessible : public QAccessibleInterface {
+class HeaderAccessible : public AccessiblePart {
 public:
-    HeaderAccessible(QWidget* table, int row, int column, QString name)
-        : table_(table), row_(row), column_(column), name_(std::move(name))
+    // A row header when `row` >= 0, else a column header.
+    HeaderAccessible(QWidget* table, int row, QString name)
+        : AccessiblePart(table), row_(row), name_(std::move(name))
     {
     }
 
-    bool isValid() const override { return table_ != nullptr; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return table_ ? table_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return table_ ? QAccessible::queryAccessibleInterface(table_.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override { return {}; }
     QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? name_ : QString(); }
     QAccessible::Role role() const override
     {
@@ -44,9 +33,7 @@ public:
     }
 
 private:
-    QPointer<QWidget> table_;
     int row_;
-    int column_;
     QString name_;
 };
 
@@ -61,7 +48,7 @@ QAccessibleInterface* tableHeader(QWidget* table, int row, int column, const QSt
             known && known->isValid())
             return known;
     }
-    auto* fresh = new HeaderAccessible(table, row, column, name);
+    auto* fresh = new HeaderAccessible(table, row, name);
     made[key] = QAccessible::registerAccessibleInterface(fresh);
     QObject::connect(table, &QObject::destroyed, [key] {
         if (auto it = made.find(key); it != made.end()) {

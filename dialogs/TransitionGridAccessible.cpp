@@ -2,10 +2,10 @@
 
 #include "dialogs/TableHeaderAccessible.h"
 #include "dialogs/TransitionGridWidget.h"
+#include "platform/AccessiblePart.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QPointer>
 
 #include <map>
 
@@ -21,32 +21,23 @@ QString axisName(const TransitionGridWidget& grid, int index)
 }
 
 // A part of the table with no widget of its own: a cell or a header.
-class GridPart : public QAccessibleInterface {
+class GridPart : public AccessiblePart {
 public:
-    GridPart(TransitionGridWidget* grid, int row, int column) : grid_(grid), row_(row), column_(column) {}
-
-    bool isValid() const override { return grid_ != nullptr; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return grid_ ? grid_->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override
+    GridPart(TransitionGridWidget* grid, int row, int column)
+        : AccessiblePart(grid), row_(row), column_(column)
     {
-        return grid_ ? QAccessible::queryAccessibleInterface(grid_.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override
-    {
-        if (!grid_ || row_ < 0 || column_ < 0)
-            return {};
-        const QRect local = grid_->cellRect(row_, column_);
-        return QRect(grid_->mapToGlobal(local.topLeft()), local.size());
     }
 
 protected:
-    QPointer<TransitionGridWidget> grid_;
+    QRect localRect() const override
+    {
+        if (!grid() || row_ < 0 || column_ < 0)
+            return {};
+        return grid()->cellRect(row_, column_);
+    }
+
+    TransitionGridWidget* grid() const { return static_cast<TransitionGridWidget*>(owner()); }
+
     int row_;
     int column_;
 };
@@ -56,10 +47,10 @@ public:
     using GridPart::GridPart;
     QString text(QAccessible::Text t) const override
     {
-        if (t != QAccessible::Name || !grid_)
+        if (t != QAccessible::Name || !grid())
             return {};
-        return row_ >= 0 ? QStringLiteral("from ") + axisName(*grid_, row_)
-                         : QStringLiteral("to ") + axisName(*grid_, column_);
+        return row_ >= 0 ? QStringLiteral("from ") + axisName(*grid(), row_)
+                         : QStringLiteral("to ") + axisName(*grid(), column_);
     }
     QAccessible::Role role() const override
     {
@@ -88,14 +79,14 @@ public:
     }
     QString text(QAccessible::Text t) const override
     {
-        if (!grid_)
+        if (!grid())
             return {};
         if (t == QAccessible::Name)
             return QStringLiteral("from %1 to %2: %3")
-                .arg(axisName(*grid_, row_), axisName(*grid_, column_))
-                .arg(grid_->weight(row_, column_));
+                .arg(axisName(*grid(), row_), axisName(*grid(), column_))
+                .arg(grid()->weight(row_, column_));
         if (t == QAccessible::Value)
-            return QString::number(grid_->weight(row_, column_));
+            return QString::number(grid()->weight(row_, column_));
         return {};
     }
     QAccessible::Role role() const override { return QAccessible::Cell; }
@@ -104,10 +95,10 @@ public:
         QAccessible::State state;
         state.focusable = true;
         state.selectable = true;
-        if (grid_) {
-            const bool current = grid_->currentRow() == row_ && grid_->currentColumn() == column_;
+        if (grid()) {
+            const bool current = grid()->currentRow() == row_ && grid()->currentColumn() == column_;
             state.selected = current;
-            state.focused = current && grid_->hasFocus();
+            state.focused = current && grid()->hasFocus();
         }
         return state;
     }
