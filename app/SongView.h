@@ -226,6 +226,9 @@ private:
     // Hands every lane pixel's rectangle and colour to `fill(x0, y0, x1, y1, colour)`.
     template <class Fill> void drawLanes(QSize size, double ratio, Fill&& fill) const;
     void paintRuler(QPainter& painter);
+    // Calls `visit(index, x)` for each measure from the one at the view's left
+    // edge to the plot's right edge, `x` where the measure starts.
+    template <class Visit> void forEachMeasureInSight(Visit visit) const;
     void paintAxes(QPainter& painter);
     void paintKeyAxis(QPainter& painter, std::size_t track);
     QFont keyLabelFont() const;

@@ -221,6 +221,19 @@ template <class Fill> void SongView::drawLanes(QSize size, double ratio, Fill&& 
     fill(0, coveredTo, size.width(), size.height(), kLanesBackground);
 }
 
+template <class Visit> void SongView::forEachMeasureInSight(Visit visit) const
+{
+    // From the measure the view's left edge falls in up to the plot's right edge.
+    const auto& measures = timeline_.measureStarts();
+    const auto first = std::upper_bound(measures.begin(), measures.end(), firstTick_);
+    for (auto it = first == measures.begin() ? first : first - 1; it + 1 < measures.end(); ++it) {
+        const double x = XOfTick(*it);
+        if (x > plotRight())
+            break;
+        visit(static_cast<unsigned>(it - measures.begin()), x);
+    }
+}
+
 void SongView::paintRuler(QPainter& painter)
 {
     const QRect ruler(0, kHeaderHeight, width(), kRulerHeight);
@@ -229,22 +242,16 @@ void SongView::paintRuler(QPainter& painter)
     painter.setClipRect(QRect(plotLeft() - 1, kHeaderHeight, plotWidth() + 2, kRulerHeight));
     painter.setPen(QColor(60, 60, 60));
     // Numbers at 1, 1 + step, 1 + 2 step ...; every bar a short tick when there is room.
-    const auto& measures = timeline_.measureStarts();
     const double narrowest = roll::narrowestMeasure(timeline_) * pixelsPerTick_;
     const unsigned step = roll::measureStep(narrowest, kLeastNumberSpacing);
     const unsigned tickStep = roll::measureStep(narrowest, kLeastBarSpacing);
-    const auto first = std::upper_bound(measures.begin(), measures.end(), firstTick_);
-    for (auto it = first == measures.begin() ? first : first - 1; it + 1 < measures.end(); ++it) {
-        const double x = XOfTick(*it);
-        if (x > plotRight())
-            break;
-        const auto index = static_cast<unsigned>(it - measures.begin());
+    forEachMeasureInSight([&](unsigned index, double x) {
         if (index % step == 0) {
             painter.drawLine(QPointF(x, ruler.bottom() - 7), QPointF(x, ruler.bottom()));
         } else if (index % tickStep == 0) {
             painter.drawLine(QPointF(x, ruler.bottom() - 3), QPointF(x, ruler.bottom()));
         }
-    }
+    });
     for (const RulerNumber& number : RulerNumbers())
         painter.drawText(number.text, Qt::AlignLeft | Qt::AlignBottom | Qt::TextDontClip,
                          QString::number(number.measure));
@@ -254,28 +261,22 @@ void SongView::paintRuler(QPainter& painter)
 std::vector<SongView::RulerNumber> SongView::RulerNumbers() const
 {
     std::vector<RulerNumber> numbers;
-    const auto& measures = timeline_.measureStarts();
-    if (measures.empty())
+    if (timeline_.measureStarts().empty())
         return numbers;
     const QFontMetricsF metrics(font());
     const double bottom = kHeaderHeight + kRulerHeight - 1;
     const double narrowest = roll::narrowestMeasure(timeline_) * pixelsPerTick_;
     const unsigned step = roll::measureStep(narrowest, kLeastNumberSpacing);
-    const auto first = std::upper_bound(measures.begin(), measures.end(), firstTick_);
-    for (auto it = first == measures.begin() ? first : first - 1; it + 1 < measures.end(); ++it) {
-        const double x = XOfTick(*it);
-        if (x > plotRight())
-            break;
-        const auto index = static_cast<unsigned>(it - measures.begin());
+    forEachMeasureInSight([&](unsigned index, double x) {
         if (index % step != 0)
-            continue;
+            return;
         const QString text = QString::number(index + 1);
         // The baseline stands 6 pixels above the ruler's foot, as the ticks leave room for.
         const QRectF at(x + 3, bottom - 6 - metrics.ascent(), metrics.horizontalAdvance(text),
                         metrics.ascent() + metrics.descent());
         if (at.left() >= plotLeft() - 1 && at.right() <= plotRight())
             numbers.push_back({index + 1, at});
-    }
+    });
     return numbers;
 }
 

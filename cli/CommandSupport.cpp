@@ -217,6 +217,18 @@ int writeOutput(std::string_view command, const std::string& path, std::string_v
         command, path, [bytes](OutputFile& out) { return out.write(bytes); }, input);
 }
 
+int writeRemadeOutput(std::string_view command, const std::string& path, std::string_view bytes,
+                      const std::string& input)
+{
+    return writeOutputWith(
+        command, path,
+        [bytes](OutputFile& out) {
+            out.setReproducible();
+            return out.write(bytes);
+        },
+        input);
+}
+
 bool writeMidiTo(OutputFile& out, const SongState& song, RandomSource& random, const KeptTracks* kept)
 {
     // A device or standard output is never positioned (opened for appending,

@@ -85,6 +85,10 @@ int finishOutput(std::string_view command, const std::string& path, OutputFile& 
 // The same for bytes already in memory.
 int writeOutput(std::string_view command, const std::string& path, std::string_view bytes,
                 const std::string& input = {});
+// The same for bytes the same words make again from `input` (a picture, an
+// export): still all or nothing, but, as a take, not waited onto the disk.
+int writeRemadeOutput(std::string_view command, const std::string& path, std::string_view bytes,
+                      const std::string& input);
 
 // Writes the Standard MIDI File drawn from `random` into `out`, positioned
 // only where `out` replaces a file; false (with the reason in `out`) when it

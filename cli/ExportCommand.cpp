@@ -25,16 +25,8 @@ int runExport(const std::string& name, const ExportWords& words)
     // converted; but most files without tracks are not song files at all.
     if (song.tracks.empty())
         fail(name, 0, noTracksMessage(words.song));
-    const std::string json = songToJson(song);
-    return writeOutputWith(
-        name, words.out,
-        [&json](OutputFile& out) {
-            // Made again by the same words from the song file, which is
-            // itself on the disk: as a take, not waited onto it.
-            out.setReproducible();
-            return out.write(json);
-        },
-        words.song);
+    // Made again by the same words from the song file, which is itself on the disk.
+    return writeRemadeOutput(name, words.out, songToJson(song), words.song);
 }
 
 } // namespace

@@ -73,13 +73,7 @@ int runRoll(const std::string& name, const RollWords& words)
     std::string png;
     if (const int status = rollPng(name, picture.svg(), png); status != 0)
         return status;
-    return writeOutputWith(
-        name, words.out,
-        [&png](OutputFile& out) {
-            out.setReproducible();
-            return out.write(png);
-        },
-        words.song);
+    return writeRemadeOutput(name, words.out, png, words.song);
 }
 
 } // namespace
