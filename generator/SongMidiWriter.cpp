@@ -279,17 +279,17 @@ void SongMidiWriter::writeConductorTrack(MidiWriter& writer, std::size_t trackCo
     unsigned numerator = first.numerator;
     unsigned denominator = first.denominator;
     std::uint32_t tempo = first.tempo;
-    std::uint32_t pending = (first.start - 1) * TempoMap::measureTicks(numerator, denominator);
+    std::uint32_t pending = (first.start - 1) * MetreMap::measureTicks(numerator, denominator);
 
     writer.writeTempoEvent(0, tempo);
     writer.writeTimeSignatureEvent(pending, numerator, denominator);
     pending = 0;
-    tempoMap_.append(1, numerator, denominator);
+    metreMap_.append(1, numerator, denominator);
 
     std::uint32_t previousStart = first.start;
     for (std::size_t i = 1; i < trackCount; ++i) {
         const Timing timing(tracks_.at(i));
-        pending += (timing.start - previousStart) * TempoMap::measureTicks(numerator, denominator);
+        pending += (timing.start - previousStart) * MetreMap::measureTicks(numerator, denominator);
         // Of tracks that start together only the first one's metre and tempo count.
         const bool sameStart = timing.start == previousStart;
         previousStart = timing.start;
@@ -300,7 +300,7 @@ void SongMidiWriter::writeConductorTrack(MidiWriter& writer, std::size_t trackCo
             pending = 0;
             numerator = timing.numerator;
             denominator = timing.denominator;
-            tempoMap_.append(static_cast<std::uint16_t>(timing.start), numerator, denominator);
+            metreMap_.append(static_cast<std::uint16_t>(timing.start), numerator, denominator);
         }
         if (timing.tempo != tempo) {
             writer.writeTempoEvent(pending, timing.tempo);
@@ -330,8 +330,8 @@ void SongMidiWriter::writeTrack(MidiWriter& writer, const Track& track)
     writer.writeTextEvent(kTrackNameEvent, track.descriptionText());
 
     const Timing timing(track);
-    const std::uint32_t delay = tempoMap_.ticks(1, timing.start - 1);
-    const std::uint32_t length = tempoMap_.ticks(timing.start, timing.end);
+    const std::uint32_t delay = metreMap_.ticks(1, timing.start - 1);
+    const std::uint32_t length = metreMap_.ticks(timing.start, timing.end);
     const auto channel = static_cast<std::uint8_t>(midi_limits::wireChannel(track.channel));
 
     writer.writeVarLen(delay);

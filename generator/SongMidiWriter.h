@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generator/TempoMap.h"
+#include "generator/MetreMap.h"
 #include "model/RandomSource.h"
 #include "model/SongMode.h"
 #include "model/TrackTable.h"
@@ -60,7 +60,7 @@ private:
     RandomSource& random_;
     TrackObserver observer_;
     const KeptTracks* kept_ = nullptr;
-    TempoMap tempoMap_;
+    MetreMap metreMap_;
     // The chains' current values: a `from` the chain started from, then the last `to` drawn.
     std::uint8_t currentNote_ = 0;
     std::uint8_t currentRhythm_ = 0;

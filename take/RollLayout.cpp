@@ -1,7 +1,7 @@
 #include "take/RollLayout.h"
 
+#include "generator/MetreMap.h"
 #include "generator/MidiLimits.h"
-#include "generator/TempoMap.h"
 #include "model/PatchNames.h"
 #include "model/PercussionNames.h"
 #include "take/Take.h"
@@ -47,7 +47,7 @@ bool isDrumTrack(const Track& track)
 
 std::uint32_t beatTicks(const Track& track)
 {
-    return TempoMap::measureTicks(1, midi_limits::denominator(track.timeSigDenominator));
+    return MetreMap::measureTicks(1, midi_limits::denominator(track.timeSigDenominator));
 }
 
 unsigned measureStep(double pixelsPerMeasure, double leastPixels)

@@ -1,7 +1,7 @@
 #include "take/SongTimeline.h"
 
+#include "generator/MetreMap.h"
 #include "generator/MidiLimits.h"
-#include "generator/TempoMap.h"
 
 #include <algorithm>
 
@@ -17,7 +17,7 @@ struct Metre {
 Metre metreOf(const Track& track)
 {
     return {midi_limits::measure(track.startMeasure),
-            TempoMap::measureTicks(midi_limits::numerator(track.timeSigNumerator),
+            MetreMap::measureTicks(midi_limits::numerator(track.timeSigNumerator),
                                    midi_limits::denominator(track.timeSigDenominator))};
 }
 

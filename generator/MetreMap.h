@@ -7,11 +7,11 @@ namespace stochord {
 
 // The metre of every part of the song, as the conductor track lays it down:
 // each entry holds from its start measure up to the next entry's start.
-class TempoMap {
+class MetreMap {
 public:
     static constexpr std::size_t kInitialRoom = 90;
 
-    TempoMap() { entries_.reserve(kInitialRoom); }
+    MetreMap() { entries_.reserve(kInitialRoom); }
 
     // Entries come in ascending start order. numerator and denominator must
     // already be ones a time signature can carry (see MidiLimits.h).

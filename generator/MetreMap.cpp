@@ -1,20 +1,20 @@
-#include "generator/TempoMap.h"
+#include "generator/MetreMap.h"
 
 #include <algorithm>
 
 namespace stochord {
 
-void TempoMap::append(std::uint16_t startMeasure, unsigned numerator, unsigned denominator)
+void MetreMap::append(std::uint16_t startMeasure, unsigned numerator, unsigned denominator)
 {
     entries_.push_back({startMeasure, measureTicks(numerator, denominator)});
 }
 
-std::uint32_t TempoMap::measureTicks(unsigned numerator, unsigned denominator)
+std::uint32_t MetreMap::measureTicks(unsigned numerator, unsigned denominator)
 {
     return denominator == 0 ? 0 : 480u * numerator / denominator;
 }
 
-std::uint32_t TempoMap::ticks(std::uint32_t first, std::uint32_t last) const
+std::uint32_t MetreMap::ticks(std::uint32_t first, std::uint32_t last) const
 {
     if (last < first || entries_.empty())
         return 0;
