@@ -1,8 +1,8 @@
 #pragma once
 
+#include "midi/SoundingNotes.h"
+#include "midi/TimedMidiEvents.h"
 #include "playback/Sequencer.h"
-#include "playback/ports/SoundingNotes.h"
-#include "playback/ports/TimedMidiEvents.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "playback/Sequencer.h"
 
-#include "playback/ports/SoundingNotes.h"
-#include "playback/ports/TimedMidiEvents.h"
+#include "midi/SoundingNotes.h"
+#include "midi/TimedMidiEvents.h"
 #include <jack/types.h>
 
 #include <atomic>

@@ -1,7 +1,8 @@
-// The events a port is sent, read from MIDI files built byte by byte here.
-#include "playback/ports/TimedMidiEvents.h"
+// The events a port is sent, read from MIDI files built byte by byte here, and
+// the names of its destinations.
+#include "midi/TimedMidiEvents.h"
+#include "midi/SoundingNotes.h"
 #include "playback/ports/MidiDestination.h"
-#include "playback/ports/SoundingNotes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/ports/TimedMidiEvents.h"
+#include "midi/TimedMidiEvents.h"
 
 #include <array>
 #include <bitset>

@@ -1,4 +1,4 @@
-#include "playback/ports/SoundingNotes.h"
+#include "midi/SoundingNotes.h"
 
 #include <algorithm>
 

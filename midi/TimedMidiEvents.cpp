@@ -1,4 +1,4 @@
-#include "playback/ports/TimedMidiEvents.h"
+#include "midi/TimedMidiEvents.h"
 
 #include <algorithm>
 #include <cmath>
