@@ -1,5 +1,7 @@
 #include "playback/ports/MidiClock.h"
 
+#include "transport/TakeFollower.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,8 +9,9 @@ namespace stochord {
 
 namespace {
 
-// A pulse exactly on a frame is due at that frame whatever the sum rounds.
-constexpr double kDueTolerance = 1e-9;
+// As the take's events: a pulse exactly on a frame is due at that frame
+// whatever the sum rounds.
+constexpr double kDueTolerance = TakeFollower::kDueTolerance;
 
 constexpr std::uint8_t kPulse = 0xF8;
 constexpr std::uint8_t kStart = 0xFA;
@@ -35,7 +38,7 @@ void MidiClock::place(double quarters, MidiSink& out)
 {
     // The receiver is told the sixteenth the first pulse falls on.
     const auto sixteenth = std::clamp<std::int64_t>(
-        static_cast<std::int64_t>(std::ceil(quarters * 4 - kDueTolerance)), 0, kMostSixteenths);
+        static_cast<std::int64_t>(std::ceil(quarters * 4 - 4 * kDueTolerance)), 0, kMostSixteenths);
     nextPulse_ = sixteenth * kPulsesPerSixteenth;
     if (sixteenth == 0) {
         announcement_ = kStart;
@@ -62,14 +65,24 @@ void MidiClock::cycle(const TransportPosition& at, bool jumped, std::uint32_t fr
         place(at.quarters, out);
     if (at.quartersPerSecond <= 0 || sampleRate <= 0)
         return;
-    const double framesPerQuarter = sampleRate / at.quartersPerSecond;
+    // The rule the take's events are placed by: a pulse is due at the first
+    // frame k whose position at + k × rate / sampleRate reaches it.
+    const auto positionAt = [&](std::uint32_t k) {
+        return at.quarters + static_cast<double>(k) * at.quartersPerSecond / sampleRate;
+    };
     while (true) {
-        const double due = static_cast<double>(nextPulse_) / kPulsesPerQuarter;
-        const double offset = std::ceil((due - at.quarters) * framesPerQuarter - kDueTolerance);
+        const double due = static_cast<double>(nextPulse_) / kPulsesPerQuarter - kDueTolerance;
+        const double guess = (due - at.quarters) * sampleRate / at.quartersPerSecond;
+        if (!(guess < static_cast<double>(frames) + 2))
+            break;
         // A pulse passed over (a position that moved on by more than a
         // pulse without a jump) goes at once, so that none is lost.
-        const auto frame = static_cast<std::uint32_t>(std::max(offset, 0.0));
-        if (!(offset < static_cast<double>(frames)))
+        std::uint32_t frame = guess <= 0 ? 0 : static_cast<std::uint32_t>(std::ceil(guess));
+        while (frame > 0 && positionAt(frame - 1) >= due)
+            --frame;
+        while (frame < frames && positionAt(frame) < due)
+            ++frame;
+        if (frame >= frames)
             break;
         if (announce_) {
             writeByte(out, frame, announcement_);
