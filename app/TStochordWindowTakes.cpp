@@ -7,10 +7,11 @@
 #include "app/TakeBar.h"
 #include "app/TakeNavigator.h"
 
-#include "generator/TempMidiFile.h"
 #include "io/ReplaceExtension.h"
 #include "io/ReplaceFile.h"
 #include "io/SystemReason.h"
+#include "io/TempMidiFile.h"
+#include "io/WriteAll.h"
 #include "model/SongState.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -29,23 +30,6 @@
 #include <unistd.h>
 
 namespace stochord {
-
-namespace {
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-} // namespace
 
 QWidget* TStochordWindow::SetupTakes(QWidget* parent)
 {
