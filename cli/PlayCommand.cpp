@@ -118,6 +118,9 @@ int runPlay(const std::string& name, const PlayWords& words)
         sequencer = std::make_shared<FluidSynthSequencer>();
     if (const SequencerResult opened = openTake(*sequencer, midi); !opened)
         return fail(name, 1, opened.reason);
+    // It plays on: the user may put it right (connect the outputs) meanwhile.
+    if (const std::string warning = sequencer->Warning(); !warning.empty())
+        static_cast<void>(fail(name, 0, warning));
     const int endedFd = ended.get();
     const SequencerResult played = sequencer->Play([endedFd] {
         const std::uint64_t one = 1;
