@@ -10,6 +10,8 @@
 #include "io/ReplaceExtension.h"
 #include "io/ReplaceFile.h"
 #include "io/SystemReason.h"
+#include "io/TempMidiFile.h"
+#include "io/WriteAll.h"
 #include "model/SongState.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generator/TempMidiFile.h"
+#include "io/TempMidiFile.h"
 #include "playback/Sequencer.h"
 
 #include <QObject>
