@@ -162,7 +162,13 @@ void addPlayCommand(CLI::App& program)
         .add_option("--port", words->port,
                     "play to this MIDI destination instead of the built-in synthesizer: a line of "
                     "`stochord-cli ports`, or the unique part after API:")
-        ->type_name("DEST");
+        ->type_name("DEST")
+        // Empty would read as "not given" and play through the synthesizer.
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                return value.empty() ? std::string("needs a MIDI destination, not ''") : std::string();
+            },
+            "DEST"));
     command.add_flag("--follow-transport", words->followTransport,
                      "keep the JACK transport's time (a DAW's bars, tempo, start, stop and locate) "
                      "instead of the take's own; needs a jack: DEST");
