@@ -127,4 +127,9 @@ bool LinkSession::followsStartStop() const
     return impl_->peerStartStopIn(impl_->link.captureAppSessionState());
 }
 
+bool LinkSession::sessionPlaying() const
+{
+    return impl_->link.captureAppSessionState().isPlaying();
+}
+
 } // namespace stochord

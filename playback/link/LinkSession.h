@@ -34,6 +34,9 @@ public:
     double tempo() const;
     // Whether a peer's start/stop has been seen, so that rolling follows it.
     bool followsStartStop() const;
+    // The session's start/stop state: playing, or stopped (as long as no
+    // peer's has been seen, stopped).
+    bool sessionPlaying() const;
 
 private:
     struct Impl;

@@ -1,6 +1,6 @@
 // Our side of the Link test: a LinkSession answering on standard output to
 // one command a line on standard input.
-//   state        "state PEERS TEMPO FOLLOWS"
+//   state        "state PEERS TEMPO FOLLOWS PLAYING"
 //   at MICROS    "at MICROS ROLLING QUARTERS QUARTERS_PER_SECOND"
 //   now          "now MICROS"
 #include "playback/link/LinkSession.h"
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
         in >> command;
         if (command == "state") {
             std::cout << "state " << session.peers() << ' ' << session.tempo() << ' '
-                      << session.followsStartStop() << std::endl;
+                      << session.followsStartStop() << ' ' << session.sessionPlaying() << std::endl;
         } else if (command == "at") {
             long long micros = 0;
             in >> micros;

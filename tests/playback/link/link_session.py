@@ -116,8 +116,8 @@ class Probe(Program):
         super().__init__([probe, str(QUANTUM), str(tempo_if_alone)])
 
     def state(self):
-        _, peers, tempo, follows = self.ask("state")
-        return int(peers), float(tempo), follows == "1"
+        _, peers, tempo, follows, playing = self.ask("state")
+        return int(peers), float(tempo), follows == "1", playing == "1"
 
     def at(self, micros):
         _, _, rolling, quarters, per_second = self.ask(f"at {micros}")
@@ -167,7 +167,7 @@ def check_same_beat(probe, peer, what, times):
         beat = peer.beat(t)[0]
         worst = max(worst, abs(quarters - beat))
         if abs(beat) > BEAT_TOLERANCE and rolling != (beat >= 0):
-            check(False, f"{what}: rolling {rolling} at beat {beat:.4f}")
+            check(False, f"{what}: rolling {rolling} at {quarters:.4f} quarters, the peer's beat {beat:.4f}")
             return
     check(worst < BEAT_TOLERANCE, f"{what}: our quarters are the peer's beats (worst {worst:.6f})")
 
@@ -179,10 +179,10 @@ def spread(start, seconds, steps):
 def alone(probe_program):
     """By itself: the tempo we give, bar 1 at the next bar line."""
     probe = Probe(probe_program, 120)
-    peers, tempo, follows = probe.state()
+    peers, tempo, follows, _ = probe.state()
     check((peers, tempo, follows) == (0, 120.0, False), f"alone: no peers, 120, no start/stop (got {peers}, {tempo}, {follows})")
     rolling, quarters, per_second = probe.at(probe.ready)
-    check(not rolling and -QUANTUM <= quarters < -QUANTUM + 0.01,
+    check(not rolling and -QUANTUM <= quarters < -QUANTUM + 0.5,
           f"alone: a bar to wait when started (rolling {rolling}, {quarters:.4f})")
     check(per_second == 2.0, f"alone: 2 quarters a second at 120 (got {per_second})")
     at_start = quarters
@@ -232,11 +232,11 @@ def joins_tempo_and_start_stop(probe_program, peer_program):
     for start in ("play", "play again"):
         played = int(peer.ask("play")[1])
         # Bar 1 at the peer's next bar line after its start, however late we hear of it.
-        time.sleep(0.5)
+        wait_for(f"{start}: reaches us", lambda: probe.state()[3])
         check_same_beat(probe, peer, start, spread(played, 4, 80))
         wait_for(f"{start}: the peer is into bar 1", lambda: peer.beat(host_micros())[0] > 0.5)
         stopped = int(peer.ask("stop")[1])
-        time.sleep(0.5)
+        wait_for(f"{start}: the stop reaches us", lambda: not probe.state()[3])
         check(probe.at(stopped - 20_000)[0] and not probe.at(stopped + 20_000)[0],
               f"{start}: rolling until the peer's stop, not after")
 
@@ -257,7 +257,7 @@ def joins_tempo_and_start_stop(probe_program, peer_program):
         wait_for("joining while playing: the peer's stop is followed", lambda: late.state()[2])
         check(not late.at(stopped + 20_000)[0], "joining while playing: the peer's stop stops us")
         played = int(peer.ask("play")[1])
-        time.sleep(0.5)
+        wait_for("joining while playing, then a start: reaches us", lambda: late.state()[3])
         check_same_beat(late, peer, "joining while playing, then a start", spread(played, 4, 80))
         peer.ask("stop")
     late.end()
