@@ -5,8 +5,8 @@
 #include "app/EmptySongHint.h"
 
 #include "take/NoteRaster.h"
-#include "take/PixelCanvas.h"
 #include "take/RollPicture.h"
+#include "take/canvas/PixelCanvas.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -303,6 +303,8 @@ public:
     }
     std::optional<std::uint32_t> CurrentTick() const override { return port_->CurrentTick(); }
     std::string Interruption() const override { return port_->Interruption(); }
+    std::string Warning() const override { return port_->Warning(); }
+    bool Waiting() const override { return port_->Waiting(); }
     SequencerResult Seek(std::uint32_t tick) override { return port_->Seek(tick); }
     void MuteChannels(std::uint16_t channels) override { port_->MuteChannels(channels); }
 

@@ -7,17 +7,15 @@
 #include "app/TakeBar.h"
 #include "app/TakeNavigator.h"
 
-#include "generator/TempMidiFile.h"
 #include "io/ReplaceExtension.h"
 #include "io/ReplaceFile.h"
 #include "io/SystemReason.h"
+#include "io/TempMidiFile.h"
+#include "io/WriteAll.h"
 #include "model/SongState.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
-#include "playback/HandleGenerate.h"
 #include "playback/OfferMidiExport.h"
-#include "playback/SilentSequencer.h"
-#include "playback/TPlayDialog.h"
 #include "resources/CommandIds.h"
 #include "take/TakeCommandLine.h"
 
@@ -26,26 +24,8 @@
 
 #include <cerrno>
 #include <set>
-#include <unistd.h>
 
 namespace stochord {
-
-namespace {
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-} // namespace
 
 QWidget* TStochordWindow::SetupTakes(QWidget* parent)
 {
@@ -139,6 +119,7 @@ void TStochordWindow::ShowTakeState()
     EnableMenuItem(CM_TAKE_HISTORY, record != nullptr);
     EnableMenuItem(CM_TAKE_RELEASE_ALL, !navigator_->KeptTrackIndices().empty());
     UpdateTakeCommands();
+    UpdateTransportCommands();
     locks_->Refresh();
     view_->update();
 }
@@ -146,22 +127,43 @@ void TStochordWindow::ShowTakeState()
 void TStochordWindow::TakesSongReplaced()
 {
     // Kept tracks belong to the song they were kept in.
+    StopPlaying();
+    startTick_ = 0;
+    takes_.publishPlayhead(std::nullopt);
     navigator_->ReleaseAll();
     ShowTakeState();
 }
 
 void TStochordWindow::StepTake(long steps)
 {
-    if (navigator_->Step(steps))
-        view_->SetTake(navigator_->CurrentTake(), &navigator_->Current()->tracks);
-    ShowTakeState();
+    const auto position = navigator_->History().currentPosition();
+    const long target = position ? static_cast<long>(*position) + steps : -1;
+    if (target < 0 || target >= static_cast<long>(navigator_->History().size())) {
+        ShowTakeState();
+        return;
+    }
+    ShowTakeAt(static_cast<std::size_t>(target));
 }
 
 void TStochordWindow::ShowTakeAt(std::size_t position)
 {
+    if (position >= navigator_->History().size()) {
+        ShowTakeState();
+        return;
+    }
+    // Takes are compared by ear: one playing hands its place on to the take shown next.
+    const bool playing = IsPlaying();
+    StopPlaying();
+    const std::uint32_t at = startTick_;
     if (navigator_->Select(position))
         view_->SetTake(navigator_->CurrentTake(), &navigator_->Current()->tracks);
     ShowTakeState();
+    if (playing)
+        PlayShownTake(at);
+    else {
+        startTick_ = 0;
+        takes_.publishPlayhead(std::nullopt);
+    }
 }
 
 void TStochordWindow::KeepTrack(std::size_t track, bool keep)
@@ -178,8 +180,7 @@ void TStochordWindow::GenerateTrackOnly(std::size_t track)
         return;
     navigator_->KeepAllBut(track);
     ShowTakeState();
-    HandleGenerate(this, songState(), services_.sequencers, &takes_);
-    ShowTakeState();
+    CmGenerate();
 }
 
 void TStochordWindow::CmReleaseKept()
@@ -191,29 +192,9 @@ void TStochordWindow::CmReleaseKept()
 
 void TStochordWindow::CmPlayTake()
 {
-    const TakeRecord* record = navigator_->Current();
-    if (record == nullptr)
-        return;
-    auto created =
-        TempMidiFile::create(TempMidiFile::defaultDirectory(), static_cast<std::uint16_t>(record->number));
-    if (!created.file) {
-        ReportError(this, "Cannot create the temporary MIDI file: " + created.error + ".");
-        return;
-    }
-    TempMidiFile& file = *created.file;
-    if (!writeAll(file.fd(), record->midi) || !file.close()) {
-        ReportError(this, "Cannot write the temporary MIDI file " + file.path().string() + ".");
-        file.remove();
-        return;
-    }
-    std::shared_ptr<Sequencer> sequencer = services_.sequencers ? services_.sequencers() : nullptr;
-    if (!sequencer)
-        sequencer = std::make_shared<SilentSequencer>();
-    {
-        TPlayDialog dialog(this, file.path(), std::move(sequencer), &takes_);
-        static_cast<void>(dialog.Execute());
-    }
-    file.remove();
+    StopPlaying();
+    startTick_ = 0;
+    PlayShownTake(0);
 }
 
 bool TStochordWindow::WriteTake(const std::string& path)

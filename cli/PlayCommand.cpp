@@ -6,8 +6,9 @@
 #include "cli/KeepWords.h"
 #include "cli/TakeRead.h"
 
-#include "generator/TempMidiFile.h"
 #include "io/RemoveOnSignal.h"
+#include "io/TempMidiFile.h"
+#include "io/WriteAll.h"
 #include "playback/FluidSynthSequencer.h"
 #ifdef STOCHORD_HAVE_MIDI_PORTS
 #include "cli/PortChoice.h"
@@ -48,19 +49,6 @@ struct PlayWords {
     TakeChoice take;
     std::string port; // empty: the built-in synthesizer
 };
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 // Opens the take on the sequencer from a temporary file, as Generate does;
 // the file is gone again when this returns.
@@ -118,6 +106,9 @@ int runPlay(const std::string& name, const PlayWords& words)
         sequencer = std::make_shared<FluidSynthSequencer>();
     if (const SequencerResult opened = openTake(*sequencer, midi); !opened)
         return fail(name, 1, opened.reason);
+    // It plays on: the user may put it right (connect the outputs) meanwhile.
+    if (const std::string warning = sequencer->Warning(); !warning.empty())
+        static_cast<void>(fail(name, 0, warning));
     const int endedFd = ended.get();
     const SequencerResult played = sequencer->Play([endedFd] {
         const std::uint64_t one = 1;

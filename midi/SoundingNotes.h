@@ -50,6 +50,18 @@ public:
         }
     }
 
+    // Note-offs for every note on, without All Notes Off; empties the count.
+    template <typename Send> void release(Send&& send)
+    {
+        for (int channel = 0; channel < 16; ++channel) {
+            for (int key = 0; key < 128; ++key) {
+                for (; on_[channel][key] > 0; --on_[channel][key])
+                    send(std::array<std::uint8_t, 3>{std::uint8_t(0x80 | channel), std::uint8_t(key), 0});
+            }
+        }
+    }
+
+    bool isOn(int channel, int key) const { return on_[channel & 0x0F][key & 0x7F] > 0; }
     bool anySounding() const;
     void clear();
 

@@ -241,7 +241,8 @@ TimedMidiRead readTimedMidi(std::string_view bytes)
     });
 
     TimedMidiFile& file = result.file;
-    file.tempo = TempoMap(static_cast<std::uint16_t>(*division), std::move(tempos));
+    file.division = static_cast<std::uint16_t>(*division);
+    file.tempo = TempoMap(file.division, std::move(tempos));
     file.events.reserve(placed.size());
     for (Placed& p : placed) {
         p.event.seconds = file.tempo.secondsAt(p.event.tick);

@@ -42,6 +42,7 @@ private:
 struct TimedMidiFile {
     std::vector<TimedMidiEvent> events;
     TempoMap tempo;
+    std::uint16_t division = 0;   // ticks per quarter note
     std::uint32_t totalTicks = 0; // the last track's end
     double totalSeconds = 0;
 };

@@ -136,6 +136,11 @@ SequencerResult FluidSynthSequencer::Seek(std::uint32_t tick)
     return SequencerResult::success();
 }
 
+std::string FluidSynthSequencer::Warning() const
+{
+    return output_ == Output::Device ? host_->audioWarning() : std::string();
+}
+
 void FluidSynthSequencer::MuteChannels(std::uint16_t channels)
 {
     if (engine_)

@@ -59,6 +59,7 @@ public:
     std::optional<std::uint32_t> CurrentTick() const override;
     SequencerResult Seek(std::uint32_t tick) override;
     void MuteChannels(std::uint16_t channels) override;
+    std::string Warning() const override;
 
     // Manual output: renders the next frames into the two channels (of equal
     // size), then checks for the end of the piece. Returns false when nothing

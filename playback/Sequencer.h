@@ -54,6 +54,15 @@ public:
     // it did not. The completion notice comes then too: read this in it.
     virtual std::string Interruption() const { return {}; }
 
+    // A line the user should read while the piece plays on: what keeps it
+    // from being heard though it plays ("Nothing will be heard: ..."). Known
+    // after Open; empty when nothing is wrong.
+    virtual std::string Warning() const { return {}; }
+
+    // The piece is playing but waits for something outside the program
+    // before its first event (another program's transport to roll).
+    virtual bool Waiting() const { return false; }
+
     // Moves the piece being played to `tick`; the notes sounding stop and it
     // plays on from there. Fails when nothing plays or the tick lies past the
     // piece's end.

@@ -2,10 +2,14 @@
 
 #include "playback/AudioDriverChoice.h"
 #include "playback/FluidLog.h"
+#include "playback/JackAutoconnect.h"
 #include "playback/OpenMpThreads.h"
 #include "playback/SoundFont.h"
 
+#include <fluidsynth.h>
+
 #include <algorithm>
+#include <set>
 
 namespace stochord {
 
@@ -70,7 +74,12 @@ void SynthHost::load()
         {"audio.period-size", std::to_string(kPeriodFrames)},
         {"audio.periods", std::to_string(kPeriods)},
         {"player.timing-source", kTimingSource},
+        {"audio.jack.id", kSynthJackName},
     };
+    // On JACK nothing is connected for us: without this the synthesizer
+    // plays to no one where JACK is the only sound server.
+    if (jackAutoconnectWanted())
+        settings.push_back({"audio.jack.autoconnect", "1"});
     settings.insert(settings.end(), options_.settings.begin(), options_.settings.end());
     auto engine = std::make_unique<FluidEngine>();
     SequencerResult result = engine->start(chooseSoundFont(options_.soundFont), settings);
@@ -133,15 +142,30 @@ SequencerResult SynthHost::openAudio()
     std::string tried;
     std::string why;
     for (const auto& name : drivers) {
+        const bool jack = name == "jack";
+        const std::set<std::string> jackOutputsBefore = jack ? jackAudioOutputs() : std::set<std::string>();
         if (engine_->openAudioDriver(name, options_.blockObserver, why)) {
+            int autoconnect = 0;
+            const bool checked = jack &&
+                                 fluid_settings_getint(engine_->settings(), "audio.jack.autoconnect",
+                                                       &autoconnect) == FLUID_OK &&
+                                 autoconnect != 0;
+            std::string unheard = checked ? jackSynthUnheardReason(jackOutputsBefore) : std::string();
             std::lock_guard lock(mutex_);
             workingDriver_ = name;
+            audioWarning_ = std::move(unheard);
             return SequencerResult::success();
         }
         tried += (tried.empty() ? "" : ", ") + name;
     }
     return SequencerResult::failure("No sound device could be opened (tried " + tried + "; " +
                                     drivers.back() + ": " + withoutTrailingStop(why) + ").");
+}
+
+std::string SynthHost::audioWarning() const
+{
+    std::lock_guard lock(mutex_);
+    return audioWarning_;
 }
 
 std::string SynthHost::driverInUse() const

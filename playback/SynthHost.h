@@ -68,6 +68,10 @@ public:
     SequencerResult openAudio();
     // The driver that opened last; empty before.
     std::string driverInUse() const;
+    // What the last openAudio() found that keeps the sound from being heard
+    // though the driver opened (on JACK, outputs connected to nothing); empty
+    // when nothing is known to be wrong.
+    std::string audioWarning() const;
 
 private:
     enum class Stage { NotStarted, Loading, Loaded };
@@ -83,6 +87,7 @@ private:
     int timesLoaded_ = 0;
     bool held_ = false;
     std::string workingDriver_;
+    std::string audioWarning_;
     std::unique_ptr<FluidEngine> engine_;
     std::thread loader_; // last: joined before the rest goes
 };

@@ -74,6 +74,9 @@ void TPlayDialog::StartPlayback()
         ShowNoSoundReason(opened.reason);
         return;
     }
+    // It plays on, but the user is told why it will not be heard.
+    if (const std::string warning = sequencer_->Warning(); !warning.empty())
+        ShowNoSoundReason(warning);
     // The song view's mutes hold from the first note.
     if (playhead_ != nullptr && playhead_->mutedChannels() != 0)
         sequencer_->MuteChannels(playhead_->mutedChannels());
@@ -96,15 +99,30 @@ void TPlayDialog::StartPlayback()
                 if (!released_)
                     sequencer_->MuteChannels(channels);
             });
-        ReportPlayhead();
-        playheadTimer_->start();
     }
+    ReportPlayhead();
+    playheadTimer_->start();
 }
 
 void TPlayDialog::ReportPlayhead()
 {
     if (playhead_ != nullptr)
         playhead_->publishPlayhead(released_ ? std::nullopt : sequencer_->CurrentTick());
+    ShowWaiting(!released_ && sequencer_->Waiting());
+}
+
+void TPlayDialog::ShowWaiting(bool waiting)
+{
+    TEdit* line = ControlAs<TEdit>(-1);
+    if (waiting == waiting_ || line == nullptr || !noSoundReason_.empty())
+        return;
+    if (waiting) {
+        playingText_ = line->GetText();
+        line->SetText(kWaitingText);
+    } else {
+        line->SetText(playingText_);
+    }
+    waiting_ = waiting;
 }
 
 void TPlayDialog::CloseWindow()

@@ -42,6 +42,10 @@ public:
     // Why nothing plays, as shown in the dialog; empty while it plays.
     const std::string& NoSoundReason() const { return noSoundReason_; }
 
+    // The caption line while the sequencer waits for another program's
+    // transport to roll.
+    static constexpr const char* kWaitingText = "Waiting for the transport to roll";
+
     // While the piece plays its position is reported this often.
     static constexpr int kPlayheadIntervalMs = 30;
 
@@ -52,6 +56,7 @@ private:
     // Stop, then close; once.
     void ReleaseSequencer();
     void ReportPlayhead();
+    void ShowWaiting(bool waiting);
 
     std::filesystem::path fileName_;
     std::shared_ptr<Sequencer> sequencer_;
@@ -59,6 +64,8 @@ private:
     bool released_ = false;
     QPointer<QTimer> playheadTimer_;
     TakeFeed* playhead_;
+    bool waiting_ = false;
+    std::string playingText_; // the caption line's text before it said it waits
 };
 
 } // namespace stochord

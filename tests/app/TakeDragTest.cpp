@@ -135,6 +135,21 @@ TEST_F(TakeDragFolderTest, Folder_IsMadeOwnerOnly_AndALinkInItsPlaceIsRefused)
     EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
+// Any permission for the group or for others is taken away, each alone too.
+TEST_F(TakeDragFolderTest, AnOlderFolderOpenToAnyoneElse_ComesBackOwnerOnly)
+{
+    const fs::path drags =
+        fs::path(QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString()) / "drags";
+    fs::create_directories(drags);
+    for (const unsigned mode :
+         {0701u, 0702u, 0704u, 0705u, 0707u, 0710u, 0720u, 0740u, 0750u, 0777u, 0700u}) {
+        SCOPED_TRACE(std::to_string(mode >> 6) + std::to_string((mode >> 3) & 7) + std::to_string(mode & 7));
+        fs::permissions(drags, fs::perms(mode));
+        EXPECT_EQ(takeDragFolder(), drags);
+        EXPECT_EQ(modeOf(drags), 0700u);
+    }
+}
+
 TEST_F(TakeDragFolderTest, OldDragFiles_GoAfterADay_AndBeyondTheNewestTwenty)
 {
     const fs::path folder = takeDragFolder();

@@ -60,11 +60,11 @@ std::string longSong(int count = 400)
 }
 
 // A few hundred bytes that ask for a take of some 240 MB: ten tracks of
-// thirty-seconds in 127/1 over every measure.
-std::string hugeSong()
+// thirty-seconds in 127/1 over every measure (its first `count` tracks).
+std::string hugeSong(int count = 10)
 {
     std::vector<TrackSpec> tracks;
-    for (int t = 0; t < 10; ++t)
+    for (int t = 0; t < count; ++t)
         tracks.push_back({.description = "Huge",
                           .startMeasure = 1,
                           .endMeasure = 999,
@@ -339,25 +339,82 @@ TEST_F(HostileCases, AFifoGetsTheTakeAndStaysAFifo)
     EXPECT_EQ(kindOf(dir / "pipe"), static_cast<mode_t>(S_IFIFO));
 }
 
-TEST_F(HostileCases, ALinkPlantedByAnotherUserInASharedFolderIsNotFollowed)
+// Root writing where another user may plant links, or over another user's
+// file: a link in a shared sticky folder that its owner did not make is not
+// followed, wherever it stands in the path, and a replaced file stays its owner's.
+TEST_F(HostileCases, LinksPlantedByAnotherUserAndFilesOfAnotherUser)
 {
     const passwd* nobody = ::getpwnam("nobody");
     if (::geteuid() != 0 || nobody == nullptr)
-        GTEST_SKIP() << "needs root and user nobody to plant the link";
+        GTEST_SKIP() << "needs root and user nobody to plant the links";
     ::chmod(dir.path().c_str(), 0755);
     fs::create_directory(dir / "tmp");
     ASSERT_EQ(::chmod((dir / "tmp").c_str(), 01777), 0);
     writeBytes(dir / "secret", "root's own");
     ::chmod((dir / "secret").c_str(), 0600);
-    ASSERT_EQ(::symlink((dir / "secret").c_str(), (dir / "tmp" / "take.mid").c_str()), 0);
-    ASSERT_EQ(::lchown((dir / "tmp" / "take.mid").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    fs::create_directory(dir / "private");
+    ::chmod((dir / "private").c_str(), 0700);
+    const auto plant = [&](const fs::path& target, const fs::path& link) {
+        return ::symlink(target.c_str(), link.c_str()) == 0 &&
+               ::lchown(link.c_str(), nobody->pw_uid, nobody->pw_gid) == 0;
+    };
+    ASSERT_TRUE(plant(dir / "secret", dir / "tmp" / "take.mid"));
+    ASSERT_TRUE(plant(dir / "private", dir / "tmp" / "dlink"));
+    ASSERT_TRUE(plant("dlink", dir / "tmp" / "dlink2"));
+    fs::create_directory(dir / "theirs");
+    writeBytes(dir / "theirs" / "take.mid", "nobody's take");
+    ASSERT_EQ(::chown((dir / "theirs" / "take.mid").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chmod((dir / "theirs" / "take.mid").c_str(), 0640), 0);
 
-    const ChildResult result = cli({"generate", "song.skd", "-o", "tmp/take.mid"}).run();
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.errors.find("cannot create 'tmp/take.mid'"), std::string::npos) << result.errors;
-    EXPECT_NE(result.errors.find("not followed"), std::string::npos) << result.errors;
-    EXPECT_EQ(readBytes(dir / "secret"), "root's own");
-    EXPECT_EQ(kindOf(dir / "tmp" / "take.mid"), static_cast<mode_t>(S_IFLNK));
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        int status;
+        const char* message;
+        fs::path untouched; // must hold what it held, or not exist: nothing was written there
+    };
+    const Case cases[] = {
+        {"a link as the output's name",
+         {"generate", "song.skd", "-o", "tmp/take.mid"},
+         1,
+         "cannot create 'tmp/take.mid': is a link in a shared sticky folder that belongs to someone else; it "
+         "is not followed",
+         dir / "secret"},
+        {"a link to a folder on the output's way",
+         {"generate", "song.skd", "-o", "tmp/dlink/planted.mid"},
+         1,
+         "cannot create 'tmp/dlink/planted.mid': its folder 'tmp/dlink' is a link in a shared sticky folder",
+         dir / "private" / "planted.mid"},
+        {"a link to that link",
+         {"export", "song.skd", "-o", "tmp/dlink2/planted.json"},
+         1,
+         "its folder 'tmp/dlink2' is a link in a shared sticky folder",
+         dir / "private" / "planted.json"},
+        {"a link on the way, reached through '..'",
+         {"generate", "song.skd", "-o", "private/../tmp/dlink/planted.mid"},
+         1,
+         "its folder 'tmp/dlink' is a link",
+         dir / "private" / "planted.mid"},
+    };
+    for (const Case& c : cases) {
+        const std::string before = fs::exists(c.untouched) ? readBytes(c.untouched) : std::string();
+        const ChildResult result = cli(c.words).run();
+        EXPECT_EQ(result.status, c.status) << c.what << ": " << result.errors;
+        EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.what << ": " << result.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << c.what;
+        EXPECT_EQ(fs::exists(c.untouched) ? readBytes(c.untouched) : std::string(), before) << c.what;
+        EXPECT_EQ(kindOf(dir / "tmp" / "take.mid"), static_cast<mode_t>(S_IFLNK)) << c.what;
+        expectNoDebris(c.what);
+    }
+
+    const ChildResult replaced = cli({"generate", "song.skd", "-o", "theirs/take.mid"}).run();
+    EXPECT_EQ(replaced.status, 0) << replaced.errors;
+    struct stat after {};
+    ASSERT_EQ(::stat((dir / "theirs" / "take.mid").c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, nobody->pw_uid) << "the take stays its owner's";
+    EXPECT_EQ(after.st_gid, nobody->pw_gid);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_NE(readBytes(dir / "theirs" / "take.mid"), "nobody's take");
 }
 
 TEST_F(HostileCases, EveryTerminatingSignalTakesTheHalfWrittenFileWithIt)
@@ -521,6 +578,9 @@ TEST_F(HostileCases, SmallSongsWithLargeTakesStayWithinMemoryOrSaySo)
     writeBytes(dir / "huge.skd", hugeSong());
     writeBytes(dir / "long.skd", longSong());
     writeBytes(dir / "tall.skd", tallSong(2000));
+    // The huge song's first track alone: a take of 24 MB whose track 1 is the huge take's.
+    writeBytes(dir / "one.skd", hugeSong(1));
+    ASSERT_EQ(cli({"generate", "one.skd", "-o", "one.mid"}).run().status, 0);
     // The benchmark's size: 1.6 million notes, a take of some 10 MB.
     writeBytes(dir / "bench.skd", longSong(100));
     struct Case {
@@ -531,10 +591,27 @@ TEST_F(HostileCases, SmallSongsWithLargeTakesStayWithinMemoryOrSaySo)
         long outputKb;       // what the output itself must hold in memory
     };
     const Case cases[] = {
-        {"stats of a take past what stats holds",
-         {"stats", "huge.skd"},
+        {"stats of the huge take, counted as it is drawn", {"stats", "huge.skd"}, 0, "", 0},
+        {"stats of the same as JSON", {"stats", "huge.skd", "--json"}, 0, "", 0},
+        {"stats of the huge take keeping its first track",
+         {"stats", "huge.skd", "--keep", "1=one.mid"},
+         0,
+         "",
+         0},
+        {"generate of the huge take keeping its first track",
+         {"generate", "huge.skd", "--keep", "1=one.mid", "-o", "kept.mid"},
+         0,
+         "",
+         0},
+        {"generate of the huge take keeping a track from a missing file",
+         {"generate", "huge.skd", "--keep", "1=missing.mid", "-o", "missing-kept.mid"},
          1,
-         "stochord-cli stats: huge.skd: take 1 is too large for stats: its MIDI file passes 24 MB",
+         "cannot keep track 1 from 'missing.mid': No such file or directory",
+         0},
+        {"roll of the huge take keeping its first track",
+         {"roll", "huge.skd", "--keep", "1=one.mid", "-o", "huge.svg"},
+         1,
+         "huge.skd: take 1 is too large for roll",
          0},
         {"roll of a take past what roll holds",
          {"roll", "huge.skd", "-o", "huge.svg"},

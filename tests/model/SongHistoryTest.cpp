@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,51 @@ TEST(SongHistory, ModeGivenBackByAnEmptyTrackView_DropsAModeStepThatGotNoTracks_
     history.redo(song);
     EXPECT_EQ(song.tracks.count(), 0u);
     EXPECT_EQ(song.mode, SongMode::ModeNone);
+}
+
+// Saved on a mode step that the Track View then gives back: the saved state is
+// the one before the step, which the song stands at again.
+TEST(SongHistory, SavedWhereAModeStepIsGivenBack_StaysSavedAtTheStateItEqualsNow)
+{
+    const struct {
+        const char* what;
+        bool savedBeforeTheStep;
+        bool savedOnTheStep;
+        bool withTrack; // a track added and deleted after the mode step, saved there
+        std::size_t position;
+        std::optional<std::size_t> saved;
+    } cases[] = {
+        {"saved before the mode step", true, false, false, 0, 0},
+        {"saved on the mode step", false, true, false, 0, 0},
+        {"saved on both", true, true, false, 0, 0},
+        {"saved on a delete after the mode step", false, false, true, 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SongState song;
+        SongHistory history;
+        history.reset(song);
+        if (c.savedBeforeTheStep)
+            history.markSaved();
+        song.mode = SongMode::ModeRandom;
+        ASSERT_TRUE(history.record(song, "Random Mode"));
+        if (c.savedOnTheStep)
+            history.markSaved();
+        if (c.withTrack) {
+            song.tracks.insert(makeTrack({.startMeasure = 1, .endMeasure = 2}));
+            history.record(song, "Add Track");
+            song.tracks.removeAt(0);
+            history.record(song, "Delete Track");
+            history.markSaved();
+        }
+
+        song.mode = SongMode::ModeNone;
+        history.amendMode(song);
+
+        EXPECT_EQ(history.position(), c.position);
+        EXPECT_EQ(history.savedPosition(), c.saved);
+        EXPECT_FALSE(song.modified);
+    }
 }
 
 TEST(SongHistory, OldestStepsGoPastTheLimits_TheCurrentStateAlwaysStays)

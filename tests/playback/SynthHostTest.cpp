@@ -153,6 +153,54 @@ TEST_F(SynthHostTest, TheDriverThatOpened_IsTriedFirstForTheNextPiece)
     EXPECT_EQ(complaints, std::vector<std::string>{}) << "drivers before sdl2 were tried again";
 }
 
+// ALSA opens here through a configuration of the test's own whose default
+// device is the null plugin; the drivers before it have no server. Once it is
+// remembered and fails, it is tried first and the rest keep their order.
+TEST_F(SynthHostTest, ARememberedDriverInTheMiddle_IsTriedFirst_TheOthersInTheirOrder)
+{
+    const auto available = [] {
+        fluid_settings_t* settings = new_fluid_settings();
+        std::vector<std::string> names = availableAudioDrivers(settings);
+        delete_fluid_settings(settings);
+        return names;
+    }();
+    std::vector<std::string> order = chooseAudioDrivers(available, "").drivers;
+    const auto alsa = std::find(order.begin(), order.end(), "alsa");
+    if (alsa == order.end() || alsa + 1 == order.end())
+        GTEST_SKIP() << "this FluidSynth has no driver after alsa";
+    test::writeBytes(dir_ / "null.conf", "pcm.!default { type null }\nctl.!default { type hw card 0 }\n");
+    const std::string noServerPath = "unix:" + (dir_ / "no-server").string();
+    const std::string nullConf = (dir_ / "null.conf").string();
+    const std::string noPipeWire = (dir_ / "no-pipewire").string();
+    const test::ScopedVariable noServer("PULSE_SERVER", noServerPath.c_str());
+    const test::ScopedVariable noPipeWireServer("PIPEWIRE_RUNTIME_DIR", noPipeWire.c_str());
+    const test::ScopedVariable nullAlsa("ALSA_CONFIG_PATH", nullConf.c_str());
+    const test::ScopedVariable noJack("JACK_NO_START_SERVER", "1");
+    const test::ScopedVariable noJackServer("JACK_DEFAULT_SERVER", "stochord-test-none");
+    const test::ScopedVariable noSdl("SDL_AUDIODRIVER", "stochord-test-none");
+    const test::ScopedVariable anyDriver(kAudioDriverVariable, nullptr);
+    auto host = manualHost();
+    ASSERT_TRUE(host->acquire());
+
+    const SequencerResult first = host->openAudio();
+    host->engine().closeAudioDriver();
+    if (!first.ok || host->driverInUse() != "alsa") {
+        host->release();
+        GTEST_SKIP() << "ALSA's null device does not open here: " << first.reason;
+    }
+    const test::ScopedVariable noAlsa("ALSA_CONFIG_PATH", (dir_ / "missing.conf").c_str());
+    const SequencerResult second = host->openAudio();
+    host->engine().closeAudioDriver();
+    host->release();
+
+    ASSERT_FALSE(second.ok);
+    std::string expected = "alsa";
+    for (const std::string& name : order)
+        if (name != "alsa")
+            expected += ", " + name;
+    EXPECT_NE(second.reason.find("(tried " + expected + ";"), std::string::npos) << second.reason;
+}
+
 TEST_F(SynthHostTest, BadSoundFont_GivesOneLineOnce_AndNothingOnStderr)
 {
     const auto text = dir_ / "notes.sf2";

@@ -74,6 +74,30 @@ void FakeSequencer::setCurrentTick(std::optional<std::uint32_t> tick)
     currentTick_ = tick;
 }
 
+std::string FakeSequencer::Warning() const
+{
+    std::lock_guard lock(mutex_);
+    return warning_;
+}
+
+bool FakeSequencer::Waiting() const
+{
+    std::lock_guard lock(mutex_);
+    return waiting_;
+}
+
+void FakeSequencer::setWarning(std::string warning)
+{
+    std::lock_guard lock(mutex_);
+    warning_ = std::move(warning);
+}
+
+void FakeSequencer::setWaiting(bool waiting)
+{
+    std::lock_guard lock(mutex_);
+    waiting_ = waiting;
+}
+
 void FakeSequencer::failOpen(std::string reason)
 {
     std::lock_guard lock(mutex_);

@@ -24,6 +24,8 @@ public:
     SequencerResult Seek(std::uint32_t tick) override;
     // Recorded as "mute" and the muted channels numbered 1..16: "mute 2 10".
     void MuteChannels(std::uint16_t channels) override;
+    std::string Warning() const override;
+    bool Waiting() const override;
 
     // The next Opens fail with this reason; an empty reason makes them succeed.
     void failOpen(std::string reason);
@@ -34,6 +36,10 @@ public:
     // would, on the calling thread. Returns false when none is due: nothing is
     // playing, it was stopped, or the notice was already sent.
     bool finishPiece();
+
+    // What Warning() and Waiting() answer from now on.
+    void setWarning(std::string warning);
+    void setWaiting(bool waiting);
 
     // What CurrentTick() answers from now on.
     void setCurrentTick(std::optional<std::uint32_t> tick);
@@ -50,6 +56,8 @@ private:
     bool open_ = false;
     Completion pending_;
     std::optional<std::uint32_t> currentTick_;
+    std::string warning_;
+    bool waiting_ = false;
 };
 
 } // namespace stochord

@@ -2,11 +2,14 @@
 #include "take/NoteRaster.h"
 #include "take/RollPicture.h"
 #include "take/SongTimeline.h"
+#include "take/canvas/PixelCanvas.h"
 #include "tests/support/core/FourTrackSong.h"
 #include "tests/take/RandomSongs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <regex>
 #include <set>
@@ -260,6 +263,162 @@ TEST(RollLayout, ShownKeysHoldEveryKeyAndAtLeastAnOctave_InsideMidi)
     EXPECT_EQ(roll::resized({120, 127}, 12), (KeyRange{116, 127}));
     EXPECT_EQ(roll::resized({40, 80}, 20), (KeyRange{50, 69}));
     EXPECT_EQ(roll::resized({40, 80}, 500), (KeyRange{0, 127}));
+}
+
+TEST(RollLayout, ShownKeys_SpanTheTablesKeysAtTheOctaveAndTheTakesNotes_ClampedAt127)
+{
+    const auto trackOf = [](std::uint8_t octave, std::initializer_list<std::uint8_t> tos) {
+        Track track;
+        track.octave = octave;
+        for (const std::uint8_t to : tos)
+            track.noteTable.add({WeightEntry::kFromNone, to, 1});
+        return track;
+    };
+    const auto takeOf = [](std::initializer_list<std::uint8_t> keys) {
+        TakeTrack take;
+        for (const std::uint8_t key : keys)
+            take.notes.push_back({.startTick = 0, .lengthTicks = 120, .key = key, .velocity = 64});
+        return take;
+    };
+    const TakeTrack none;
+    const struct {
+        const char* what;
+        Track track;
+        TakeTrack take;
+        int rows;
+        KeyRange keys;
+    } cases[] = {
+        {"nothing to show: an octave about middle C", trackOf(4, {}), none, 12, {55, 66}},
+        {"keys 60 and 67 at octave 4, widened to an octave", trackOf(4, {0, 7}), none, 12, {58, 69}},
+        {"a span wider than an octave stays as it is", trackOf(2, {0, 20}), none, 12, {36, 56}},
+        {"a take's note below the table widens it", trackOf(4, {0}), takeOf({40}), 12, {40, 60}},
+        {"more rows asked for", trackOf(4, {0, 7}), none, 20, {54, 73}},
+        {"keys past 127 at octave 9 stand at 127", trackOf(9, {0, 20}), none, 12, {116, 127}},
+        {"one key past 127 only", trackOf(9, {7, 30}), none, 12, {116, 127}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(roll::shownKeys(c.track, &c.take, c.rows), c.keys) << c.what;
+}
+
+// A small check that `text` is well-formed XML as the roll writes it: tags
+// nest, attribute values are quoted, and every & in text or values starts an
+// entity. Empty when it is; else what is wrong and where.
+std::string xmlFault(const std::string& text)
+{
+    std::vector<std::string> open;
+    const auto entityAt = [&](std::size_t at) {
+        static const std::regex entity("&(amp|lt|gt|quot|apos|#[0-9]+|#x[0-9A-Fa-f]+);");
+        return std::regex_search(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), entity,
+                                 std::regex_constants::match_continuous);
+    };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == '&') {
+            if (!entityAt(at))
+                return "a bare & at " + std::to_string(at);
+            ++at;
+            continue;
+        }
+        if (text[at] != '<') {
+            ++at;
+            continue;
+        }
+        if (text.compare(at, 5, "<?xml") == 0) {
+            at = text.find("?>", at);
+            if (at == std::string::npos)
+                return "an unclosed declaration";
+            at += 2;
+            continue;
+        }
+        const bool closing = text.compare(at, 2, "</") == 0;
+        std::size_t end = at + (closing ? 2 : 1);
+        const std::size_t nameStart = end;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-'))
+            ++end;
+        const std::string name = text.substr(nameStart, end - nameStart);
+        if (name.empty())
+            return "a < that starts no tag at " + std::to_string(at);
+        bool quoted = false;
+        for (; end < text.size() && (quoted || text[end] != '>'); ++end) {
+            if (text[end] == '"')
+                quoted = !quoted;
+            else if (text[end] == '<')
+                return "a < inside a tag at " + std::to_string(end);
+            else if (text[end] == '&' && !entityAt(end))
+                return "a bare & in a value at " + std::to_string(end);
+        }
+        if (end == text.size())
+            return "an unclosed tag at " + std::to_string(at);
+        const bool empty = text[end - 1] == '/';
+        if (closing) {
+            if (open.empty() || open.back() != name)
+                return "</" + name + "> closes " + (open.empty() ? "nothing" : open.back());
+            open.pop_back();
+        } else if (!empty) {
+            open.push_back(name);
+        }
+        at = end + 1;
+    }
+    return open.empty() ? "" : "<" + open.back() + "> is never closed";
+}
+
+TEST(RollPicture, BlackKeyRowsAreShaded_AndADescriptionOfMarkupCharactersLeavesTheSvgWellFormed)
+{
+    SongState song = test::fourTrackSong(SongMode::ModeRandom);
+    std::vector<Track> tracks = song.tracks.tracks();
+    tracks[0].setDescription("R&B <lead> & \"more\" > less");
+    song.tracks.clear();
+    song.tracks.insertAll(tracks);
+    const TakeReadResult read = readTake(firstGenerateMidi(song, 0));
+    ASSERT_TRUE(read.ok);
+    const std::string svg = RollPicture(song, read.take).svg();
+
+    EXPECT_EQ(xmlFault(svg), "");
+    EXPECT_NE(svg.find("R&amp;B &lt;lead&gt; &amp; &quot;more&quot; &gt; less"), std::string::npos);
+
+    // Per lane: the keyboard's top and height, one note's row to read keys by,
+    // and the shaded rows.
+    struct Lane {
+        int top = 0;
+        int rows = 0;
+        int high = -1;
+        std::set<int> shaded;
+    };
+    std::map<int, Lane> lanes;
+    int lane = 0;
+    eachMatch(svg,
+              std::regex(R"re(<g class="lane" data-lane="(\d+)"|<rect class="keyboard" x="\d+" y="(\d+)" )re"
+                         R"re(width="\d+" height="(\d+)"|<rect class="row" x="\d+" y="(\d+)"|)re"
+                         R"re(<rect data-track="\d+" data-key="(\d+)"[^>]* y="(\d+)")re"),
+              [&](const std::smatch& m) {
+                  if (m[1].matched) {
+                      lane = std::stoi(m[1]);
+                  } else if (m[2].matched) {
+                      lanes[lane].top = std::stoi(m[2]);
+                      lanes[lane].rows = std::stoi(m[3]) / RollPicture::kSemitone;
+                  } else if (m[4].matched) {
+                      lanes[lane].shaded.insert(std::stoi(m[4]));
+                  } else if (lanes[lane].high < 0) {
+                      lanes[lane].high =
+                          std::stoi(m[5]) + (std::stoi(m[6]) - lanes[lane].top) / RollPicture::kSemitone;
+                  }
+              });
+    ASSERT_EQ(lanes.size(), 4u);
+    constexpr int kBlackPitchClasses[] = {1, 3, 6, 8, 10}; // C#, D#, F#, G#, A#
+    for (const auto& [number, l] : lanes) {
+        SCOPED_TRACE(number);
+        ASSERT_GE(l.high, 0) << "a note to read the keys by";
+        std::set<int> shadedKeys;
+        for (const int y : l.shaded)
+            shadedKeys.insert(l.high - (y - l.top) / RollPicture::kSemitone);
+        std::set<int> black;
+        const bool drums = song.tracks.at(std::size_t(number) - 1).channel == 10;
+        for (int key = l.high - l.rows + 1; key <= l.high && !drums; ++key)
+            if (std::find(std::begin(kBlackPitchClasses), std::end(kBlackPitchClasses), key % 12) !=
+                std::end(kBlackPitchClasses))
+                black.insert(key);
+        EXPECT_EQ(shadedKeys, black) << (drums ? "drum rows are not keys" : "");
+    }
 }
 
 constexpr Rgb kWhite{255, 255, 255};

@@ -175,6 +175,48 @@ TEST_F(PlayStepTest, FailedOpen_WaitsSilentlyForTheButtonAndSaysWhy)
     EXPECT_TRUE(tempFiles().empty());
 }
 
+TEST_F(PlayStepTest, OpenWithAWarning_PlaysOnAndSaysWhyNothingWillBeHeard)
+{
+    // given: the synthesizer's JACK outputs went nowhere
+    const std::string warning = "Nothing will be heard: JACK has no playback port to connect to.";
+    sequencer->setWarning(warning);
+    SongState song = songOfMeasures(2);
+    driver.ExpectDialog(DLG_PLAY, [&](DialogProbe& probe) {
+        probe.ProcessEvents();
+        EXPECT_TRUE(sequencer->isPlaying());
+        EXPECT_EQ(static_cast<TPlayDialog&>(probe.Dialog()).NoSoundReason(), warning);
+        std::thread([this] { EXPECT_TRUE(sequencer->finishPiece()); }).join();
+        EXPECT_TRUE(probe.WaitUntilClosed());
+    });
+    driver.ExpectMessageBox(kSaveMidiQuestion, MbResult::No);
+
+    HandleGenerate(&trackView, song, sequencers);
+
+    EXPECT_EQ(sequencer->calls().size(), 4u);
+}
+
+TEST_F(PlayStepTest, WaitingForTheTransport_TheCaptionSaysSoUntilItRolls)
+{
+    // given: the sequencer waits for another program's transport
+    sequencer->setWaiting(true);
+    SongState song = songOfMeasures(2);
+    driver.ExpectDialog(DLG_PLAY, [&](DialogProbe& probe) {
+        probe.ProcessEvents();
+        EXPECT_EQ(probe.Text(kCaptionLine), TPlayDialog::kWaitingText);
+        // when: it rolls
+        sequencer->setWaiting(false);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (probe.Text(kCaptionLine) != "They're playing our song!" &&
+               std::chrono::steady_clock::now() < until)
+            probe.ProcessEvents();
+        EXPECT_EQ(probe.Text(kCaptionLine), "They're playing our song!");
+        probe.Click(TPlayDialog::kStopButton);
+    });
+    driver.ExpectMessageBox(kSaveMidiQuestion, MbResult::No);
+
+    HandleGenerate(&trackView, song, sequencers);
+}
+
 TEST_F(PlayStepTest, FailedOpen_ALongReasonWrapsWholeInsideTheDialog)
 {
     // given

@@ -72,6 +72,44 @@ TEST(TimedMidi, TwoTracks_MergeInTime_WithRunningStatusAndTheTempoMap)
     EXPECT_EQ(read.file.tempo.tickAt(-1), 0u);
 }
 
+// Channel pressure and program change carry one data byte, the other channel
+// messages two; a chunk of another kind is passed over and counts as no track.
+TEST(TimedMidi, MessagesOfOneDataByte_AndForeignChunks_LeaveTheEventsAfterThemWhole)
+{
+    const std::string end("\x00\xFF\x2F\x00", 4);
+    const std::string notes = std::string("\x00\x90\x3C\x64", 4) + std::string("\x30\x80\x3C\x00", 4) + end;
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<Bytes> events;
+    } cases[] = {
+        {"channel pressure, then running status",
+         header(1, 96) + chunk("MTrk", std::string("\x00\xD2\x40", 3) + std::string("\x10\x20", 2) +
+                                           std::string("\x10\x92\x30\x50", 4) + end),
+         {{0xD2, 0x40}, {0xD2, 0x20}, {0x92, 0x30, 0x50}}},
+        {"a program change, then a pitch bend",
+         header(1, 96) +
+             chunk("MTrk", std::string("\x00\xC3\x05", 3) + std::string("\x00\xE3\x00\x40", 4) + end),
+         {{0xC3, 0x05}, {0xE3, 0x00, 0x40}}},
+        {"a foreign chunk before the track",
+         header(1, 96) + chunk("XFIH", "anything") + chunk("MTrk", notes),
+         {{0x90, 0x3C, 0x64}, {0x80, 0x3C, 0x00}}},
+        {"a foreign chunk between two tracks",
+         header(2, 96) + chunk("MTrk", notes) + chunk("XFKM", std::string(5, '\0')) +
+             chunk("MTrk", std::string("\x00\xC1\x20", 3) + end),
+         {{0x90, 0x3C, 0x64}, {0xC1, 0x20}, {0x80, 0x3C, 0x00}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto read = readTimedMidi(c.bytes);
+        ASSERT_TRUE(read.ok) << read.reason;
+        std::vector<Bytes> events;
+        for (const TimedMidiEvent& e : read.file.events)
+            events.push_back(bytesOf(e));
+        EXPECT_EQ(events, c.events);
+    }
+}
+
 TEST(TimedMidi, BrokenFiles_AreRefusedWithOneLine)
 {
     const std::string end("\x00\xFF\x2F\x00", 4);

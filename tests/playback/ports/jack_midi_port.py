@@ -51,12 +51,14 @@ def wait_for(condition, timeout, step=0.05):
 
 
 class JackServer:
-    def __init__(self, scratch):
+    """A private server on the dummy back end; `backend` adds to its words (-P 0: no playback ports)."""
+
+    def __init__(self, scratch, *backend, period=1024):
         self.name = "stochord-test-%d" % os.getpid()
         self.env = dict(os.environ, JACK_DEFAULT_SERVER=self.name, JACK_NO_START_SERVER="1",
                         JACK_NO_AUDIO_RESERVATION="1")
         self.log = open(os.path.join(scratch, "jackd.log"), "w")
-        self.process = subprocess.Popen(["jackd", "-S", "-t", "1000", "-n", self.name, "-d", "dummy", "-r", str(RATE), "-p", "1024"],
+        self.process = subprocess.Popen(["jackd", "-S", "-t", "1000", "-n", self.name, "-d", "dummy", "-r", str(RATE), "-p", str(period)] + list(backend),
                                         env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
         if not wait_for(lambda: self.ports() is not None, 30, 0.2):
             fail("the JACK server did not start")
