@@ -551,6 +551,100 @@ TEST_F(HostileCases, WhatCannotBeDoneIsSaidAsWhatItIs)
     }
 }
 
+// A kept file is an input like any other, and its kept chunk is copied into
+// the take (and sent to a port by play): it holds what a take of the track
+// holds, or it is refused naming what else it holds.
+TEST_F(HostileCases, AKeptFileHoldsOnlyWhatATakesTrackHolds)
+{
+    ASSERT_EQ(cli({"generate", "song.skd", "-o", "old.mid"}).run().status, 0);
+    const std::string take = readBytes(dir / "old.mid");
+    // Track 1's chunk follows the header and the conductor track; its program
+    // change follows its name.
+    const auto byteAt = [&take](std::size_t at) { return std::size_t{static_cast<unsigned char>(take[at])}; };
+    const std::size_t chunk = 14 + 8 + (byteAt(18) << 24 | byteAt(19) << 16 | byteAt(20) << 8 | byteAt(21));
+    const std::size_t name = chunk + 8 + 3;
+    const std::size_t program = name + 1 + byteAt(name) + 1;
+    ASSERT_EQ(byteAt(program) & 0xF0, 0xC0u) << "the program change";
+    // The take with `events` (each with its delta) just after the program change.
+    const auto withEvents = [&](const std::string& events, const std::string& after = {}) {
+        std::string bytes = take;
+        bytes.insert(program + 2, events);
+        bytes.insert(bytes.size(), after);
+        const std::uint32_t length = static_cast<std::uint32_t>(bytes.size() - chunk - 8);
+        bytes.replace(chunk + 4, 4, bigEndian(length, 4));
+        return bytes;
+    };
+    writeBytes(dir / "sysex.mid", withEvents(std::string("\0\xF0\x02\x7E\xF7", 5)));
+    writeBytes(dir / "volume.mid", withEvents(std::string("\0\xB0\x07\0", 4)));
+    writeBytes(dir / "bend.mid", withEvents(std::string("\0\xE0\0\x40", 4)));
+    writeBytes(dir / "tempo.mid", withEvents(std::string("\0\xFF\x51\x03\x07\xA1\x20", 7)));
+    writeBytes(dir / "channel.mid", withEvents(std::string("\0\x95\x30\x40\0\x95\x30\0", 8)));
+    writeBytes(dir / "program.mid", withEvents(std::string("\0\xC0\x05", 3)));
+    writeBytes(dir / "trailing.mid", withEvents({}, std::string("\0\x90\x30\x40", 4)));
+    writeBytes(dir / "longer.skd",
+               encodeSong(makeSong(SongMode::ModeRandom, {{.description = "Tune",
+                                                           .startMeasure = 1,
+                                                           .endMeasure = 3,
+                                                           .notes = weights({{0, 1}}),
+                                                           .rhythms = weights({{2, 1}})}})));
+    ASSERT_EQ(cli({"generate", "longer.skd", "-o", "longer.mid"}).run().status, 0);
+    ASSERT_EQ(::mkfifo((dir / "pipe.mid").c_str(), 0600), 0);
+    const bool device = makeDevice(dir / "null.mid", 3);
+    {
+        std::ofstream big(dir / "big.mid", std::ios::binary);
+        big << take;
+    }
+    fs::resize_file(dir / "big.mid", 70u << 20); // sparse: costs the disk nothing
+
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a SysEx message", "sysex.mid",
+         "it holds a SysEx message at tick 0, which a take's track never holds"},
+        {"a controller", "volume.mid",
+         "it holds controller 7 = 0 at tick 0, which a take's track never holds"},
+        {"a pitch bend", "bend.mid", "it holds a pitch bend at tick 0"},
+        {"a tempo event in the track", "tempo.mid", "it holds a tempo event at tick 0"},
+        {"a note on another channel", "channel.mid",
+         "it holds a note on channel 6 at tick 0, though its program change is on channel 1"},
+        {"a second program change", "program.mid", "it holds a second program change at tick 0"},
+        {"bytes after the end of track", "trailing.mid", "does not end with its end-of-track event"},
+        {"a longer track", "longer.mid",
+         "its measures differ (a note starts at tick 1320, where the song's track has ended, at 960)"},
+        {"a FIFO", "pipe.mid", "cannot keep track 1 from 'pipe.mid': it is not a regular file"},
+        {"a device", device ? "null.mid" : nullptr,
+         "cannot keep track 1 from 'null.mid': it is not a regular file"},
+        {"a file past the MIDI size limit", "big.mid",
+         "cannot keep track 1 from 'big.mid': it is larger than 64 MB, the most a MIDI file may be"},
+    };
+    for (const Case& c : cases) {
+        if (c.file == nullptr) {
+            ASSERT_NE(::geteuid(), 0u) << c.what << ": could not be set up";
+            continue;
+        }
+        for (const char* command : {"generate", "stats"}) {
+            std::vector<std::string> words{command, "song.skd", "--keep", std::string("1=") + c.file};
+            if (std::string_view(command) == "generate")
+                words.insert(words.end(), {"-o", "kept.mid"});
+            const ChildResult result = cli(words).run();
+            EXPECT_EQ(result.status, 1) << c.what << ": " << result.errors;
+            EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.what << ": " << result.errors;
+            EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1)
+                << c.what << ": " << result.errors;
+            EXPECT_TRUE(result.output.empty()) << c.what;
+            EXPECT_LT(result.peakKb, boundKb()) << c.what;
+            EXPECT_FALSE(fs::exists(dir / "kept.mid")) << c.what;
+            expectNoDebris(c.what);
+        }
+    }
+    EXPECT_EQ(kindOf(dir / "pipe.mid"), static_cast<mode_t>(S_IFIFO));
+    ASSERT_EQ(cli({"generate", "song.skd", "--keep", "1=old.mid", "-o", "kept.mid"}).run().status, 0);
+    EXPECT_EQ(readBytes(dir / "kept.mid"), take) << "the take itself is kept as it is";
+}
+
 TEST_F(HostileCases, AFarTakeIsBoundedAndShowsItsProgress)
 {
     const ChildResult beyond = cli({"generate", "song.skd", "--take", "10001", "-o", "take.mid"}).run();
