@@ -46,9 +46,10 @@ Generator* Generator::create(double sampleRate, const LV2_Feature* const* featur
 }
 
 Generator::Generator(double sampleRate, LV2_URID_Map* map, LV2_Worker_Schedule* schedule, LV2_Log_Log* log)
-    : sampleRate_(sampleRate), map_(map), schedule_(schedule), uris_(*map), position_(uris_), worker_(logger_)
+    : sampleRate_(sampleRate), schedule_(schedule), uris_(*map), position_(uris_), worker_(logger_)
 {
     lv2_log_logger_init(&logger_, map, log);
+    lv2_atom_forge_init(&forge_, map);
 }
 
 Generator::~Generator()
@@ -109,8 +110,7 @@ void Generator::replySong(std::uint32_t frame, AtomOutput& out)
 {
     // patch:Set of the song's path, forged in a buffer of its own.
     alignas(8) unsigned char buffer[kMaxPathBytes + 128];
-    LV2_Atom_Forge forge;
-    lv2_atom_forge_init(&forge, map_);
+    LV2_Atom_Forge forge = forge_; // mapped once: mapping may allocate
     lv2_atom_forge_set_buffer(&forge, buffer, sizeof buffer);
     LV2_Atom_Forge_Frame object;
     lv2_atom_forge_object(&forge, &object, 0, uris_.patchSet);

@@ -8,6 +8,7 @@
 #include "transport/TakeFollower.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
 #include <lv2/core/lv2.h>
 #include <lv2/log/logger.h>
 #include <lv2/state/state.h>
@@ -55,9 +56,9 @@ private:
     void rememberPath(const char* path, std::uint32_t size);
 
     double sampleRate_;
-    LV2_URID_Map* map_;
     LV2_Worker_Schedule* schedule_;
     LV2_Log_Logger logger_{};
+    LV2_Atom_Forge forge_{};
     Uris uris_;
     PositionReader position_;
     SongWorker worker_;

@@ -43,7 +43,8 @@ LV2_Worker_Status SongWorker::work(LV2_Worker_Respond_Function respond, LV2_Work
         }
         if (respond(handle, buildWork(answer, reply, path), answer) != LV2_WORKER_SUCCESS)
             return LV2_WORKER_ERR_NO_SPACE;
-        loaded.release(); // the audio thread's now, until it asks for it to be freed
+        if (reply.song)
+            loaded.release(); // the audio thread's now, until it asks for it to be freed
         return LV2_WORKER_SUCCESS;
     }
     case WorkKind::MakeTake: {
