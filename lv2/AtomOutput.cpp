@@ -32,12 +32,14 @@ bool AtomOutput::append(std::uint32_t frame, LV2_URID type, const void* body, st
     const std::uint64_t padded = lv2_atom_pad_size(static_cast<std::uint32_t>(sizeof(LV2_Atom_Event) + size));
     if (sequence_->atom.size + padded > capacity_)
         return false;
-    auto* event = reinterpret_cast<LV2_Atom_Event*>(reinterpret_cast<std::uint8_t*>(&sequence_->body) +
-                                                    sequence_->atom.size);
-    event->time.frames = frame;
-    event->body.type = type;
-    event->body.size = size;
-    std::memcpy(event + 1, body, size);
+    // Written through memcpy: some hosts' buffers are only 4-byte aligned.
+    std::uint8_t* at = reinterpret_cast<std::uint8_t*>(&sequence_->body) + sequence_->atom.size;
+    LV2_Atom_Event event{};
+    event.time.frames = frame;
+    event.body.type = type;
+    event.body.size = size;
+    std::memcpy(at, &event, sizeof event);
+    std::memcpy(at + sizeof event, body, size);
     sequence_->atom.size += static_cast<std::uint32_t>(padded);
     return true;
 }

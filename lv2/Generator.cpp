@@ -149,15 +149,27 @@ void Generator::run(std::uint32_t frames)
     readTakePort();
     std::uint32_t at = 0;
     if (control_) {
-        LV2_ATOM_SEQUENCE_FOREACH(control_, event)
-        {
-            if (event->body.type != uris_.atomObject)
-                continue;
-            const auto when =
-                static_cast<std::uint32_t>(std::clamp<std::int64_t>(event->time.frames, at, frames));
-            follower_.process(at, when, sampleRate_, out);
-            at = when;
-            handleObject(at, reinterpret_cast<const LV2_Atom_Object*>(&event->body), out);
+        // Each event is copied out before it is read: some hosts' buffers
+        // are only 4-byte aligned, and an event's frame is 8 bytes.
+        const auto* body = reinterpret_cast<const std::uint8_t*>(&control_->body);
+        const std::uint32_t size = control_->atom.size;
+        std::uint32_t offset = sizeof(LV2_Atom_Sequence_Body);
+        while (offset + sizeof(LV2_Atom_Event) <= size) {
+            LV2_Atom_Event header;
+            std::memcpy(&header, body + offset, sizeof header);
+            const std::uint32_t total = static_cast<std::uint32_t>(sizeof header) + header.body.size;
+            if (total > size - offset)
+                break;
+            if (header.body.type == uris_.atomObject && total <= sizeof event_) {
+                std::memcpy(event_, body + offset, total);
+                const auto when =
+                    static_cast<std::uint32_t>(std::clamp<std::int64_t>(header.time.frames, at, frames));
+                follower_.process(at, when, sampleRate_, out);
+                at = when;
+                const auto* copy = reinterpret_cast<const LV2_Atom_Event*>(event_);
+                handleObject(at, reinterpret_cast<const LV2_Atom_Object*>(&copy->body), out);
+            }
+            offset += lv2_atom_pad_size(total);
         }
     }
     follower_.process(at, frames, sampleRate_, out);

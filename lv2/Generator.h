@@ -76,6 +76,7 @@ private:
     char path_[kMaxPathBytes] = {};
     std::uint32_t pathSize_ = 0;
     unsigned char message_[kMaxWorkBytes] = {};
+    alignas(8) std::uint8_t event_[sizeof(LV2_Atom_Event) + kMaxPathBytes + 256] = {};
 };
 
 } // namespace stochord::lv2

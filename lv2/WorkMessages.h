@@ -51,10 +51,10 @@ inline constexpr std::uint32_t kMaxWorkBytes = sizeof(WorkHeader) + kMaxPathByte
 inline std::uint32_t buildWork(unsigned char* buffer, const WorkHeader& header, const char* path)
 {
     WorkHeader h = header;
-    if (h.pathSize > kMaxPathBytes)
+    if (h.pathSize > kMaxPathBytes || !path)
         h.pathSize = 0;
     std::memcpy(buffer, &h, sizeof h);
-    if (h.pathSize > 0)
+    if (h.pathSize > 0 && path)
         std::memcpy(buffer + sizeof h, path, h.pathSize);
     return static_cast<std::uint32_t>(sizeof h + h.pathSize);
 }

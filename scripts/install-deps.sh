@@ -12,7 +12,8 @@ what=${1:-test}
 # draw with, librsvg and cairo for those pictures; JACK and ALSA for the
 # MIDI output (jackd2 and libjack-jackd2-dev go in the same apt command: jackd2
 # alone replaces the JACK library libfluidsynth-dev came with and removes it);
-# and what the README's commands for users call: man for the manual pages, the
+# the LV2 headers for the plug-in; and what the README's commands for users
+# call: man for the manual pages, the
 # MIME and desktop database updates after installing, aplay for a rendered
 # take on a pipe; libsndfile, through which FluidSynth's file renderer writes
 # WAV, FLAC and Ogg Vorbis (it comes with FluidSynth; named because export
@@ -24,6 +25,7 @@ run_packages=(
     nlohmann-json3-dev libcli11-dev
     librsvg2-dev libcairo2-dev
     jackd2 libjack-jackd2-dev libasound2-dev
+    lv2-dev
     man-db shared-mime-info desktop-file-utils alsa-utils
 )
 
@@ -32,7 +34,8 @@ run_packages=(
 # (with libsox-fmt-all to read Ogg Vorbis back),
 # an X server with xdotool and ImageMagick for screenshots, a sound server,
 # the accessibility bus with its Python client (the screen-reader test),
-# JSON Schema, AppStream and manual page checkers.
+# JSON Schema, AppStream and manual page checkers; lilv for the plug-in's
+# test host, sord_validate, jalv, and the LV2 example bundles beside ours.
 test_packages=(
     clang libclang-rt-14-dev clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -41,6 +44,7 @@ test_packages=(
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus
     pulseaudio pulseaudio-utils
     appstream groff-base man-db imagemagick strace
+    liblilv-dev lilv-utils jalv sordi lv2-examples
 )
 
 listing=
