@@ -111,8 +111,8 @@ void SongView::mousePressEvent(QMouseEvent* event)
         return;
     }
     if (RulerRect().contains(at)) {
-        // Only a take that plays can be moved; otherwise the ruler is only a ruler.
-        if (playhead_ && seekHandler_)
+        // Only a take shown can be moved through (or set where it starts playing).
+        if ((playhead_ || take_) && seekHandler_)
             seekHandler_(static_cast<std::uint32_t>(std::clamp(TickOfX(at.x()), 0.0, endTick() - 1)));
         event->accept();
         return;
@@ -175,7 +175,7 @@ void SongView::mouseMoveEvent(QMouseEvent* event)
     }
     if (laneEdgeAt(at))
         setCursor(Qt::SizeVerCursor);
-    else if (RulerRect().contains(at) && playhead_)
+    else if (RulerRect().contains(at) && (playhead_ || take_))
         setCursor(Qt::PointingHandCursor);
     else
         unsetCursor();
@@ -199,7 +199,7 @@ bool SongView::event(QEvent* event)
                 if (ButtonRect(*track, button.kind).contains(help->pos()))
                     tip = QString::fromUtf8(button.tip);
             }
-        } else if (RulerRect().contains(help->pos()) && playhead_) {
+        } else if (RulerRect().contains(help->pos()) && (playhead_ || take_)) {
             tip = QStringLiteral("Click to play on from here");
         }
         if (tip.isEmpty())

@@ -22,6 +22,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include <dlfcn.h>
 
@@ -139,6 +140,13 @@ public:
         setting_ = setting;
     }
 
+    // What the window should say once about the output in force; empty after.
+    std::string takeNotice()
+    {
+        std::lock_guard lock(mutex_);
+        return std::exchange(notice_, {});
+    }
+
 private:
     void load()
     {
@@ -159,11 +167,13 @@ private:
             // this run, and one line saying so.
             const SoundOutputSetting wanted = setting();
             const SoundOutputSetting inForce = session->configure(wanted, true);
-            if (inForce.kind != wanted.kind)
-                std::fprintf(
-                    stderr,
-                    "stochord: The MIDI port %s is not there; playing through the built-in synthesizer.\n",
-                    wanted.destination.c_str());
+            if (inForce.kind != wanted.kind) {
+                const std::string line = "The MIDI port " + wanted.destination +
+                                         " is not there; playing through the built-in synthesizer.";
+                std::fprintf(stderr, "stochord: %s\n", line.c_str());
+                std::lock_guard lock(mutex_);
+                notice_ = line;
+            }
             setSetting(inForce);
             result = session->load();
         }
@@ -185,6 +195,7 @@ private:
     bool done_ = false;
     SequencerResult result_;
     SoundOutputSetting setting_;
+    std::string notice_;
     std::unique_ptr<SoundSession> session_;
     std::thread thread_; // last: joined before the rest goes
 };
@@ -345,6 +356,7 @@ ProgramSound programSound(std::shared_ptr<ProgramSettings> settings)
             return std::make_shared<QuitCleanlyWhilePlaying>(std::move(sequencer));
         return sequencer;
     };
+    sound.notices = [loader] { return loader->takeNotice(); };
     sound.chooseOutput = [loader, settings](TWindow& owner) {
         std::string reason;
         SoundSession* session = nullptr;

@@ -7,6 +7,7 @@
 #include "app/SongView.h"
 #include "app/TAboutDialog.h"
 #include "app/TakeNavigator.h"
+#include "app/WindowTransport.h"
 #include "dialogs/SongMenuItems.h"
 #include "model/SongState.h"
 #include "platform/BusyCursor.h"
@@ -43,6 +44,7 @@ TStochordWindow::TStochordWindow(TWindow* parent, std::string_view title, const 
     BindCommand(CM_HELPINDEX, [this] { CmHelpIndex(); });
     BindCommand(CM_ABOUT, [this] { CmAbout(); });
     SetupSongView();
+    SetupTransport();
     new SongDropTarget(
         *Widget(), [this](const std::string& path) { OpenDroppedSong(path); },
         [this](const std::string& path) { OfferLearnMidiFile(path); });
@@ -85,6 +87,7 @@ void TStochordWindow::SetupWindow()
 void TStochordWindow::CmSoundOutput()
 {
     if (services_.chooseSoundOutput) {
+        StopPlaying();
         const auto choose = services_.chooseSoundOutput;
         choose(*this);
         return;
@@ -136,8 +139,15 @@ void TStochordWindow::ChooseMode(SongMode mode)
         songState().mode = mode;
         RecordStep(mode == SongMode::ModeConditional ? "Conditional Mode" : "Random Mode");
     }
+    // The Track View plays its own takes in its dialog.
+    StopPlaying();
     openTrackView(services_, *this, &takes_, TrackViewSteps());
     view_->SongChanged();
+    ShowTakeState();
+    // Its play dialog does not say that the remembered port was gone: the window does.
+    if (services_.soundNotices)
+        if (const std::string notice = services_.soundNotices(); !notice.empty())
+            ShowStatus(QString::fromStdString(notice));
 }
 
 void TStochordWindow::CmHelpIndex()

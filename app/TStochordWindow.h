@@ -8,16 +8,24 @@
 #include "take/TakeFeed.h"
 
 #include <QIcon>
+#include <QString>
+
+#include <cstdint>
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
+class QAction;
+class QStatusBar;
+class QToolBar;
+
 namespace stochord {
 
 class LaneLockButtons;
 class SongView;
+class WindowTransport;
 class TakeBar;
 class TakeNavigator;
 struct TakeRecord;
@@ -126,7 +134,7 @@ public:
     LaneLockButtons* Locks() const { return locks_; }
     void CmPreviousTake() { StepTake(-1); }
     void CmNextTake() { StepTake(1); }
-    // Plays the take shown again through the chosen output; draws nothing.
+    // Plays the take shown again from its start, in the window; draws nothing.
     void CmPlayTake();
     void CmExportTake();
     void CmTakeHistory();
@@ -140,6 +148,19 @@ public:
     void GenerateTrackOnly(std::size_t track);
     // Writes the take shown to `path`; false (after saying why) when it could not.
     bool WriteTake(const std::string& path);
+
+    // --- The transport (TStochordWindowTransport.cpp) -------------------
+    // Take, Generate (F5): draws a new take as the Track View's Generate
+    // does, shows it and plays it here, with no dialog and no question.
+    void CmGenerate();
+    // Space: stops the take playing, or plays the one shown from the playhead.
+    void CmPlayStop();
+    bool IsPlaying() const;
+    // Where Play starts the take shown: where it stopped, or where the ruler was clicked.
+    std::uint32_t StartTick() const { return startTick_; }
+    QToolBar* ToolBar() const { return toolBar_; }
+    // The status line's text: what the transport does, or why there is no sound.
+    QString StatusText() const;
 
 protected:
     // Icon resource `number`; a null icon when it cannot be loaded.
@@ -168,6 +189,13 @@ private:
     QWidget* SetupTakes(QWidget* parent);
     void ShowTakeState();
     void TakesSongReplaced();
+    void SetupTransport();
+    // Plays the take shown from `tick`; says in the status line what came of it.
+    void PlayShownTake(std::uint32_t tick);
+    void StopPlaying();
+    void PieceEnded(const std::string& why);
+    void ShowStatus(const QString& text);
+    void UpdateTransportCommands();
 
     const AppServices& services_;
     SongHistory history_;
@@ -180,6 +208,14 @@ private:
     std::unique_ptr<TakeNavigator> navigator_;
     TakeBar* takeBar_ = nullptr;
     LaneLockButtons* locks_ = nullptr;
+    // After takes_, which it plays through, so that it goes first.
+    std::unique_ptr<WindowTransport> transport_;
+    QToolBar* toolBar_ = nullptr;
+    QAction* playAction_ = nullptr;
+    QAction* previousAction_ = nullptr;
+    QAction* nextAction_ = nullptr;
+    QStatusBar* status_ = nullptr;
+    std::uint32_t startTick_ = 0;
 };
 
 } // namespace stochord

@@ -7,17 +7,15 @@
 #include "app/TakeBar.h"
 #include "app/TakeNavigator.h"
 
-#include "generator/TempMidiFile.h"
 #include "io/ReplaceExtension.h"
 #include "io/ReplaceFile.h"
 #include "io/SystemReason.h"
+#include "io/TempMidiFile.h"
+#include "io/WriteAll.h"
 #include "model/SongState.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
-#include "playback/HandleGenerate.h"
 #include "playback/OfferMidiExport.h"
-#include "playback/SilentSequencer.h"
-#include "playback/TPlayDialog.h"
 #include "resources/CommandIds.h"
 #include "take/TakeCommandLine.h"
 
@@ -26,24 +24,13 @@
 
 #include <cerrno>
 #include <set>
-#include <unistd.h>
 
 namespace stochord {
 
 namespace {
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
+const QString kTakeNotShown =
+    QStringLiteral("Not shown: the song's tracks are no longer those of this take.");
 
 } // namespace
 
@@ -105,6 +92,10 @@ void TStochordWindow::ShowTakeState()
 {
     const TakeHistory& history = navigator_->History();
     const TakeRecord* record = navigator_->Current();
+    // Undo, redo or an edit may bring back the tracks the take was drawn from: it shows again.
+    if (record != nullptr && view_->CurrentTake() == nullptr && navigator_->CurrentTake() &&
+        view_->Fits(record->tracks))
+        view_->SetTake(navigator_->CurrentTake(), &record->tracks);
     const std::size_t position = history.currentPosition().value_or(0);
     const bool older = record != nullptr && position > 0;
     const bool newer = record != nullptr && position + 1 < history.size();
@@ -118,7 +109,7 @@ void TStochordWindow::ShowTakeState()
         const SongState& song = songState();
         line = QString::fromStdString(takeCommandLine(*record, song.fileName));
         if (view_->CurrentTake() == nullptr)
-            note = QStringLiteral("Not shown: the song's tracks are no longer those of this take.");
+            note = kTakeNotShown;
         else if (song.fileName.empty())
             note = QStringLiteral("The line reads the song from its file: save the song first.");
         else if (!(song.tracks == record->tracks))
@@ -132,6 +123,12 @@ void TStochordWindow::ShowTakeState()
                         .arg(note.isEmpty() ? "" : " ");
     }
     takeBar_->Show(where, older, newer, line, note);
+    view_->SetAbsentTakeNote(record != nullptr && view_->CurrentTake() == nullptr
+                                 ? QStringLiteral("Take %1 is not shown: the song's tracks are no longer "
+                                                  "those it was drawn from. Undo brings them back; "
+                                                  "Generate (F5) draws a new take.")
+                                       .arg(record->number)
+                                 : QString());
     EnableMenuItem(CM_TAKE_PREVIOUS, older);
     EnableMenuItem(CM_TAKE_NEXT, newer);
     EnableMenuItem(CM_TAKE_PLAY, record != nullptr);
@@ -139,29 +136,52 @@ void TStochordWindow::ShowTakeState()
     EnableMenuItem(CM_TAKE_HISTORY, record != nullptr);
     EnableMenuItem(CM_TAKE_RELEASE_ALL, !navigator_->KeptTrackIndices().empty());
     UpdateTakeCommands();
+    UpdateTransportCommands();
     locks_->Refresh();
     view_->update();
 }
 
 void TStochordWindow::TakesSongReplaced()
 {
-    // Kept tracks belong to the song they were kept in.
-    navigator_->ReleaseAll();
+    // Takes and kept tracks belong to the song they were drawn from.
+    StopPlaying();
+    startTick_ = 0;
+    takes_.publishPlayhead(std::nullopt);
+    navigator_->ForgetTakes();
+    takeBar_->SetMessage({});
     ShowTakeState();
 }
 
 void TStochordWindow::StepTake(long steps)
 {
-    if (navigator_->Step(steps))
-        view_->SetTake(navigator_->CurrentTake(), &navigator_->Current()->tracks);
-    ShowTakeState();
+    const auto position = navigator_->History().currentPosition();
+    const long target = position ? static_cast<long>(*position) + steps : -1;
+    if (target < 0 || target >= static_cast<long>(navigator_->History().size())) {
+        ShowTakeState();
+        return;
+    }
+    ShowTakeAt(static_cast<std::size_t>(target));
 }
 
 void TStochordWindow::ShowTakeAt(std::size_t position)
 {
+    if (position >= navigator_->History().size()) {
+        ShowTakeState();
+        return;
+    }
+    // Takes are compared by ear: one playing hands its place on to the take shown next.
+    const bool playing = IsPlaying();
+    StopPlaying();
+    const std::uint32_t at = startTick_;
     if (navigator_->Select(position))
         view_->SetTake(navigator_->CurrentTake(), &navigator_->Current()->tracks);
     ShowTakeState();
+    if (playing)
+        PlayShownTake(at);
+    else {
+        startTick_ = 0;
+        takes_.publishPlayhead(std::nullopt);
+    }
 }
 
 void TStochordWindow::KeepTrack(std::size_t track, bool keep)
@@ -178,8 +198,7 @@ void TStochordWindow::GenerateTrackOnly(std::size_t track)
         return;
     navigator_->KeepAllBut(track);
     ShowTakeState();
-    HandleGenerate(this, songState(), services_.sequencers, &takes_);
-    ShowTakeState();
+    CmGenerate();
 }
 
 void TStochordWindow::CmReleaseKept()
@@ -191,29 +210,9 @@ void TStochordWindow::CmReleaseKept()
 
 void TStochordWindow::CmPlayTake()
 {
-    const TakeRecord* record = navigator_->Current();
-    if (record == nullptr)
-        return;
-    auto created =
-        TempMidiFile::create(TempMidiFile::defaultDirectory(), static_cast<std::uint16_t>(record->number));
-    if (!created.file) {
-        ReportError(this, "Cannot create the temporary MIDI file: " + created.error + ".");
-        return;
-    }
-    TempMidiFile& file = *created.file;
-    if (!writeAll(file.fd(), record->midi) || !file.close()) {
-        ReportError(this, "Cannot write the temporary MIDI file " + file.path().string() + ".");
-        file.remove();
-        return;
-    }
-    std::shared_ptr<Sequencer> sequencer = services_.sequencers ? services_.sequencers() : nullptr;
-    if (!sequencer)
-        sequencer = std::make_shared<SilentSequencer>();
-    {
-        TPlayDialog dialog(this, file.path(), std::move(sequencer), &takes_);
-        static_cast<void>(dialog.Execute());
-    }
-    file.remove();
+    StopPlaying();
+    startTick_ = 0;
+    PlayShownTake(0);
 }
 
 bool TStochordWindow::WriteTake(const std::string& path)

@@ -90,6 +90,7 @@ int main(int argc, char** argv)
     stochord::ProgramSound sound = stochord::programSound(services.settings);
     services.sequencers = std::move(sound.sequencers);
     services.chooseSoundOutput = std::move(sound.chooseOutput);
+    services.soundNotices = std::move(sound.notices);
     services.renderAudio = stochord::programAudioRenderer();
 
     int status = 0;

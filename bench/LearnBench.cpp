@@ -7,7 +7,8 @@
 //   build/release/bench/learn_bench
 
 #include "midi/SmfReader.h"
-#include "midi/TableLearner.h"
+#include "midi/StreamLearner.h"
+#include "tests/support/core/WholeFileLearner.h"
 
 #include <benchmark/benchmark.h>
 

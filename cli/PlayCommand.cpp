@@ -6,8 +6,9 @@
 #include "cli/KeepWords.h"
 #include "cli/TakeRead.h"
 
-#include "generator/TempMidiFile.h"
 #include "io/RemoveOnSignal.h"
+#include "io/TempMidiFile.h"
+#include "io/WriteAll.h"
 #include "playback/FluidSynthSequencer.h"
 #ifdef STOCHORD_HAVE_MIDI_PORTS
 #include "cli/PortChoice.h"
@@ -48,19 +49,6 @@ struct PlayWords {
     TakeChoice take;
     std::string port; // empty: the built-in synthesizer
 };
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 // Opens the take on the sequencer from a temporary file, as Generate does;
 // the file is gone again when this returns.
@@ -164,7 +152,13 @@ void addPlayCommand(CLI::App& program)
         .add_option("--port", words->port,
                     "play to this MIDI destination instead of the built-in synthesizer: a line of "
                     "`stochord-cli ports`, or the unique part after API:")
-        ->type_name("DEST");
+        ->type_name("DEST")
+        // Empty would read as "not given" and play through the synthesizer.
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                return value.empty() ? std::string("needs a MIDI destination, not ''") : std::string();
+            },
+            "DEST"));
 #endif
     command.footer(command.get_footer() +
                    "\n\n  Ends with status 0 when the piece has ended, 1 with the reason when\n"

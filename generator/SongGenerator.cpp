@@ -1,8 +1,8 @@
 #include "generator/SongGenerator.h"
 
 #include "generator/SongWriter.h"
-#include "generator/TempMidiFile.h"
 #include "io/FdStreamBuf.h"
+#include "io/TempMidiFile.h"
 
 #include <cstring>
 #include <ostream>

@@ -1,11 +1,13 @@
 #include "midi/LearnFromFile.h"
 
-#include "generator/TempMidiFile.h"
+#include "io/FileMessages.h"
 #include "io/ReadFile.h"
 #include "io/RemoveOnSignal.h"
 #include "io/SystemReason.h"
+#include "io/TempMidiFile.h"
+#include "io/WriteAll.h"
+#include "midi/SmfReader.h"
 #include "midi/StreamLearner.h"
-#include "songfile/SongFileMessages.h"
 
 #include <array>
 #include <cerrno>
@@ -44,20 +46,6 @@ LearnedSong learnFromDescriptor(int fd, std::uint64_t size)
     return song;
 }
 
-bool writeAll(int fd, const char* bytes, std::size_t count)
-{
-    while (count > 0) {
-        const ssize_t n = ::write(fd, bytes, count);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 // A stream cannot be read twice, and the learner reads each track more than
@@ -81,7 +69,7 @@ LearnedSong learnSongFromStream(std::istream& in)
         // Refused before the bytes past the bound are kept, so the scratch file stays at the bound.
         if (size + count > kMaxSmfBytes)
             return refuse(kMidiTooLargeMessage);
-        if (!writeAll(scratch.fd(), chunk.data(), count))
+        if (!writeAll(scratch.fd(), std::string_view(chunk.data(), count)))
             return refuse(withReason(kNoRoomMessage, errno));
         size += count;
     }

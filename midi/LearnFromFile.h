@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/TableLearner.h"
+#include "midi/LearnedSong.h"
 
 #include <filesystem>
 #include <istream>

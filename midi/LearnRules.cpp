@@ -1,6 +1,6 @@
 #include "midi/LearnRules.h"
 
-#include "midi/TableLearner.h"
+#include "midi/LearnedSong.h"
 #include "model/MusicVocabulary.h"
 
 #include <cmath>

@@ -739,4 +739,10 @@ LearnedSong learnSongFromInput(SmfInput& input, const StreamLearnLimits& limits)
     return song;
 }
 
+LearnedSong learnSongFromMidi(std::string_view bytes)
+{
+    SmfInput input(bytes);
+    return learnSongFromInput(input);
+}
+
 } // namespace stochord

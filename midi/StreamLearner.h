@@ -1,7 +1,7 @@
 #pragma once
 
+#include "midi/LearnedSong.h"
 #include "midi/SmfInput.h"
-#include "midi/TableLearner.h"
 
 #include <cstddef>
 
@@ -19,11 +19,14 @@ struct StreamLearnLimits {
     std::size_t tempoChanges = std::size_t{1} << 16;
 };
 
-// Learns the song learnSong(readSmf(bytes)) learns, reading the file a track
+// Learns the song a whole file's notes in memory would teach, reading the file a track
 // at a time instead of holding its notes: first every track for the file's
 // layout, metres, tempos and where notes begin, then each track with notes
 // for its settings and again for its melody. When reading fails, the result
 // is not ok and input.readError() says why.
 LearnedSong learnSongFromInput(SmfInput& input, const StreamLearnLimits& limits = {});
+
+// Reads the bytes as a MIDI file and learns from them.
+LearnedSong learnSongFromMidi(std::string_view bytes);
 
 } // namespace stochord

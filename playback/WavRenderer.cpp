@@ -1,10 +1,10 @@
 #include "playback/WavRenderer.h"
 
-#include "generator/TempMidiFile.h"
 #include "io/OutputFile.h"
 #include "io/ReadFile.h"
 #include "io/RemoveOnSignal.h"
 #include "io/SystemReason.h"
+#include "io/TempMidiFile.h"
 #include "io/UniqueFd.h"
 #include "playback/EndOfPiece.h"
 #include "playback/FluidEngine.h"

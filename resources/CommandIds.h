@@ -24,6 +24,8 @@ inline constexpr int CM_TAKE_PLAY = 132;
 inline constexpr int CM_TAKE_EXPORT = 133;
 inline constexpr int CM_TAKE_HISTORY = 134;
 inline constexpr int CM_TAKE_RELEASE_ALL = 135;
+inline constexpr int CM_TAKE_GENERATE = 136;
+inline constexpr int CM_TAKE_PLAY_STOP = 137;
 
 // Sent by the conditional track dialog's key group when a key box changes.
 inline constexpr int CM_KEYCLICKED = 31666;

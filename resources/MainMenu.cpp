@@ -31,9 +31,12 @@ const MenuTemplate& mainMenuTemplate()
                  {CM_CONDITIONAL, "Conditional &Probabilities...\tCtrl+P"},
                  {CM_SOUND_OUTPUT, "&Sound Output..."},
              }},
-            // Grayed until there is a take.
+            // Grayed until there is a take, but for Generate.
             {"&Take",
              {
+                 {CM_TAKE_GENERATE, "&Generate\tF5"},
+                 {CM_TAKE_PLAY_STOP, "Pla&y/Stop\tSpace", true},
+                 {0, ""},
                  {CM_TAKE_PREVIOUS, "&Previous Take\tAlt+Left", true},
                  {CM_TAKE_NEXT, "&Next Take\tAlt+Right", true},
                  {CM_TAKE_PLAY, "Play Take &Again", true},
@@ -65,6 +68,7 @@ const AcceleratorTable& mainAccelerators()
             {AcceleratorKind::Character, 1, false, CM_SAVEAS},
             {AcceleratorKind::Character, 19, false, CM_SAVE},
             {AcceleratorKind::VirtualKey, 1, false, CM_HELPINDEX},
+            {AcceleratorKind::VirtualKey, 5, false, CM_TAKE_GENERATE},
             {AcceleratorKind::Character, 16, false, CM_CONDITIONAL},
             {AcceleratorKind::Character, 18, false, CM_RANDOM},
             // Ctrl+Shift+Z before Ctrl+Z, which would take it too.

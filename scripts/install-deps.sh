@@ -17,7 +17,7 @@ what=${1:-test}
 # MIME and desktop database updates after installing, aplay for a rendered
 # take on a pipe; libsndfile, through which FluidSynth's file renderer writes
 # WAV, FLAC and Ogg Vorbis (it comes with FluidSynth; named because export
-# needs it).
+# needs it); Link and asio (both header-only) to join a Link session.
 run_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-svg-dev libxcb1-dev
@@ -25,6 +25,7 @@ run_packages=(
     nlohmann-json3-dev libcli11-dev
     librsvg2-dev libcairo2-dev
     jackd2 libjack-jackd2-dev libasound2-dev
+    ableton-link-dev libasio-dev
     lv2-dev
     man-db shared-mime-info desktop-file-utils alsa-utils
 )
@@ -34,16 +35,19 @@ run_packages=(
 # (with libsox-fmt-all to read Ogg Vorbis back),
 # an X server with xdotool and ImageMagick for screenshots, a sound server,
 # the accessibility bus with its Python client (the screen-reader test),
-# JSON Schema, AppStream and manual page checkers; lilv for the plug-in's
-# test host, sord_validate, jalv, and the LV2 example bundles beside ours.
+# Orca with speech-dispatcher and a window manager (what a screen reader speaks),
+# JSON Schema, AppStream and manual page checkers; ip (iproute2) for the Link
+# test's network namespace of its own; lilv for the plug-in's test host,
+# sord_validate, jalv, and the LV2 example bundles beside ours.
 test_packages=(
     clang libclang-rt-14-dev clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
     python3-mido python3-jsonschema midicsv sox libsox-fmt-all
     xvfb xauth xdotool
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus
+    orca speech-dispatcher openbox
     pulseaudio pulseaudio-utils
-    appstream groff-base man-db imagemagick strace
+    appstream groff-base man-db imagemagick strace iproute2
     liblilv-dev lilv-utils jalv sordi lv2-examples
 )
 

@@ -1,18 +1,12 @@
 #pragma once
 
+#include "io/FileMessages.h"
 #include "songfile/SongFile.h"
 
 #include <string>
 #include <string_view>
 
 namespace stochord {
-
-// What the window layer and the command-line companion tell the user. The
-// first three are the program's long-standing texts; keep them word for word.
-inline constexpr std::string_view kCannotWriteMessage = "Cannot write to file";
-inline constexpr std::string_view kCannotOpenMessage = "File cannot be opened";
-inline constexpr std::string_view kReadProblemMessage = "Problem encountered while reading file";
-inline constexpr std::string_view kWriteProblemMessage = "Problem encountered while writing file";
 
 // The first line of what a failed read says: the long-standing texts, word
 // for word ("File cannot be opened", "Problem encountered while reading

@@ -26,9 +26,4 @@ Rgb trackColour(std::size_t index)
     return kColours[index % kColours.size()];
 }
 
-void rasterNotes(PixelCanvas& canvas, const std::vector<TakeNote>& notes, const NotePlacement& at, Rgb colour)
-{
-    placeNotes(notes, at, [&](int x0, int y0, int x1, int y1) { canvas.fill(x0, y0, x1, y1, colour); });
-}
-
 } // namespace stochord

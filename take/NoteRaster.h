@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Track.h"
-#include "take/PixelCanvas.h"
+#include "take/Rgb.h"
 #include "take/RollLayout.h"
 #include "take/Take.h"
 
@@ -28,16 +28,12 @@ struct NotePlacement {
     int clipRight = 0;
 };
 
-// Draws the notes (sorted by start, as a take holds them) that fall inside
-// the clip, and nothing else: the first visible note is found by binary
-// search, and notes narrower than a pixel are merged per pixel column into one
-// bar from their lowest to their highest key, so the work follows the pixels
-// drawn rather than the notes held.
-void rasterNotes(PixelCanvas& canvas, const std::vector<TakeNote>& notes, const NotePlacement& placement,
-                 Rgb colour);
-
-// The same marks handed to `mark(x0, y0, x1, y1)` (pixels [x0, x1) x [y0, y1))
-// instead of drawn, for painters of other kinds (vector pictures).
+// Where the notes (sorted by start, as a take holds them) that fall inside
+// the clip are marked, each handed to `mark(x0, y0, x1, y1)` (pixels [x0, x1)
+// x [y0, y1)): the first visible note is found by binary search, and notes
+// narrower than a pixel are merged per pixel column into one bar from their
+// lowest to their highest key, so the work follows the pixels drawn rather
+// than the notes held.
 template <class Mark>
 void placeNotes(const std::vector<TakeNote>& notes, const NotePlacement& at, Mark&& mark)
 {

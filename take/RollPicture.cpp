@@ -3,7 +3,7 @@
 #include "model/PatchNames.h"
 #include "model/Windows1252.h"
 #include "take/NoteRaster.h"
-#include "take/PixelCanvas.h"
+#include "take/Rgb.h"
 
 #include <algorithm>
 #include <charconv>

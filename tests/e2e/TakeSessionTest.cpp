@@ -175,14 +175,14 @@ TEST_F(TakeSessionTest,
         fs::remove(exportPath("take-1.mid"));
         fs::remove(exportPath("take-2.mid"));
 
-        // "Generate This Track Only" on lane 1 keeps every other track.
-        driver.ExpectDialog(DLG_PLAY, [this](DialogProbe& play) {
-            EXPECT_TRUE(sequencer->finishPiece());
-            EXPECT_TRUE(play.WaitUntilClosed());
-        });
-        driver.ExpectMessageBox(kSaveMidiQuestion, MbResult::No);
+        // "Generate This Track Only" on lane 1 keeps every other track, and plays the take in the
+        // window, with no dialog and no question.
         pickFromLaneMenu(0, QStringLiteral("Generate This Track Only"));
         ASSERT_EQ(current().number, 3u);
+        EXPECT_TRUE(sequencer->isPlaying());
+        EXPECT_TRUE(sequencer->finishPiece());
+        QApplication::processEvents();
+        EXPECT_FALSE(window().IsPlaying());
         const std::vector<std::string> third = chunksOf(current().midi);
         EXPECT_NE(third[1], now[1]);
         for (const std::size_t chunk : {2u, 3u, 4u})
@@ -263,15 +263,15 @@ TEST_F(TakeSessionTest, PreviousAndNext_ShowEarlierTakes_AndNeverTouchTheSongOrI
     ASSERT_TRUE(window().ChooseMenuItem(CM_TAKE_HISTORY));
     EXPECT_EQ(current().number, 1u);
 
-    // Play Take Again plays the very bytes of the take shown and draws nothing.
-    driver.ExpectDialog(DLG_PLAY, [&](DialogProbe& play) {
+    // Play Take Again plays the very bytes of the take shown, in the window, and draws nothing.
+    ASSERT_TRUE(window().ChooseMenuItem(CM_TAKE_PLAY));
+    {
         const auto files = temporaryFiles();
         ASSERT_EQ(files.size(), 1u);
         EXPECT_EQ(readBytes(files.front()), takes[0]);
-        EXPECT_TRUE(sequencer->finishPiece());
-        EXPECT_TRUE(play.WaitUntilClosed());
-    });
-    ASSERT_TRUE(window().ChooseMenuItem(CM_TAKE_PLAY));
+    }
+    EXPECT_TRUE(sequencer->finishPiece());
+    QApplication::processEvents();
     EXPECT_TRUE(temporaryFiles().empty());
     EXPECT_EQ(song().random.draws(), before.random.draws());
     EXPECT_EQ(window().Navigator().History().size(), 3u) << "playing again makes no take";

@@ -4,8 +4,8 @@
 
 #include "midi/SmfReader.h"
 #include "midi/StreamLearner.h"
-#include "midi/TableLearner.h"
 #include "songfile/SongFile.h"
+#include "tests/support/core/WholeFileLearner.h"
 
 #include <algorithm>
 #include <limits>

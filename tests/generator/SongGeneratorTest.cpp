@@ -1,7 +1,7 @@
 #include "generator/SongGenerator.h"
 
 #include "generator/SongWriter.h"
-#include "generator/TempMidiFile.h"
+#include "io/TempMidiFile.h"
 #include "tests/generator/SongFixtures.h"
 #include "tests/support/core/FileBytes.h"
 #include "tests/support/core/ScratchDirectory.h"

@@ -2,7 +2,7 @@
 // the learned tables hold exactly the steps the take plays, and the learned
 // settings are the song's own, but for an end measure reached by a last note
 // that rings past the track's end.
-#include "midi/TableLearner.h"
+#include "midi/StreamLearner.h"
 
 #include "generator/SongWriter.h"
 #include "midi/MeasureMap.h"

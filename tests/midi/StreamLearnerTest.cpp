@@ -5,6 +5,7 @@
 #include "midi/LearnFromFile.h"
 #include "midi/SmfReader.h"
 #include "songfile/SongFile.h"
+#include "tests/support/core/WholeFileLearner.h"
 
 #include "tests/midi/SmfBytes.h"
 #include "tests/support/core/FileBytes.h"

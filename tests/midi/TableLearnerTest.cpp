@@ -1,4 +1,5 @@
-#include "midi/TableLearner.h"
+#include "midi/StreamLearner.h"
+#include "tests/support/core/WholeFileLearner.h"
 
 #include "midi/MeasureMap.h"
 

@@ -34,6 +34,9 @@ TEST(MainMenuTemplate, HoldsEveryItemInOrderWithItsTextAndStartState)
         {"&Edit", 103, "&Random Probabilities...\tCtrl+R", false},
         {"&Edit", 113, "Conditional &Probabilities...\tCtrl+P", false},
         {"&Edit", 115, "&Sound Output...", false},
+        {"&Take", 136, "&Generate\tF5", false},
+        {"&Take", 137, "Pla&y/Stop\tSpace", true},
+        {"&Take", 0, "", false},
         {"&Take", 130, "&Previous Take\tAlt+Left", true},
         {"&Take", 131, "&Next Take\tAlt+Right", true},
         {"&Take", 132, "Play Take &Again", true},
@@ -78,17 +81,18 @@ TEST(MainAccelerators, ListEntriesInTableOrderWithControlCharactersAndFunctionKe
         int command;
     };
     const std::vector<Row> expected{
-        {AcceleratorKind::Character, 15, false, CM_OPEN},        // Ctrl+O
-        {AcceleratorKind::Character, 14, false, CM_NEW},         // Ctrl+N
-        {AcceleratorKind::VirtualKey, 4, true, CM_EXIT},         // Alt+F4
-        {AcceleratorKind::Character, 1, false, CM_SAVEAS},       // Ctrl+A
-        {AcceleratorKind::Character, 19, false, CM_SAVE},        // Ctrl+S
-        {AcceleratorKind::VirtualKey, 1, false, CM_HELPINDEX},   // F1
-        {AcceleratorKind::Character, 16, false, CM_CONDITIONAL}, // Ctrl+P
-        {AcceleratorKind::Character, 18, false, CM_RANDOM},      // Ctrl+R
-        {AcceleratorKind::ShiftedCharacter, 26, false, CM_REDO}, // Ctrl+Shift+Z
-        {AcceleratorKind::Character, 26, false, CM_UNDO},        // Ctrl+Z
-        {AcceleratorKind::Character, 25, false, CM_REDO},        // Ctrl+Y
+        {AcceleratorKind::Character, 15, false, CM_OPEN},          // Ctrl+O
+        {AcceleratorKind::Character, 14, false, CM_NEW},           // Ctrl+N
+        {AcceleratorKind::VirtualKey, 4, true, CM_EXIT},           // Alt+F4
+        {AcceleratorKind::Character, 1, false, CM_SAVEAS},         // Ctrl+A
+        {AcceleratorKind::Character, 19, false, CM_SAVE},          // Ctrl+S
+        {AcceleratorKind::VirtualKey, 1, false, CM_HELPINDEX},     // F1
+        {AcceleratorKind::VirtualKey, 5, false, CM_TAKE_GENERATE}, // F5
+        {AcceleratorKind::Character, 16, false, CM_CONDITIONAL},   // Ctrl+P
+        {AcceleratorKind::Character, 18, false, CM_RANDOM},        // Ctrl+R
+        {AcceleratorKind::ShiftedCharacter, 26, false, CM_REDO},   // Ctrl+Shift+Z
+        {AcceleratorKind::Character, 26, false, CM_UNDO},          // Ctrl+Z
+        {AcceleratorKind::Character, 25, false, CM_REDO},          // Ctrl+Y
         {AcceleratorKind::ArrowKey, kArrowLeft, true, CM_TAKE_PREVIOUS},
         {AcceleratorKind::ArrowKey, kArrowRight, true, CM_TAKE_NEXT},
     };

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "take/NoteRaster.h"
+#include "take/Rgb.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace stochord {
-
-struct Rgb {
-    std::uint8_t r = 0;
-    std::uint8_t g = 0;
-    std::uint8_t b = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
 
 // Pixels of four bytes, rows from the top, either owned or lent
 // (the desktop program lends the bits of its own image). Every drawing call
@@ -45,7 +41,12 @@ private:
     int blue_ = 2;
 };
 
-// `over` laid on `under` with `alpha` (255 = only `over`), as fill blends.
-Rgb blend(Rgb over, Rgb under, std::uint8_t alpha);
+// Draws the notes (sorted by start, as a take holds them) that fall inside
+// the clip, and nothing else: the first visible note is found by binary
+// search, and notes narrower than a pixel are merged per pixel column into one
+// bar from their lowest to their highest key, so the work follows the pixels
+// drawn rather than the notes held.
+void rasterNotes(PixelCanvas& canvas, const std::vector<TakeNote>& notes, const NotePlacement& placement,
+                 Rgb colour);
 
 } // namespace stochord

@@ -1,4 +1,4 @@
-#include "take/PixelCanvas.h"
+#include "take/canvas/PixelCanvas.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,15 +71,6 @@ void PixelCanvas::fill(int x0, int y0, int x1, int y1, Rgb colour, std::uint8_t 
     }
 }
 
-Rgb blend(Rgb over, Rgb under, std::uint8_t alpha)
-{
-    const unsigned a = alpha;
-    const unsigned keep = 255u - a;
-    return {static_cast<std::uint8_t>((over.r * a + under.r * keep + 127u) / 255u),
-            static_cast<std::uint8_t>((over.g * a + under.g * keep + 127u) / 255u),
-            static_cast<std::uint8_t>((over.b * a + under.b * keep + 127u) / 255u)};
-}
-
 Rgb PixelCanvas::at(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
@@ -87,6 +78,11 @@ Rgb PixelCanvas::at(int x, int y) const
     const std::uint8_t* p =
         pixels_ + static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x) * 4u;
     return {p[red_], p[1], p[blue_]};
+}
+
+void rasterNotes(PixelCanvas& canvas, const std::vector<TakeNote>& notes, const NotePlacement& at, Rgb colour)
+{
+    placeNotes(notes, at, [&](int x0, int y0, int x1, int y1) { canvas.fill(x0, y0, x1, y1, colour); });
 }
 
 } // namespace stochord

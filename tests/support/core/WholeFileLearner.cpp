@@ -1,8 +1,7 @@
-#include "midi/TableLearner.h"
+#include "tests/support/core/WholeFileLearner.h"
 
 #include "midi/LearnRules.h"
 #include "midi/MeasureMap.h"
-#include "midi/StreamLearner.h"
 #include "model/MusicVocabulary.h"
 
 #include <algorithm>
@@ -184,12 +183,6 @@ LearnedSong learnSong(const SmfFile& file)
     }
     song.ok = true;
     return song;
-}
-
-LearnedSong learnSongFromMidi(std::string_view bytes)
-{
-    SmfInput input(bytes);
-    return learnSongFromInput(input);
 }
 
 } // namespace stochord

@@ -1,4 +1,4 @@
-#include "generator/TempMidiFile.h"
+#include "io/TempMidiFile.h"
 
 #include <cerrno>
 #include <cstdlib>
