@@ -130,6 +130,13 @@ std::unique_ptr<QMimeData> takeMimeData(const TakeRecord& take, const std::strin
         return nullptr;
     removeOldTakeDragFiles(folder);
     const std::filesystem::path file = folder / takeDragFileName(songFileName, take.number);
+    // The folder may have been open to others before it was made private:
+    // what they left under this name (a link to someone's file, a file of
+    // their own) is taken away, so the take never goes through it or onto it.
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) == 0 && (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) &&
+        ::unlink(file.c_str()) != 0)
+        return nullptr;
     if (replaceFileContents(file, take.midi) != FileWriteResult::Ok)
         return nullptr;
     auto data = std::make_unique<QMimeData>();

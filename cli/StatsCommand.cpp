@@ -2,10 +2,12 @@
 #include "cli/CommandOptions.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
-#include "cli/TakeRead.h"
+#include "cli/KeepWords.h"
+#include "midi/SmfEventStream.h"
 #include "take/TakeStats.h"
 
 #include <memory>
+#include <ostream>
 
 namespace stochord::cli {
 
@@ -19,12 +21,28 @@ struct StatsWords {
 
 int runStats(const std::string& name, const StatsWords& words)
 {
-    const auto read = readSongAndTake(name, words.song, words.take);
+    auto read = readSongWithTracks(name, words.song);
     if (const int* status = std::get_if<int>(&read))
         return *status;
-    const auto& [song, take] = std::get<SongAndTake>(read);
-    return writeOutput(name, std::string(kStandardStream),
-                       words.json ? statsJson(song, take) : statsText(song, take));
+    const SongState& song = std::get<SongState>(read);
+    warnLeftOutTracks(name, words.song, song);
+    TakeChoice choice = words.take;
+    if (const int status = loadKeptTracks(name, song, choice))
+        return status;
+    // Counted as the take is drawn: only the report is held, whatever the take's size.
+    StatsReport report(song, static_cast<unsigned>(choice.take), static_cast<std::uint32_t>(choice.draws),
+                       words.json);
+    TakeCountListener counter(song.tracks, [&report](std::size_t track, const TakeCounts& counts) {
+        report.addTrack(track, counts);
+    });
+    SmfEventStream stream(counter, SmfEventStream::Start::FileHeader);
+    SmfEventStreamBuf buffer(stream);
+    std::ostream out(&buffer);
+    if (!writeTakeMidi(song, choice, out, name) || stream.broken() || !stream.betweenChunks())
+        return fail(name, 1,
+                    "the written take could not be read back: " +
+                        std::string(stream.broken() ? stream.problem() : "it ends inside a track"));
+    return writeOutput(name, std::string(kStandardStream), report.finish());
 }
 
 } // namespace

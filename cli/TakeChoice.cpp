@@ -59,7 +59,9 @@ private:
 // more. Seekable, as the writer goes back to fill in each chunk's length.
 class BoundedBuffer : public std::streambuf {
 public:
-    explicit BoundedBuffer(std::size_t maxBytes) : maxBytes_(maxBytes) {}
+    // Room for the most it holds, taken at once: pages the take never
+    // reaches are never touched, and growing would hold the bytes twice.
+    explicit BoundedBuffer(std::size_t maxBytes) : maxBytes_(maxBytes) { bytes_.reserve(maxBytes); }
 
     std::string& bytes() { return bytes_; }
     bool overrun() const { return overrun_; }

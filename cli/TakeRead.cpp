@@ -19,9 +19,11 @@ std::optional<std::string> takeMidiFor(std::string_view command, const std::stri
 }
 
 std::optional<Take> takeFor(std::string_view command, const std::string& path, const SongState& song,
-                            const TakeChoice& choice)
+                            TakeChoice choice)
 {
     auto midi = takeMidiFor(command, path, song, choice, kMaxTakeBytesRead);
+    // The kept chunks are in the bytes now: not held a second time while they are read back.
+    choice.kept = {};
     if (!midi)
         return std::nullopt;
     TakeReadResult read = readTake(*midi);
@@ -46,7 +48,7 @@ std::variant<SongAndTake, int> readSongAndTake(std::string_view command, const s
     TakeChoice keeping = choice;
     if (const int status = loadKeptTracks(command, song, keeping))
         return status;
-    auto take = takeFor(command, path, song, keeping);
+    auto take = takeFor(command, path, song, std::move(keeping));
     if (!take)
         return 1;
     return SongAndTake{std::move(song), std::move(*take)};

@@ -27,7 +27,7 @@ std::optional<std::string> takeMidiFor(std::string_view command, const std::stri
 // bytes (at most kMaxTakeBytesRead); on failure prints the one-line reason
 // and gives nothing.
 std::optional<Take> takeFor(std::string_view command, const std::string& path, const SongState& song,
-                            const TakeChoice& choice);
+                            TakeChoice choice);
 
 // A song with tracks read from `path` and that take of it.
 struct SongAndTake {

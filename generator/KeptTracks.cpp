@@ -15,6 +15,19 @@ void KeptTracks::keep(std::size_t track, std::string_view chunk)
     chunks_[track].assign(chunk);
 }
 
+void KeptTracks::keep(std::size_t track, std::string&& chunk)
+{
+    if (chunk.empty()) {
+        release(track);
+        return;
+    }
+    if (track >= chunks_.size())
+        chunks_.resize(track + 1);
+    if (chunks_[track].empty())
+        ++count_;
+    chunks_[track] = std::move(chunk);
+}
+
 void KeptTracks::release(std::size_t track)
 {
     if (!keeps(track))

@@ -16,6 +16,7 @@ class KeptTracks {
 public:
     // `chunk` is a whole track chunk ("MTrk", length, events).
     void keep(std::size_t track, std::string_view chunk);
+    void keep(std::size_t track, std::string&& chunk);
     void release(std::size_t track);
 
     bool keeps(std::size_t track) const { return track < chunks_.size() && !chunks_[track].empty(); }

@@ -17,6 +17,11 @@ ssize_t FileOperations::write(int fd, const void* data, std::size_t size)
     return ::write(fd, data, size);
 }
 
+int FileOperations::fchown(int fd, uid_t owner, gid_t group)
+{
+    return ::fchown(fd, owner, group);
+}
+
 int FileOperations::fchmod(int fd, mode_t mode)
 {
     return ::fchmod(fd, mode);

@@ -2,12 +2,14 @@
 
 #include "io/SystemReason.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace stochord {
 
@@ -22,39 +24,78 @@ struct Resolved {
     std::string reason;
 };
 
-// The kernel's protected_symlinks rule, for the link at `link`: a link in a
-// sticky, world-writable folder is followed only when this user or the
-// folder's owner owns it.
-bool mayFollow(const std::filesystem::path& link, const struct stat& linkInfo)
+// The kernel's protected_symlinks rule, for the link at `link` in `folder`:
+// a link in a sticky, world-writable folder is followed only when this user
+// or the folder's owner owns it.
+bool mayFollow(const std::filesystem::path& folder, const struct stat& linkInfo)
 {
-    const std::filesystem::path folder = link.has_parent_path() ? link.parent_path() : ".";
     struct stat folderInfo {};
-    if (::stat(folder.c_str(), &folderInfo) != 0)
+    if (::stat(folder.empty() ? "." : folder.c_str(), &folderInfo) != 0)
         return true; // the lookup itself will fail and say why
     const bool shared = (folderInfo.st_mode & S_ISVTX) != 0 && (folderInfo.st_mode & S_IWOTH) != 0;
     return !shared || linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == folderInfo.st_uid;
 }
 
-// The name the bytes finally go to: links are followed one by one, so a link
-// to a file not made yet still names that file.
+// The name the bytes finally go to, every link on the way followed by hand:
+// the rule above holds for each folder of the path, not only for the last
+// name, and a link to a file not made yet still names that file. What is
+// missing is left as written, for the open to say why.
 Resolved resolveTarget(const std::filesystem::path& path)
 {
     // The kernel's own limit on links followed in one lookup.
     constexpr int kMaxLinks = 40;
-    std::filesystem::path current = path;
-    for (int followed = 0; followed <= kMaxLinks; ++followed) {
+    std::vector<std::filesystem::path> pending(path.begin(), path.end());
+    std::reverse(pending.begin(), pending.end());
+    std::filesystem::path resolved;
+    int followed = 0;
+    while (!pending.empty()) {
+        const std::filesystem::path part = std::move(pending.back());
+        pending.pop_back();
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "/") {
+            resolved = "/";
+            continue;
+        }
+        if (part == "..") {
+            // `resolved` holds no links, so going up by name is going up on the disk.
+            if (resolved.empty() || resolved.filename() == "..")
+                resolved /= "..";
+            else if (resolved != "/")
+                resolved = resolved.parent_path();
+            continue;
+        }
+        const std::filesystem::path next = resolved / part;
         struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return {current, 0, {}};
-        if (!mayFollow(current, info))
-            return {{}, EACCES, kProtectedLink};
+        if (::lstat(next.c_str(), &info) != 0) {
+            resolved = next;
+            while (!pending.empty()) {
+                resolved /= pending.back();
+                pending.pop_back();
+            }
+            break;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            resolved = next;
+            continue;
+        }
+        if (!mayFollow(resolved, info)) {
+            if (pending.empty())
+                return {{}, EACCES, kProtectedLink};
+            return {{}, EACCES, "its folder '" + next.string() + "' " + kProtectedLink};
+        }
+        if (++followed > kMaxLinks)
+            return {{}, ELOOP, systemReason(ELOOP)};
         std::error_code error;
-        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+        const std::filesystem::path target = std::filesystem::read_symlink(next, error);
         if (error)
             return {{}, error.value(), systemReason(error.value())};
-        current = next.is_absolute() ? next : current.parent_path() / next;
+        std::vector<std::filesystem::path> parts(target.begin(), target.end());
+        pending.insert(pending.end(), parts.rbegin(), parts.rend());
     }
-    return {{}, ELOOP, systemReason(ELOOP)};
+    if (resolved.empty())
+        resolved = ".";
+    return {resolved, 0, {}};
 }
 
 // A hidden name beside the target, short enough for any file system that
@@ -96,6 +137,10 @@ OutputFile::OutputFile(StandardOutput) : operations_(FileOperations::system()), 
 OutputFile::OutputFile(const std::filesystem::path& path, FileOperations& operations)
     : operations_(operations)
 {
+    if (path.empty()) {
+        refuse(ENOENT, "no file name was given");
+        return;
+    }
     Resolved resolved = resolveTarget(path);
     if (resolved.target.empty()) {
         refuse(resolved.error, std::move(resolved.reason));
@@ -156,6 +201,17 @@ OutputFile::OutputFile(const std::filesystem::path& path, FileOperations& operat
     }
     watchedName_ = temporary_.string();
     watch_.emplace(watchedName_);
+    // The new file is this process's; the one it replaces stays its owner's
+    // (as root may make it), or is not replaced.
+    if (exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
+        operations_.fchown(fd_.get(), existing.st_uid, existing.st_gid) != 0) {
+        const int error = errno;
+        removeTemporary();
+        refuse(error, "it belongs to user " + std::to_string(existing.st_uid) + ", group " +
+                          std::to_string(existing.st_gid) + ", which a new file in its place cannot keep (" +
+                          systemReason(error) + ")");
+        return;
+    }
     if (exists && operations_.fchmod(fd_.get(), existing.st_mode & 07777) != 0) {
         fail(FileWriteResult::WriteFailed, errno);
         removeTemporary();

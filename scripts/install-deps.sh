@@ -32,6 +32,7 @@ run_packages=(
 # (with libsox-fmt-all to read Ogg Vorbis back),
 # an X server with xdotool and ImageMagick for screenshots, a sound server,
 # the accessibility bus with its Python client (the screen-reader test),
+# Orca with speech-dispatcher and a window manager (what a screen reader speaks),
 # JSON Schema, AppStream and manual page checkers.
 test_packages=(
     clang libclang-rt-14-dev clang-format
@@ -39,6 +40,7 @@ test_packages=(
     python3-mido python3-jsonschema midicsv sox libsox-fmt-all
     xvfb xauth xdotool
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus
+    orca speech-dispatcher openbox
     pulseaudio pulseaudio-utils
     appstream groff-base man-db imagemagick strace
 )

@@ -283,20 +283,53 @@ SongMode readMode(const json& root)
     fail("mode", describe(value) + " is not one of \"random\", \"conditional\", \"none\"");
 }
 
+// The length of the well-formed UTF-8 character at the start of `text`; 0
+// when there is none (a stray continuation byte, a character cut short).
+std::size_t utf8CharacterLength(std::string_view text)
+{
+    const auto lead = static_cast<unsigned char>(text.front());
+    std::size_t length = 0;
+    if (lead < 0x80)
+        length = 1;
+    else if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    if (length == 0 || length > text.size())
+        return 0;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
 // nlohmann's messages begin with "[json.exception.parse_error.101] "; the rest
-// says where and why, and quotes what was read, which is cut short here.
+// says where and why, and quotes what was read, which is cut short here. The
+// parser stops at the first byte it cannot take, which may be the first of a
+// character: such bytes become U+FFFD, so that the message is always text.
 std::string parseMessage(const json::exception& error)
 {
     constexpr std::size_t kMaxMessage = 160;
     std::string_view what = error.what();
     if (const auto close = what.find("] "); close != std::string_view::npos && what.front() == '[')
         what.remove_prefix(close + 2);
-    if (what.size() <= kMaxMessage)
-        return std::string(what);
-    std::size_t cut = kMaxMessage;
-    while (cut > 0 && (static_cast<unsigned char>(what[cut]) & 0xC0) == 0x80)
-        --cut;
-    return std::string(what.substr(0, cut)) + "...";
+    const bool cut = what.size() > kMaxMessage;
+    std::string message;
+    for (std::size_t read = 0; !what.empty();) {
+        const std::size_t length = utf8CharacterLength(what);
+        const std::size_t taken = length == 0 ? 1 : length;
+        if (cut && read + taken > kMaxMessage)
+            break;
+        if (length == 0)
+            message += "\xEF\xBF\xBD";
+        else
+            message.append(what.substr(0, length));
+        what.remove_prefix(taken);
+        read += taken;
+    }
+    return cut ? message + "..." : message;
 }
 
 // Deeper than any song needs (a table entry sits five levels down), and far

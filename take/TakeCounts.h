@@ -1,12 +1,18 @@
 #pragma once
 
+#include "midi/SmfEventStream.h"
 #include "model/Track.h"
+#include "model/TrackTable.h"
 #include "take/Take.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace stochord {
 
@@ -32,6 +38,47 @@ int keyIndexOf(std::uint8_t midiKey, const Track& track);
 // The length code whose ticks `lengthTicks` are; -1 when none has them.
 int lengthCodeOf(std::uint32_t lengthTicks);
 
+// Counts one track's notes handed over in the order they start; the
+// transitions are tallied in tables, since a take may hold millions of notes.
+class TakeCounter {
+public:
+    explicit TakeCounter(const Track& track);
+
+    void note(std::uint8_t midiKey, std::uint32_t lengthTicks);
+    TakeCounts counts() const;
+
+private:
+    const Track& track_;
+    TakeCounts counts_;
+    std::vector<std::uint64_t> keyTransitions_;
+    std::vector<std::uint64_t> lengthTransitions_;
+    int previousKey_ = -1;
+    int previousLength_ = -1;
+};
+
 TakeCounts countTake(const TakeTrack& notes, const Track& track);
+
+// Counts a take's tracks from its MIDI bytes as they are written (see
+// SmfEventStream): one track's counts are held at a time, handed to
+// `counted` with the song track's index once its chunk ends.
+class TakeCountListener : public SmfEventListener {
+public:
+    using Counted = std::function<void(std::size_t track, const TakeCounts& counts)>;
+
+    TakeCountListener(const TrackTable& tracks, Counted counted);
+
+    void trackBegin(std::size_t chunk) override;
+    void noteOn(std::uint32_t tick, std::uint8_t channel, std::uint8_t key, std::uint8_t velocity) override;
+    void noteOff(std::uint32_t tick, std::uint8_t channel, std::uint8_t key) override;
+    void trackEnd(std::uint32_t tick) override;
+
+private:
+    const TrackTable& tracks_;
+    Counted counted_;
+    std::size_t track_ = 0;
+    std::optional<TakeCounter> counter_;
+    std::array<std::uint32_t, 128> started_{};
+    std::bitset<128> sounding_;
+};
 
 } // namespace stochord

@@ -93,9 +93,8 @@ std::string jsonString(std::string_view text)
 
 } // namespace
 
-TrackStats trackStats(const Track& track, const TakeTrack& take, bool conditional)
+TrackStats trackStats(const Track& track, const TakeCounts& counts, bool conditional)
 {
-    const TakeCounts counts = countTake(take, track);
     TrackStats stats;
     stats.notes = counts.notes;
     stats.unmatched = counts.unmatched;
@@ -106,78 +105,122 @@ TrackStats trackStats(const Track& track, const TakeTrack& take, bool conditiona
     return stats;
 }
 
+TrackStats trackStats(const Track& track, const TakeTrack& take, bool conditional)
+{
+    return trackStats(track, countTake(take, track), conditional);
+}
+
 std::string noteCountText(std::uint64_t notes)
 {
     return std::to_string(notes) + (notes == 1 ? " note" : " notes");
 }
 
+StatsReport::StatsReport(const SongState& song, unsigned take, std::uint32_t draws, bool json)
+    : song_(song), conditional_(song.mode == SongMode::ModeConditional), json_(json)
+{
+    if (json_)
+        out_ = "{\"take\": " + std::to_string(take) + ", \"draws\": " + std::to_string(draws) +
+               ", \"mode\": " + jsonString(songModeName(song.mode)) + ", \"tracks\": [";
+    else
+        out_ = "take " + std::to_string(take) + ", --draws " + std::to_string(draws) + ", " +
+               std::string(songModeName(song.mode)) + " mode\n";
+}
+
+void StatsReport::addTrack(std::size_t index, const TakeCounts& counts)
+{
+    if (index >= song_.tracks.count())
+        return;
+    const Track& track = song_.tracks.at(index);
+    const TrackStats stats = trackStats(track, counts, conditional_);
+    if (json_)
+        addJson(index, track, stats);
+    else
+        addText(index, track, stats);
+    ++tracks_;
+}
+
+void StatsReport::addText(std::size_t index, const Track& track, const TrackStats& stats)
+{
+    const bool conditional = conditional_;
+    std::string& out = out_;
+    out += "\ntrack " + std::to_string(index + 1) + ": " + laneLabel(track) + ", " +
+           noteCountText(stats.notes) + "\n";
+    const auto table = [&](const char* title, const std::vector<WeightedCount>& rows, bool keys) {
+        const std::string heading = std::string(title) + (conditional ? " (from -> to)" : "");
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-30s  %12s  %8s  %12s\n", heading.c_str(), "weight share",
+                      "drawn", "drawn share");
+        out += line;
+        for (const WeightedCount& row : rows) {
+            const auto name = [&](unsigned v) { return keys ? keyName(v, track) : lengthName(v); };
+            const std::string value = conditional ? name(row.from) + " -> " + name(row.to) : name(row.to);
+            std::snprintf(line, sizeof line, "    %-28s  %11.2f%%  %8llu  %11.2f%%\n", value.c_str(),
+                          row.weightShare * 100, static_cast<unsigned long long>(row.drawn),
+                          row.drawnShare * 100);
+            out += line;
+        }
+    };
+    table("keys", stats.keys, true);
+    table("lengths", stats.lengths, false);
+    if (stats.unmatched != 0)
+        out += "  " + noteCountText(stats.unmatched) + (stats.unmatched == 1 ? " matches" : " match") +
+               " no key or length of the tables\n";
+}
+
+void StatsReport::addJson(std::size_t index, const Track& track, const TrackStats& stats)
+{
+    const bool conditional = conditional_;
+    std::string& out = out_;
+    out += tracks_ == 0 ? "\n" : ",\n";
+    out += "  {\"track\": " + std::to_string(index + 1) + ", \"label\": " + jsonString(laneLabel(track)) +
+           ", \"notes\": " + std::to_string(stats.notes) +
+           ", \"unmatched\": " + std::to_string(stats.unmatched);
+    const auto rows = [&](const char* name, const std::vector<WeightedCount>& list) {
+        out += std::string(", \"") + name + "\": [";
+        for (std::size_t r = 0; r < list.size(); ++r) {
+            const WeightedCount& row = list[r];
+            out += r == 0 ? "" : ", ";
+            out += "{";
+            if (conditional)
+                out += "\"from\": " + std::to_string(row.from) + ", ";
+            out += "\"to\": " + std::to_string(row.to) + ", \"weight\": " + std::to_string(row.weight) +
+                   formatted(", \"weightShare\": %.6f, \"drawn\": ", row.weightShare) +
+                   std::to_string(row.drawn) + formatted(", \"drawnShare\": %.6f}", row.drawnShare);
+        }
+        out += "]";
+    };
+    rows("keys", stats.keys);
+    rows("lengths", stats.lengths);
+    out += "}";
+}
+
+std::string StatsReport::finish()
+{
+    if (json_)
+        out_ += "\n]}\n";
+    return std::move(out_);
+}
+
+namespace {
+
+std::string report(const SongState& song, const Take& take, bool json)
+{
+    StatsReport report(song, take.number, take.draws, json);
+    for (std::size_t i = 0; i < song.tracks.count() && i < take.tracks.size(); ++i)
+        report.addTrack(i, countTake(take.tracks[i], song.tracks.at(i)));
+    return report.finish();
+}
+
+} // namespace
+
 std::string statsText(const SongState& song, const Take& take)
 {
-    const bool conditional = song.mode == SongMode::ModeConditional;
-    std::string out = "take " + std::to_string(take.number) + ", --draws " + std::to_string(take.draws) +
-                      ", " + std::string(songModeName(song.mode)) + " mode\n";
-    for (std::size_t i = 0; i < song.tracks.count() && i < take.tracks.size(); ++i) {
-        const Track& track = song.tracks.at(i);
-        const TrackStats stats = trackStats(track, take.tracks[i], conditional);
-        out += "\ntrack " + std::to_string(i + 1) + ": " + laneLabel(track) + ", " +
-               noteCountText(stats.notes) + "\n";
-        const auto table = [&](const char* title, const std::vector<WeightedCount>& rows, bool keys) {
-            const std::string heading = std::string(title) + (conditional ? " (from -> to)" : "");
-            char line[160];
-            std::snprintf(line, sizeof line, "  %-30s  %12s  %8s  %12s\n", heading.c_str(), "weight share",
-                          "drawn", "drawn share");
-            out += line;
-            for (const WeightedCount& row : rows) {
-                const auto name = [&](unsigned v) { return keys ? keyName(v, track) : lengthName(v); };
-                const std::string value = conditional ? name(row.from) + " -> " + name(row.to) : name(row.to);
-                std::snprintf(line, sizeof line, "    %-28s  %11.2f%%  %8llu  %11.2f%%\n", value.c_str(),
-                              row.weightShare * 100, static_cast<unsigned long long>(row.drawn),
-                              row.drawnShare * 100);
-                out += line;
-            }
-        };
-        table("keys", stats.keys, true);
-        table("lengths", stats.lengths, false);
-        if (stats.unmatched != 0)
-            out += "  " + noteCountText(stats.unmatched) + (stats.unmatched == 1 ? " matches" : " match") +
-                   " no key or length of the tables\n";
-    }
-    return out;
+    return report(song, take, false);
 }
 
 std::string statsJson(const SongState& song, const Take& take)
 {
-    const bool conditional = song.mode == SongMode::ModeConditional;
-    std::string out = "{\"take\": " + std::to_string(take.number) +
-                      ", \"draws\": " + std::to_string(take.draws) +
-                      ", \"mode\": " + jsonString(songModeName(song.mode)) + ", \"tracks\": [";
-    for (std::size_t i = 0; i < song.tracks.count() && i < take.tracks.size(); ++i) {
-        const Track& track = song.tracks.at(i);
-        const TrackStats stats = trackStats(track, take.tracks[i], conditional);
-        out += i == 0 ? "\n" : ",\n";
-        out += "  {\"track\": " + std::to_string(i + 1) + ", \"label\": " + jsonString(laneLabel(track)) +
-               ", \"notes\": " + std::to_string(stats.notes) +
-               ", \"unmatched\": " + std::to_string(stats.unmatched);
-        const auto rows = [&](const char* name, const std::vector<WeightedCount>& list) {
-            out += std::string(", \"") + name + "\": [";
-            for (std::size_t r = 0; r < list.size(); ++r) {
-                const WeightedCount& row = list[r];
-                out += r == 0 ? "" : ", ";
-                out += "{";
-                if (conditional)
-                    out += "\"from\": " + std::to_string(row.from) + ", ";
-                out += "\"to\": " + std::to_string(row.to) + ", \"weight\": " + std::to_string(row.weight) +
-                       formatted(", \"weightShare\": %.6f, \"drawn\": ", row.weightShare) +
-                       std::to_string(row.drawn) + formatted(", \"drawnShare\": %.6f}", row.drawnShare);
-            }
-            out += "]";
-        };
-        rows("keys", stats.keys);
-        rows("lengths", stats.lengths);
-        out += "}";
-    }
-    out += "\n]}\n";
-    return out;
+    return report(song, take, true);
 }
 
 } // namespace stochord

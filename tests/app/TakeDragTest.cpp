@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <pwd.h>
 #include <sys/stat.h>
 
 namespace stochord::test {
@@ -133,6 +134,60 @@ TEST_F(TakeDragFolderTest, Folder_IsMadeOwnerOnly_AndALinkInItsPlaceIsRefused)
     take.midi = "MThd";
     EXPECT_FALSE(takeMimeData(take, "", takeDragFolder()));
     EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+// What another user left in the folder while it was open to them stays
+// harmless: a link under the drag's name is not written through (the file it
+// leads to keeps its bytes), a file of theirs is replaced by the user's own.
+TEST_F(TakeDragFolderTest, WhatOthersLeftWhileTheFolderWasOpen_IsNeverWrittenThrough)
+{
+    const fs::path drags =
+        fs::path(QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString()) / "drags";
+    fs::create_directories(drags);
+    fs::permissions(drags, fs::perms(0777));
+    const fs::path victim = cache.path() / "victim.txt";
+    writeBytes(victim, "the user's own");
+    const passwd* nobody = ::getpwnam("nobody");
+    const bool asAnother = ::geteuid() == 0 && nobody != nullptr;
+    const fs::path linked = drags / "Linked - take 1.mid";
+    const fs::path theirs = drags / "Theirs - take 1.mid";
+    fs::create_symlink(victim, linked);
+    writeBytes(theirs, "their file");
+    if (asAnother) {
+        ASSERT_EQ(::lchown(linked.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(::chown(theirs.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    const fs::path folder = takeDragFolder();
+    ASSERT_EQ(folder, drags);
+    TakeRecord take;
+    take.number = 1;
+    take.midi = "MThd and the tracks";
+    for (const char* song : {"/songs/Linked.skd", "/songs/Theirs.skd"}) {
+        SCOPED_TRACE(song);
+        ASSERT_TRUE(takeMimeData(take, song, folder));
+        const fs::path file = folder / takeDragFileName(song, 1);
+        struct stat info {};
+        ASSERT_EQ(::lstat(file.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_uid, ::geteuid());
+        EXPECT_EQ(readBytes(file), take.midi);
+    }
+    EXPECT_EQ(readBytes(victim), "the user's own");
+}
+
+// Any permission for the group or for others is taken away, each alone too.
+TEST_F(TakeDragFolderTest, AnOlderFolderOpenToAnyoneElse_ComesBackOwnerOnly)
+{
+    const fs::path drags =
+        fs::path(QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString()) / "drags";
+    fs::create_directories(drags);
+    for (const unsigned mode :
+         {0701u, 0702u, 0704u, 0705u, 0707u, 0710u, 0720u, 0740u, 0750u, 0777u, 0700u}) {
+        SCOPED_TRACE(std::to_string(mode >> 6) + std::to_string((mode >> 3) & 7) + std::to_string(mode & 7));
+        fs::permissions(drags, fs::perms(mode));
+        EXPECT_EQ(takeDragFolder(), drags);
+        EXPECT_EQ(modeOf(drags), 0700u);
+    }
 }
 
 TEST_F(TakeDragFolderTest, OldDragFiles_GoAfterADay_AndBeyondTheNewestTwenty)

@@ -60,11 +60,11 @@ std::string longSong(int count = 400)
 }
 
 // A few hundred bytes that ask for a take of some 240 MB: ten tracks of
-// thirty-seconds in 127/1 over every measure.
-std::string hugeSong()
+// thirty-seconds in 127/1 over every measure (its first `count` tracks).
+std::string hugeSong(int count = 10)
 {
     std::vector<TrackSpec> tracks;
-    for (int t = 0; t < 10; ++t)
+    for (int t = 0; t < count; ++t)
         tracks.push_back({.description = "Huge",
                           .startMeasure = 1,
                           .endMeasure = 999,
@@ -339,25 +339,82 @@ TEST_F(HostileCases, AFifoGetsTheTakeAndStaysAFifo)
     EXPECT_EQ(kindOf(dir / "pipe"), static_cast<mode_t>(S_IFIFO));
 }
 
-TEST_F(HostileCases, ALinkPlantedByAnotherUserInASharedFolderIsNotFollowed)
+// Root writing where another user may plant links, or over another user's
+// file: a link in a shared sticky folder that its owner did not make is not
+// followed, wherever it stands in the path, and a replaced file stays its owner's.
+TEST_F(HostileCases, LinksPlantedByAnotherUserAndFilesOfAnotherUser)
 {
     const passwd* nobody = ::getpwnam("nobody");
     if (::geteuid() != 0 || nobody == nullptr)
-        GTEST_SKIP() << "needs root and user nobody to plant the link";
+        GTEST_SKIP() << "needs root and user nobody to plant the links";
     ::chmod(dir.path().c_str(), 0755);
     fs::create_directory(dir / "tmp");
     ASSERT_EQ(::chmod((dir / "tmp").c_str(), 01777), 0);
     writeBytes(dir / "secret", "root's own");
     ::chmod((dir / "secret").c_str(), 0600);
-    ASSERT_EQ(::symlink((dir / "secret").c_str(), (dir / "tmp" / "take.mid").c_str()), 0);
-    ASSERT_EQ(::lchown((dir / "tmp" / "take.mid").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    fs::create_directory(dir / "private");
+    ::chmod((dir / "private").c_str(), 0700);
+    const auto plant = [&](const fs::path& target, const fs::path& link) {
+        return ::symlink(target.c_str(), link.c_str()) == 0 &&
+               ::lchown(link.c_str(), nobody->pw_uid, nobody->pw_gid) == 0;
+    };
+    ASSERT_TRUE(plant(dir / "secret", dir / "tmp" / "take.mid"));
+    ASSERT_TRUE(plant(dir / "private", dir / "tmp" / "dlink"));
+    ASSERT_TRUE(plant("dlink", dir / "tmp" / "dlink2"));
+    fs::create_directory(dir / "theirs");
+    writeBytes(dir / "theirs" / "take.mid", "nobody's take");
+    ASSERT_EQ(::chown((dir / "theirs" / "take.mid").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chmod((dir / "theirs" / "take.mid").c_str(), 0640), 0);
 
-    const ChildResult result = cli({"generate", "song.skd", "-o", "tmp/take.mid"}).run();
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.errors.find("cannot create 'tmp/take.mid'"), std::string::npos) << result.errors;
-    EXPECT_NE(result.errors.find("not followed"), std::string::npos) << result.errors;
-    EXPECT_EQ(readBytes(dir / "secret"), "root's own");
-    EXPECT_EQ(kindOf(dir / "tmp" / "take.mid"), static_cast<mode_t>(S_IFLNK));
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        int status;
+        const char* message;
+        fs::path untouched; // must hold what it held, or not exist: nothing was written there
+    };
+    const Case cases[] = {
+        {"a link as the output's name",
+         {"generate", "song.skd", "-o", "tmp/take.mid"},
+         1,
+         "cannot create 'tmp/take.mid': is a link in a shared sticky folder that belongs to someone else; it "
+         "is not followed",
+         dir / "secret"},
+        {"a link to a folder on the output's way",
+         {"generate", "song.skd", "-o", "tmp/dlink/planted.mid"},
+         1,
+         "cannot create 'tmp/dlink/planted.mid': its folder 'tmp/dlink' is a link in a shared sticky folder",
+         dir / "private" / "planted.mid"},
+        {"a link to that link",
+         {"export", "song.skd", "-o", "tmp/dlink2/planted.json"},
+         1,
+         "its folder 'tmp/dlink2' is a link in a shared sticky folder",
+         dir / "private" / "planted.json"},
+        {"a link on the way, reached through '..'",
+         {"generate", "song.skd", "-o", "private/../tmp/dlink/planted.mid"},
+         1,
+         "its folder 'tmp/dlink' is a link",
+         dir / "private" / "planted.mid"},
+    };
+    for (const Case& c : cases) {
+        const std::string before = fs::exists(c.untouched) ? readBytes(c.untouched) : std::string();
+        const ChildResult result = cli(c.words).run();
+        EXPECT_EQ(result.status, c.status) << c.what << ": " << result.errors;
+        EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.what << ": " << result.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << c.what;
+        EXPECT_EQ(fs::exists(c.untouched) ? readBytes(c.untouched) : std::string(), before) << c.what;
+        EXPECT_EQ(kindOf(dir / "tmp" / "take.mid"), static_cast<mode_t>(S_IFLNK)) << c.what;
+        expectNoDebris(c.what);
+    }
+
+    const ChildResult replaced = cli({"generate", "song.skd", "-o", "theirs/take.mid"}).run();
+    EXPECT_EQ(replaced.status, 0) << replaced.errors;
+    struct stat after {};
+    ASSERT_EQ(::stat((dir / "theirs" / "take.mid").c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, nobody->pw_uid) << "the take stays its owner's";
+    EXPECT_EQ(after.st_gid, nobody->pw_gid);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_NE(readBytes(dir / "theirs" / "take.mid"), "nobody's take");
 }
 
 TEST_F(HostileCases, EveryTerminatingSignalTakesTheHalfWrittenFileWithIt)
@@ -494,6 +551,100 @@ TEST_F(HostileCases, WhatCannotBeDoneIsSaidAsWhatItIs)
     }
 }
 
+// A kept file is an input like any other, and its kept chunk is copied into
+// the take (and sent to a port by play): it holds what a take of the track
+// holds, or it is refused naming what else it holds.
+TEST_F(HostileCases, AKeptFileHoldsOnlyWhatATakesTrackHolds)
+{
+    ASSERT_EQ(cli({"generate", "song.skd", "-o", "old.mid"}).run().status, 0);
+    const std::string take = readBytes(dir / "old.mid");
+    // Track 1's chunk follows the header and the conductor track; its program
+    // change follows its name.
+    const auto byteAt = [&take](std::size_t at) { return std::size_t{static_cast<unsigned char>(take[at])}; };
+    const std::size_t chunk = 14 + 8 + (byteAt(18) << 24 | byteAt(19) << 16 | byteAt(20) << 8 | byteAt(21));
+    const std::size_t name = chunk + 8 + 3;
+    const std::size_t program = name + 1 + byteAt(name) + 1;
+    ASSERT_EQ(byteAt(program) & 0xF0, 0xC0u) << "the program change";
+    // The take with `events` (each with its delta) just after the program change.
+    const auto withEvents = [&](const std::string& events, const std::string& after = {}) {
+        std::string bytes = take;
+        bytes.insert(program + 2, events);
+        bytes.insert(bytes.size(), after);
+        const std::uint32_t length = static_cast<std::uint32_t>(bytes.size() - chunk - 8);
+        bytes.replace(chunk + 4, 4, bigEndian(length, 4));
+        return bytes;
+    };
+    writeBytes(dir / "sysex.mid", withEvents(std::string("\0\xF0\x02\x7E\xF7", 5)));
+    writeBytes(dir / "volume.mid", withEvents(std::string("\0\xB0\x07\0", 4)));
+    writeBytes(dir / "bend.mid", withEvents(std::string("\0\xE0\0\x40", 4)));
+    writeBytes(dir / "tempo.mid", withEvents(std::string("\0\xFF\x51\x03\x07\xA1\x20", 7)));
+    writeBytes(dir / "channel.mid", withEvents(std::string("\0\x95\x30\x40\0\x95\x30\0", 8)));
+    writeBytes(dir / "program.mid", withEvents(std::string("\0\xC0\x05", 3)));
+    writeBytes(dir / "trailing.mid", withEvents({}, std::string("\0\x90\x30\x40", 4)));
+    writeBytes(dir / "longer.skd",
+               encodeSong(makeSong(SongMode::ModeRandom, {{.description = "Tune",
+                                                           .startMeasure = 1,
+                                                           .endMeasure = 3,
+                                                           .notes = weights({{0, 1}}),
+                                                           .rhythms = weights({{2, 1}})}})));
+    ASSERT_EQ(cli({"generate", "longer.skd", "-o", "longer.mid"}).run().status, 0);
+    ASSERT_EQ(::mkfifo((dir / "pipe.mid").c_str(), 0600), 0);
+    const bool device = makeDevice(dir / "null.mid", 3);
+    {
+        std::ofstream big(dir / "big.mid", std::ios::binary);
+        big << take;
+    }
+    fs::resize_file(dir / "big.mid", 70u << 20); // sparse: costs the disk nothing
+
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a SysEx message", "sysex.mid",
+         "it holds a SysEx message at tick 0, which a take's track never holds"},
+        {"a controller", "volume.mid",
+         "it holds controller 7 = 0 at tick 0, which a take's track never holds"},
+        {"a pitch bend", "bend.mid", "it holds a pitch bend at tick 0"},
+        {"a tempo event in the track", "tempo.mid", "it holds a tempo event at tick 0"},
+        {"a note on another channel", "channel.mid",
+         "it holds a note on channel 6 at tick 0, though its program change is on channel 1"},
+        {"a second program change", "program.mid", "it holds a second program change at tick 0"},
+        {"bytes after the end of track", "trailing.mid", "does not end with its end-of-track event"},
+        {"a longer track", "longer.mid",
+         "its measures differ (a note starts at tick 1320, where the song's track has ended, at 960)"},
+        {"a FIFO", "pipe.mid", "cannot keep track 1 from 'pipe.mid': it is not a regular file"},
+        {"a device", device ? "null.mid" : nullptr,
+         "cannot keep track 1 from 'null.mid': it is not a regular file"},
+        {"a file past the MIDI size limit", "big.mid",
+         "cannot keep track 1 from 'big.mid': it is larger than 64 MB, the most a MIDI file may be"},
+    };
+    for (const Case& c : cases) {
+        if (c.file == nullptr) {
+            ASSERT_NE(::geteuid(), 0u) << c.what << ": could not be set up";
+            continue;
+        }
+        for (const char* command : {"generate", "stats"}) {
+            std::vector<std::string> words{command, "song.skd", "--keep", std::string("1=") + c.file};
+            if (std::string_view(command) == "generate")
+                words.insert(words.end(), {"-o", "kept.mid"});
+            const ChildResult result = cli(words).run();
+            EXPECT_EQ(result.status, 1) << c.what << ": " << result.errors;
+            EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.what << ": " << result.errors;
+            EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1)
+                << c.what << ": " << result.errors;
+            EXPECT_TRUE(result.output.empty()) << c.what;
+            EXPECT_LT(result.peakKb, boundKb()) << c.what;
+            EXPECT_FALSE(fs::exists(dir / "kept.mid")) << c.what;
+            expectNoDebris(c.what);
+        }
+    }
+    EXPECT_EQ(kindOf(dir / "pipe.mid"), static_cast<mode_t>(S_IFIFO));
+    ASSERT_EQ(cli({"generate", "song.skd", "--keep", "1=old.mid", "-o", "kept.mid"}).run().status, 0);
+    EXPECT_EQ(readBytes(dir / "kept.mid"), take) << "the take itself is kept as it is";
+}
+
 TEST_F(HostileCases, AFarTakeIsBoundedAndShowsItsProgress)
 {
     const ChildResult beyond = cli({"generate", "song.skd", "--take", "10001", "-o", "take.mid"}).run();
@@ -521,6 +672,9 @@ TEST_F(HostileCases, SmallSongsWithLargeTakesStayWithinMemoryOrSaySo)
     writeBytes(dir / "huge.skd", hugeSong());
     writeBytes(dir / "long.skd", longSong());
     writeBytes(dir / "tall.skd", tallSong(2000));
+    // The huge song's first track alone: a take of 24 MB whose track 1 is the huge take's.
+    writeBytes(dir / "one.skd", hugeSong(1));
+    ASSERT_EQ(cli({"generate", "one.skd", "-o", "one.mid"}).run().status, 0);
     // The benchmark's size: 1.6 million notes, a take of some 10 MB.
     writeBytes(dir / "bench.skd", longSong(100));
     struct Case {
@@ -531,10 +685,27 @@ TEST_F(HostileCases, SmallSongsWithLargeTakesStayWithinMemoryOrSaySo)
         long outputKb;       // what the output itself must hold in memory
     };
     const Case cases[] = {
-        {"stats of a take past what stats holds",
-         {"stats", "huge.skd"},
+        {"stats of the huge take, counted as it is drawn", {"stats", "huge.skd"}, 0, "", 0},
+        {"stats of the same as JSON", {"stats", "huge.skd", "--json"}, 0, "", 0},
+        {"stats of the huge take keeping its first track",
+         {"stats", "huge.skd", "--keep", "1=one.mid"},
+         0,
+         "",
+         0},
+        {"generate of the huge take keeping its first track",
+         {"generate", "huge.skd", "--keep", "1=one.mid", "-o", "kept.mid"},
+         0,
+         "",
+         0},
+        {"generate of the huge take keeping a track from a missing file",
+         {"generate", "huge.skd", "--keep", "1=missing.mid", "-o", "missing-kept.mid"},
          1,
-         "stochord-cli stats: huge.skd: take 1 is too large for stats: its MIDI file passes 24 MB",
+         "cannot keep track 1 from 'missing.mid': No such file or directory",
+         0},
+        {"roll of the huge take keeping its first track",
+         {"roll", "huge.skd", "--keep", "1=one.mid", "-o", "huge.svg"},
+         1,
+         "huge.skd: take 1 is too large for roll",
          0},
         {"roll of a take past what roll holds",
          {"roll", "huge.skd", "-o", "huge.svg"},

@@ -127,6 +127,11 @@ TEST_P(KeepCommandTest, WrongWordsOrFiles_AreOneLineEach_WithTheStatusTheyCall)
 {
     writeBytes(path("cut.mid"), old_.substr(0, old_.size() - 20));
     writeBytes(path("text.mid"), "not a MIDI file at all\n");
+    SongState twoTracks = song_;
+    twoTracks.tracks.removeAt(3);
+    twoTracks.tracks.removeAt(2);
+    ASSERT_EQ(writeSongFile(path("two.skd"), twoTracks), SongWriteResult::Ok);
+    writeBytes(path("two.mid"), generate("", "two.skd"));
     const auto changed = [this](const std::string& name, void (*change)(Track&), std::size_t index) {
         SongState song = song_;
         Track track = song.tracks.at(index);
@@ -176,6 +181,11 @@ TEST_P(KeepCommandTest, WrongWordsOrFiles_AreOneLineEach_WithTheStatusTheyCall)
              "metre.skd", [](Track& t) { t.timeSigNumerator = 3; }, 0) +
              keep(3),
          1, "starts elsewhere"},
+        {changed(
+             "denominator.skd", [](Track& t) { t.timeSigDenominator = 8; }, 0) +
+             keep(1),
+         1, "its metre differs"},
+        {generateWords + keep(3, "two.mid"), 1, "it has no track 3 (it holds 2)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words);

@@ -141,33 +141,45 @@ TEST_F(GenerateCommandTest, ALargeFile_IsWrittenWithoutHoldingItInMemory)
 
 // Standard output cannot be positioned to fill in chunk lengths afterwards:
 // a pipe cannot, and a file opened for appending would not obey. Either way
-// the bytes are those of the file output.
+// the bytes are those of the file output, also for a track chunk larger than
+// the writer holds before it would go back to fill in the length.
 TEST_F(GenerateCommandTest, ToStandardOutput_GivesTheFileBytes_IntoAPipeAndAfterAnAppendedFile)
 {
-    const SongState state = longestSong(3, 8); // about 600 KB: many times the pipe's and the writer's buffers
-    const fs::path in = song(state);
-    const std::string expected = firstGenerateMidi(state, 0);
-
-    int ends[2] = {-1, -1};
-    ASSERT_EQ(::pipe(ends), 0);
-    std::string piped;
-    onRunning_ = [&] {
-        char chunk[65536];
-        for (ssize_t n; (n = ::read(ends[0], chunk, sizeof chunk)) > 0;)
-            piped.append(chunk, static_cast<std::size_t>(n));
-        ::close(ends[0]);
+    const struct {
+        const char* what;
+        SongState state;
+        std::size_t least; // bytes of the file, at least
+    } cases[] = {
+        // about 600 KB: many times the pipe's and the writer's buffers
+        {"three tracks of about 200 KB", longestSong(3, 8), 500'000},
+        {"one track of about 1.4 MB", longestSong(1, 60), 1'200'000},
     };
-    EXPECT_EQ(cli({in, "-o", "-"}, ends[1]).status, 0);
-    onRunning_ = nullptr;
-    EXPECT_GT(expected.size(), 500'000u);
-    EXPECT_TRUE(piped == expected) << piped.size() << " bytes for " << expected.size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path in = song(c.state);
+        const std::string expected = firstGenerateMidi(c.state, 0);
+        EXPECT_GT(expected.size(), c.least);
 
-    const fs::path appended = dir_ / "appended.mid";
-    std::ofstream(appended, std::ios::binary) << "earlier";
-    const int file = ::open(appended.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    ASSERT_GE(file, 0);
-    EXPECT_EQ(cli({in, "-o", "-"}, file).status, 0);
-    EXPECT_TRUE(readBytes(appended) == "earlier" + expected) << readBytes(appended).size() << " bytes";
+        int ends[2] = {-1, -1};
+        ASSERT_EQ(::pipe(ends), 0);
+        std::string piped;
+        onRunning_ = [&] {
+            char chunk[65536];
+            for (ssize_t n; (n = ::read(ends[0], chunk, sizeof chunk)) > 0;)
+                piped.append(chunk, static_cast<std::size_t>(n));
+            ::close(ends[0]);
+        };
+        EXPECT_EQ(cli({in, "-o", "-"}, ends[1]).status, 0);
+        onRunning_ = nullptr;
+        EXPECT_TRUE(piped == expected) << piped.size() << " bytes for " << expected.size();
+
+        const fs::path appended = dir_ / "appended.mid";
+        std::ofstream(appended, std::ios::binary) << "earlier";
+        const int file = ::open(appended.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(file, 0);
+        EXPECT_EQ(cli({in, "-o", "-"}, file).status, 0);
+        EXPECT_TRUE(readBytes(appended) == "earlier" + expected) << readBytes(appended).size() << " bytes";
+    }
 }
 
 TEST_F(GenerateCommandTest, Failures_GiveOneLineAndLeaveNothingUnderTheOutputName)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <pwd.h>
@@ -175,6 +176,64 @@ TEST(OutputFile, SameFileIsFoundThroughLinksButNotForFilesThatDoNotExist)
     EXPECT_TRUE(isSameFile(dir / "song.skd", dir.path() / "." / "song.skd"));
     EXPECT_FALSE(isSameFile(dir / "song.skd", dir / "new.skd"));
     EXPECT_FALSE(isSameFile(dir / "missing", dir / "missing"));
+}
+
+// The kernel follows at most 40 links in one lookup; the output follows them
+// one by one to the same limit, also to a file not made yet.
+TEST(OutputFile, AChainOfFortyLinksIsFollowed_OneMoreIsRefusedAsALoop)
+{
+    const struct {
+        int links;
+        bool written;
+    } cases[] = {{1, true}, {40, true}, {41, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.links);
+        ScratchDirectory dir;
+        for (int i = 0; i < c.links; ++i)
+            fs::create_symlink(i + 1 < c.links ? "link" + std::to_string(i + 1) : std::string("out.mid"),
+                               dir / ("link" + std::to_string(i)));
+        OutputFile out(dir / "link0");
+        const bool written = out.isOpen() && out.write(kNew) && out.commit() == FileWriteResult::Ok;
+        EXPECT_EQ(written, c.written) << out.reason();
+        if (c.written) {
+            EXPECT_EQ(test::readBytes(dir / "out.mid"), kNew);
+            EXPECT_TRUE(fs::is_symlink(dir / "link0"));
+        } else {
+            EXPECT_EQ(out.error(), ELOOP);
+            EXPECT_EQ(out.reason(), std::strerror(ELOOP));
+            EXPECT_FALSE(fs::exists(dir / "out.mid"));
+        }
+    }
+}
+
+// write(2) that writes nothing and says no error: the device is full. Were it
+// tried again it would go on writing nothing; after many tries this one fails
+// with another reason, so that such a loop is seen, not waited for.
+class WritesNothing : public FileOperations {
+public:
+    ssize_t write(int, const void*, std::size_t) override
+    {
+        if (++calls > 100) {
+            errno = EIO;
+            return -1;
+        }
+        return 0;
+    }
+    int calls = 0;
+};
+
+TEST(OutputFile, AWriteOfNothing_GivesTheNoSpaceReasonAtOnce)
+{
+    ScratchDirectory dir;
+    WritesNothing operations;
+    OutputFile out(dir / "out.mid", operations);
+    ASSERT_TRUE(out.isOpen()) << out.reason();
+    EXPECT_FALSE(out.write(kNew));
+    EXPECT_EQ(operations.calls, 1);
+    EXPECT_EQ(out.result(), FileWriteResult::WriteFailed);
+    EXPECT_EQ(out.reason(), std::strerror(ENOSPC));
+    EXPECT_NE(out.commit(), FileWriteResult::Ok);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{}) << "nothing is left";
 }
 
 TEST(OutputFile, AnOutputNotCommittedLeavesTheOldFileAndNothingBeside)

@@ -7,7 +7,10 @@
 
 #include <chrono>
 #include <future>
+#include <limits>
+#include <thread>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +97,56 @@ TEST(ReadBoundedFile, ADeviceThatIsAcceptedIsStillCutOffAtTheBound)
 
     EXPECT_EQ(read.result, FileReadResult::TooLarge);
     EXPECT_TRUE(read.bytes.empty());
+}
+
+// A pipe named by path (the shell's <(...) and /dev/fd/N) is read as a plain
+// open would read it: a writer that pauses midway is waited for, not taken
+// for a failure, and every byte arrives.
+TEST(ReadBoundedFile, APipeWhoseWriterPausesMidway_ArrivesWhole)
+{
+    const std::string first(100'000, 'a'); // more than the pipe holds: the writer waits for the reader
+    const std::string second = "and the rest after a pause";
+    const struct {
+        const char* what;
+        std::uint64_t maxBytes;
+        FileReadResult result;
+        std::string bytes;
+    } cases[] = {
+        {"no bound", std::numeric_limits<std::uint64_t>::max(), FileReadResult::Ok, first + second},
+        {"a bound it stays under", first.size() + second.size(), FileReadResult::Ok, first + second},
+        {"a bound it passes after the pause", first.size() + 1, FileReadResult::TooLarge, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int ends[2] = {-1, -1};
+        ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        std::thread writer([&, in = ends[1]] {
+            // A reader that gave up makes the write fail with EPIPE, not end the test.
+            sigset_t pipeSignal;
+            sigemptyset(&pipeSignal);
+            sigaddset(&pipeSignal, SIGPIPE);
+            ::pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+            const auto writeAll = [in](const std::string& bytes) {
+                for (std::size_t done = 0; done < bytes.size();) {
+                    const ssize_t n = ::write(in, bytes.data() + done, bytes.size() - done);
+                    if (n <= 0)
+                        return;
+                    done += static_cast<std::size_t>(n);
+                }
+            };
+            writeAll(first);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            writeAll(second);
+            ::close(in);
+        });
+        const BoundedRead read = readBoundedFile("/dev/fd/" + std::to_string(ends[0]),
+                                                 {.regularFilesOnly = false, .maxBytes = c.maxBytes});
+        ::close(ends[0]); // a writer still writing then fails instead of waiting
+        writer.join();
+        EXPECT_EQ(read.result, c.result);
+        EXPECT_EQ(read.bytes.size(), c.bytes.size());
+        EXPECT_TRUE(read.bytes == c.bytes);
+    }
 }
 
 } // namespace

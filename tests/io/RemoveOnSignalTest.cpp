@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace stochord {
 namespace {
@@ -84,6 +86,43 @@ TEST(RemoveOnSignal, AFileNoLongerWatchedIsLeftAlone)
 
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(dir.names(), std::vector<std::string>{"released"});
+}
+
+// Slots are taken in order: the first watcher of the process holds slot 0.
+TEST(RemoveOnSignal, AReleasedWatcherLeavesItsFileAlone_WhicheverSlotItHeld)
+{
+    const struct {
+        const char* what;
+        int watchedBefore; // watchers made, and kept, before the released one
+    } cases[] = {{"slot 0", 0}, {"slot 1", 1}, {"the last slot", RemoveOnSignal::kSlots - 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory dir;
+        const std::string released = (dir / "released").string();
+        const std::string kept = (dir / "kept").string();
+        test::writeBytes(released, "r");
+        test::writeBytes(kept, "k");
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (!RemoveOnSignal::install({SIGTERM}))
+                ::_exit(100);
+            std::vector<std::unique_ptr<RemoveOnSignal>> before;
+            for (int i = 0; i < c.watchedBefore; ++i)
+                before.push_back(std::make_unique<RemoveOnSignal>(kept));
+            RemoveOnSignal watch(released);
+            watch.release();
+            RemoveOnSignal after(kept); // takes the freed slot
+            ::raise(SIGTERM);
+            ::_exit(101);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"released"});
+    }
 }
 
 } // namespace

@@ -177,6 +177,11 @@ TEST(SongJson, RefusedInputNamesTrackAndFieldAndLeavesTheSongAlone)
         {songWith("\"Bass\"", std::string(100'000, '[') + std::string(100'000, ']')),
          "malformed JSON: nested more than 32 levels deep"},
         {songWith("\"Bass\"", std::string(100'000, '{')), "malformed JSON"},
+        // The description sits three levels down: 29 more are 32 in all, 30 one too many.
+        {songWith("\"Bass\"", std::string(29, '[') + std::string(29, ']')),
+         "tracks[0].description: a list is not a text"},
+        {songWith("\"Bass\"", std::string(30, '[') + std::string(30, ']')),
+         "malformed JSON: nested more than 32 levels deep"},
     };
 
     for (const auto& c : cases) {
@@ -194,6 +199,62 @@ TEST(SongJson, RefusedInputNamesTrackAndFieldAndLeavesTheSongAlone)
         EXPECT_LT(result.error.size(), 300u) << "one short line";
         EXPECT_EQ(song.mode, SongMode::ModeConditional);
         EXPECT_EQ(song.tracks, before);
+    }
+}
+
+// Whether `text` is well-formed UTF-8: no stray or missing continuation bytes.
+bool isUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+// The parser quotes what it read: a long quote is cut, never inside a
+// character, and a character the parser stopped inside is not quoted in part.
+TEST(SongJson, MalformedInputOfWideCharacters_GivesAShortMessageOfWholeCharacters)
+{
+    const char* const characters[] = {"\u00e9", "\u20ac", "\U0001D11E"}; // two, three and four bytes
+    for (const char* character : characters) {
+        std::string wide;
+        for (int i = 0; i < 1000; ++i)
+            wide += character;
+        const struct {
+            std::string what;
+            std::string garbage;
+            bool cut;
+        } cases[] = {
+            {"a text never closed", "\"" + wide, true},
+            {"a text never closed, after a letter", "\"x" + wide, true},
+            {"a text never closed, after two letters", "\"xy" + wide, true},
+            {"a text never closed, after three letters", "\"xyz" + wide, true},
+            {"a word of them", wide, false},
+            {"a word of letters, then them", "xyz" + wide, false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what + " of " + character);
+            SongState song = test::sampleSong(SongMode::ModeConditional);
+
+            const SongJsonResult result = songFromJson(songWith("\"Bass\"", c.garbage), song);
+
+            ASSERT_FALSE(result.ok());
+            EXPECT_TRUE(result.error.starts_with("malformed JSON")) << result.error;
+            EXPECT_EQ(result.error.ends_with("..."), c.cut) << result.error;
+            EXPECT_LT(result.error.size(), 300u);
+            EXPECT_TRUE(isUtf8(result.error)) << result.error;
+        }
     }
 }
 

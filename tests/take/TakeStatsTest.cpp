@@ -1,10 +1,12 @@
 #include "take/TakeStats.h"
 #include "generator/SongWriter.h"
+#include "midi/SmfEventStream.h"
 #include "tests/take/RandomSongs.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 
 namespace stochord {
 namespace {
@@ -245,6 +247,48 @@ TEST(TakeStats, CountsReadAsWords)
     const std::string two = statsText(song, take);
     EXPECT_NE(two.find(", 2 notes\n"), std::string::npos) << two;
     EXPECT_NE(two.find("  2 notes match no key or length of the tables\n"), std::string::npos) << two;
+}
+
+// stats counts a take as the writer streams it, never holding it: the same
+// report, to the byte, as counting the take read back whole. The long song's
+// chunks pass the writer's hold limit, so it goes back to fill in lengths.
+TEST(TakeStats, CountedAsWrittenIsTheReportOfTheWholeTake)
+{
+    SongState longSong;
+    longSong.mode = SongMode::ModeRandom;
+    Track busy;
+    busy.startMeasure = 1;
+    busy.endMeasure = 999;
+    busy.timeSigNumerator = 32; // some 1.5 MB of notes
+    busy.noteTable.add({WeightEntry::kFromNone, 0, 3});
+    busy.noteTable.add({WeightEntry::kFromNone, 12, 1});
+    busy.rhythmTable.add({WeightEntry::kFromNone, 5, 1});
+    longSong.tracks.insert(busy);
+    std::vector<SongState> songs{longSong};
+    for (const SongMode mode : {SongMode::ModeRandom, SongMode::ModeConditional})
+        for (std::uint32_t seed = 1; seed <= 20; ++seed)
+            songs.push_back(test::randomSong(mode, seed));
+    for (std::size_t s = 0; s < songs.size(); ++s) {
+        const SongState& song = songs[s];
+        const std::string midi = firstGenerateMidi(song, static_cast<std::uint32_t>(s));
+        TakeReadResult read = readTake(midi);
+        ASSERT_TRUE(read.ok) << "song " << s;
+        read.take.number = 1;
+        for (const bool json : {false, true}) {
+            StatsReport report(song, 1, 0, json);
+            TakeCountListener counter(song.tracks, [&report](std::size_t track, const TakeCounts& counts) {
+                report.addTrack(track, counts);
+            });
+            SmfEventStream stream(counter, SmfEventStream::Start::FileHeader);
+            SmfEventStreamBuf buffer(stream);
+            std::ostream out(&buffer);
+            ASSERT_TRUE(writeFirstGenerateMidi(song, static_cast<unsigned>(s), out));
+            EXPECT_FALSE(stream.broken()) << stream.problem();
+            EXPECT_TRUE(stream.betweenChunks()) << "song " << s;
+            EXPECT_EQ(report.finish(), json ? statsJson(song, read.take) : statsText(song, read.take))
+                << "song " << s << (json ? " as JSON" : "");
+        }
+    }
 }
 
 } // namespace

@@ -63,13 +63,16 @@ def play_and_look(cli, song, env, label):
                                text=True)
     seen = {}
 
+    # The ports appear a moment before they are connected: gather every peer
+    # seen over the run, and stop looking once both outputs have one.
     def look():
-        seen.update(synth_outputs(connections(env)))
-        return len(seen) >= 2 or process.poll() is not None
+        for port, peers in synth_outputs(connections(env)).items():
+            seen[port] = sorted(set(seen.get(port, [])) | set(peers))
+        return (len(seen) >= 2 and all(seen.values())) or process.poll() is not None
 
     if not wait_for(look, 60, 0.1):
         process.kill()
-        fail("%s: the synthesizer's outputs never appeared" % label)
+        fail("%s: the synthesizer's outputs were never connected, and play did not end" % label)
     _, err = process.communicate(timeout=120)
     return seen, process.returncode, err
 
