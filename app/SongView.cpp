@@ -117,6 +117,19 @@ void SongView::SetTake(std::shared_ptr<const Take> take, const TrackTable* drawn
     update();
 }
 
+void SongView::SetAbsentTakeNote(const QString& note)
+{
+    if (note == absentTakeNote_)
+        return;
+    absentTakeNote_ = note;
+    update();
+}
+
+bool SongView::Fits(const TrackTable& tracks) const
+{
+    return sameTrackShapes(song_.tracks, tracks);
+}
+
 void SongView::SetPlayhead(std::optional<std::uint32_t> tick)
 {
     if (!take_)

@@ -71,6 +71,15 @@ void SongView::Render(QPainter& painter, double ratio, bool vector)
         painter.setPen(QColor(110, 110, 110));
         painter.drawText(QRect(8, lanesTop(), width() - 16, lanesHeight()),
                          Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(emptySongHint()));
+    } else if (!take_ && !absentTakeNote_.isEmpty()) {
+        // On a card of its own over the lanes' top, where it is read whatever lies beneath.
+        const QRect room(plotLeft() + 8, lanesTop() + 4, plotWidth() - 16, lanesHeight() - 8);
+        const QRect text =
+            painter.fontMetrics().boundingRect(room, Qt::AlignHCenter | Qt::TextWordWrap, absentTakeNote_);
+        painter.fillRect(text.adjusted(-6, -3, 6, 3), QColor(255, 255, 240));
+        painter.setPen(QColor(60, 60, 60));
+        painter.drawRect(text.adjusted(-6, -3, 6, 3));
+        painter.drawText(text, Qt::AlignHCenter | Qt::TextWordWrap, absentTakeNote_);
     }
 }
 

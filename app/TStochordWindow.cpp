@@ -143,6 +143,7 @@ void TStochordWindow::ChooseMode(SongMode mode)
     StopPlaying();
     openTrackView(services_, *this, &takes_, TrackViewSteps());
     view_->SongChanged();
+    ShowTakeState();
 }
 
 void TStochordWindow::CmHelpIndex()

@@ -23,6 +23,14 @@ void TakeNavigator::Record(const Take& take, const std::string& midi)
     currentTake_ = std::make_shared<const Take>(take);
 }
 
+void TakeNavigator::ForgetTakes()
+{
+    history_ = TakeHistory(history_.budget());
+    currentTake_.reset();
+    kept_.clear();
+    keeping_.clear();
+}
+
 bool TakeNavigator::Step(long steps)
 {
     if (!history_.step(steps))

@@ -645,6 +645,60 @@ TEST_F(HostileCases, AKeptFileHoldsOnlyWhatATakesTrackHolds)
     EXPECT_EQ(readBytes(dir / "kept.mid"), take) << "the take itself is kept as it is";
 }
 
+// import quotes what it read from the file short and printable, so that a
+// refusal is one short line whatever the file holds, and takes no memory
+// for the length of what it quotes.
+TEST_F(HostileCases, ImportRefusalsAreShortPrintableLines)
+{
+    const std::string head = R"({"format": 1, "mode": "random", )";
+    const auto track = [](const std::string& fields) {
+        return R"("tracks": [{"description": "x", "startMeasure": 1, "endMeasure": 2, )" + fields + "}]}";
+    };
+    {
+        std::ofstream huge(dir / "key.json", std::ios::binary);
+        huge << head << R"("tracks": [], ")" << std::string(20u << 20, 'k') << R"(": 1})";
+    }
+    std::string deep = "1";
+    for (int level = 0; level < 30; ++level)
+        deep = "{\"" + std::string(level == 0 ? 70 : 50, 'd') + std::to_string(level) + "\": " + deep + "}";
+    writeBytes(dir / "control.json", head + R"("tracks": [], "\u001b[2J\u0007\u009b": 1})");
+    writeBytes(dir / "deep.json", head + R"("tracks": [], "x": )" + deep + "}");
+    writeBytes(dir / "nul.json", head + R"("tracks": []})" + std::string("\0garbage", 8));
+    writeBytes(dir / "exponent.json", head + track(R"("patch": 1.2e2)"));
+    writeBytes(dir / "far.json", head + track(R"("patch": 1.2e29)"));
+    writeBytes(dir / "fraction.json", head + track(R"("patch": 1.5)"));
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an unknown key of 20 MB", "key.json",
+         R"(: "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"…: is not a field of a song)"},
+        {"a key of control characters", "control.json",
+         R"(: "\u001b[2J\u0007\u009b": is not a field of a song)"},
+        {"a deep path of long keys", "deep.json", R"(dddd"….)"},
+        {"a song followed by a zero byte and garbage", "nul.json", "a zero byte at byte "},
+        {"a whole number written with an exponent", "exponent.json",
+         "tracks[0].patch: 120.0 is written as a decimal number: write the whole number 120 (0..255)"},
+        {"a number past the range", "far.json", "tracks[0].patch: 1.2e+29 is out of range 0..255"},
+        {"a fraction", "fraction.json", "tracks[0].patch: 1.5 is not a whole number 0..255"},
+    };
+    for (const Case& c : cases) {
+        const ChildResult result = cli({"import", c.file, "-o", "song.out.skd"}).run();
+        EXPECT_EQ(result.status, 2) << c.what << ": " << result.errors;
+        EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.what << ": " << result.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << c.what;
+        EXPECT_LT(result.errors.size(), 400u) << c.what << ": " << result.errors;
+        EXPECT_TRUE(std::none_of(result.errors.begin(), result.errors.end() - 1,
+                                 [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F; }))
+            << c.what << ": a control character reached the terminal";
+        EXPECT_LT(result.peakKb, boundKb(static_cast<long>(fs::file_size(dir / c.file) / 1024))) << c.what;
+        EXPECT_FALSE(fs::exists(dir / "song.out.skd")) << c.what;
+        expectNoDebris(c.what);
+    }
+}
+
 TEST_F(HostileCases, AFarTakeIsBoundedAndShowsItsProgress)
 {
     const ChildResult beyond = cli({"generate", "song.skd", "--take", "10001", "-o", "take.mid"}).run();
