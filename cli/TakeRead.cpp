@@ -2,6 +2,7 @@
 
 #include "cli/CommandSupport.h"
 #include "cli/KeepWords.h"
+#include "take/TakeReader.h"
 
 namespace stochord::cli {
 

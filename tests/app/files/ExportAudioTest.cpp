@@ -8,7 +8,7 @@
 #include "model/SongState.h"
 #include "playback/WavRenderer.h"
 #include "resources/CommandIds.h"
-#include "take/Take.h"
+#include "take/TakeReader.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/core/ScratchDirectory.h"
 #include "tests/support/core/SoxReading.h"
