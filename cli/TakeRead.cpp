@@ -38,6 +38,23 @@ std::optional<Take> takeFor(std::string_view command, const std::string& path, c
     return std::move(read.take);
 }
 
+std::variant<std::string, int> readSongTakeMidi(std::string_view command, const std::string& path,
+                                                const TakeChoice& choice)
+{
+    const auto read = readSongWithTracks(command, path);
+    if (const int* status = std::get_if<int>(&read))
+        return *status;
+    const SongState& song = std::get<SongState>(read);
+    warnLeftOutTracks(command, path, song);
+    TakeChoice keeping = choice;
+    if (const int status = loadKeptTracks(command, song, keeping))
+        return status;
+    auto midi = takeMidiFor(command, path, song, keeping, kMaxTakeBytesPlayed);
+    if (!midi)
+        return 1;
+    return std::move(*midi);
+}
+
 std::variant<SongAndTake, int> readSongAndTake(std::string_view command, const std::string& path,
                                                const TakeChoice& choice)
 {

@@ -6,7 +6,7 @@
 #include "playback/SoundFont.h"
 #include "playback/SoundSession.h"
 #include "playback/SynthHost.h"
-#include "playback/WavRenderer.h"
+#include "playback/AudioFileRenderer.h"
 #ifdef STOCHORD_HAVE_MIDI_PORTS
 #include "playback/ports/MidiDestination.h"
 #include "playback/ports/PortSequencers.h"
@@ -85,7 +85,7 @@ public:
     RenderResult renderAudio(std::string_view midi, const std::filesystem::path& out, AudioFileType type,
                              const RenderProgress& progress) override
     {
-        return WavRenderer().render(midi, out, type, progress);
+        return AudioFileRenderer().render(midi, out, type, progress);
     }
 
     std::string standardSoundFont() override

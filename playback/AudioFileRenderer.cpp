@@ -1,4 +1,4 @@
-#include "playback/WavRenderer.h"
+#include "playback/AudioFileRenderer.h"
 
 #include "io/OutputFile.h"
 #include "io/ReadFile.h"
@@ -99,9 +99,9 @@ struct RendererDeleter {
 
 } // namespace
 
-WavRenderer::WavRenderer(std::filesystem::path soundFont) : soundFont_(std::move(soundFont)) {}
+AudioFileRenderer::AudioFileRenderer(std::filesystem::path soundFont) : soundFont_(std::move(soundFont)) {}
 
-RenderResult WavRenderer::renderFile(const std::filesystem::path& midiFile,
+RenderResult AudioFileRenderer::renderFile(const std::filesystem::path& midiFile,
                                      const std::filesystem::path& wav) const
 {
     std::string midi;
@@ -110,7 +110,7 @@ RenderResult WavRenderer::renderFile(const std::filesystem::path& midiFile,
     return render(midi, wav);
 }
 
-RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::path& wav, AudioFileType type,
+RenderResult AudioFileRenderer::render(std::string_view midi, const std::filesystem::path& wav, AudioFileType type,
                                  const RenderProgress& progress) const
 {
     OutputFile out(wav);
@@ -122,7 +122,7 @@ RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::p
     return result;
 }
 
-RenderResult WavRenderer::renderInto(std::string_view midi, OutputFile& out, std::string_view name,
+RenderResult AudioFileRenderer::renderInto(std::string_view midi, OutputFile& out, std::string_view name,
                                      AudioFileType type, const RenderProgress& progress) const
 {
     if (!looksLikeMidi(midi))
@@ -149,7 +149,7 @@ RenderResult WavRenderer::renderInto(std::string_view midi, OutputFile& out, std
     return result;
 }
 
-RenderResult WavRenderer::renderToFile(std::string_view midi, const std::filesystem::path& file,
+RenderResult AudioFileRenderer::renderToFile(std::string_view midi, const std::filesystem::path& file,
                                        std::string_view name, AudioFileType type,
                                        const RenderProgress& progress) const
 {
