@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace stochord {
@@ -40,6 +41,10 @@ struct AppServices {
     std::shared_ptr<ProgramSettings> settings;
     // What File, Export Take as Audio renders with; empty: the build has no sound.
     AudioRenderer renderAudio;
+    // A line about the sound output the window should say once, after a
+    // take started (the remembered MIDI port is not there, so the built-in
+    // synthesizer plays); empty when there is none. Empty function: never.
+    std::function<std::string()> soundNotices;
 };
 
 // All members empty, for windows made without an application object.

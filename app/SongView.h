@@ -183,6 +183,8 @@ public:
     static constexpr double kLeastSemitone = 2;
     static constexpr double kMostSemitone = 24;
     static constexpr int kLeastLaneRows = 3;
+    // From this semitone height on the key axis names its top and bottom rows too.
+    static constexpr double kNamedEdgeSemitone = 4;
     static constexpr int kWheelLanePixels = 48; // a wheel step up or down
 
 protected:

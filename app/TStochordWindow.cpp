@@ -144,6 +144,10 @@ void TStochordWindow::ChooseMode(SongMode mode)
     openTrackView(services_, *this, &takes_, TrackViewSteps());
     view_->SongChanged();
     ShowTakeState();
+    // Its play dialog does not say that the remembered port was gone: the window does.
+    if (services_.soundNotices)
+        if (const std::string notice = services_.soundNotices(); !notice.empty())
+            ShowStatus(QString::fromStdString(notice));
 }
 
 void TStochordWindow::CmHelpIndex()

@@ -145,7 +145,13 @@ void addPlayCommand(CLI::App& program)
         .add_option("--port", words->port,
                     "play to this MIDI destination instead of the built-in synthesizer: a line of "
                     "`stochord-cli ports`, or the unique part after API:")
-        ->type_name("DEST");
+        ->type_name("DEST")
+        // Empty would read as "not given" and play through the synthesizer.
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                return value.empty() ? std::string("needs a MIDI destination, not ''") : std::string();
+            },
+            "DEST"));
 #endif
     command.footer(command.get_footer() +
                    "\n\n  Ends with status 0 when the piece has ended, 1 with the reason when\n"

@@ -17,12 +17,13 @@ std::variant<std::shared_ptr<Sequencer>, int> portSequencer(std::string_view com
         return makePortSequencer({found->api, found->name});
     std::string known;
     for (const MidiDestination& d : there)
-        known += (known.empty() ? "" : ", ") + d.text();
+        known += (known.empty() ? "" : ", ") + d.shownText();
     if (known.empty())
         return fail(command, 2,
-                    "no MIDI destination is \"" + words +
+                    "no MIDI destination is \"" + printableName(words) +
                         "\": there is none (no JACK server runs and no ALSA sequencer is there)");
-    return fail(command, 2, "no one MIDI destination is \"" + words + "\"; there are: " + known);
+    return fail(command, 2,
+                "no one MIDI destination is \"" + printableName(words) + "\"; there are: " + known);
 }
 
 void addPortsCommand(CLI::App& program)
@@ -33,7 +34,7 @@ void addPortsCommand(CLI::App& program)
     setCommandRun(command, [name = command.get_name()] {
         std::string lines;
         for (const MidiDestination& d : listMidiDestinations())
-            lines += d.text() + "\n";
+            lines += d.shownText() + "\n";
         if (!writeStandardOutput(lines))
             return fail(name, 1, "cannot write to standard output");
         return 0;

@@ -180,8 +180,8 @@ void AlsaMidiSequencer::feed(std::stop_token stop)
             std::lock_guard lock(seqMutex_);
             if (!destinationThere()) {
                 silence();
-                ended =
-                    "The MIDI port alsa:" + options_.connectTo.value_or("") + " went away; playback stopped.";
+                ended = "The MIDI port alsa:" + printableName(options_.connectTo.value_or("")) +
+                        " went away; playback stopped.";
                 break;
             }
             const double now = queueSeconds();

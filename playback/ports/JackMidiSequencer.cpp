@@ -53,7 +53,7 @@ std::string joined(const std::vector<std::string>& names)
 {
     std::string all;
     for (const std::string& name : names)
-        all += (all.empty() ? "jack:" : ", jack:") + name;
+        all += (all.empty() ? "jack:" : ", jack:") + printableName(name);
     return all;
 }
 

@@ -228,6 +228,18 @@ TEST_F(TransportSessionTest, WithoutSoundOrTracks_TheStatusLineSaysWhy_AndNoDial
     EXPECT_EQ(window().StatusText(), "No sound device could be opened.");
     EXPECT_TRUE(temporaryFiles().empty());
 
+    // A remembered MIDI port that is gone is said in the window, once.
+    const QString gone = "The MIDI port alsa:Synth is not there; playing through the built-in synthesizer.";
+    soundNotice = gone.toStdString();
+    sequencer->failOpen({});
+    press(Qt::Key_Space, Qt::NoModifier);
+    EXPECT_EQ(window().StatusText(), gone + " Playing take 1.");
+    EXPECT_TRUE(soundNotice.empty());
+    press(Qt::Key_Space, Qt::NoModifier);
+    press(Qt::Key_Space, Qt::NoModifier);
+    EXPECT_EQ(window().StatusText(), "Playing take 1.");
+    press(Qt::Key_Space, Qt::NoModifier);
+
     // New clears the take bar and stops nothing that is not playing.
     sequencer->failOpen({});
     press(Qt::Key_Space, Qt::NoModifier);

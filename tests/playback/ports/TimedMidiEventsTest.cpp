@@ -186,6 +186,32 @@ TEST(MidiDestination, Words_NameOneDestination_ByTheWholeLineOrAUniquePartAfterT
         const auto found = findMidiDestination(c.words, there);
         EXPECT_EQ(found ? found->text() : std::string(), c.found) << c.words;
     }
+    // A name of any bytes is shown as one printable line, and that line names it too.
+    const struct {
+        std::string name;
+        std::string shown;
+    } names[] = {
+        {"evil\nname:in", "evil\\nname:in"},
+        {"\x1b[2J\a:in", "\\x1b[2J\\x07:in"},
+        {"tab\there", "tab\\there"},
+        {"back\\slash", "back\\\\slash"},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x99\xAA",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x99\xAA"}, // UTF-8 stays
+        {"csi\xC2\x9B"
+         "2J",
+         "csi\\xc2\\x9b2J"},              // U+009B is a control
+        {"cut\xE2\x99", "cut\\xe2\\x99"}, // not UTF-8
+        {"del\x7F", "del\\x7f"},
+    };
+    for (const auto& n : names) {
+        EXPECT_EQ(printableName(n.name), n.shown);
+        const std::vector<MidiDestination> one{{MidiApi::Jack, n.name}};
+        const auto found = findMidiDestination("jack:" + n.shown, one);
+        ASSERT_TRUE(found) << n.shown;
+        EXPECT_EQ(found->name, n.name);
+    }
     EXPECT_EQ(parseMidiDestination("alsa:Midi Through:Midi Through Port-0"),
               (MidiDestination{MidiApi::Alsa, "Midi Through:Midi Through Port-0"}));
     EXPECT_FALSE(parseMidiDestination("oss:x").has_value());
