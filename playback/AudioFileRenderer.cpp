@@ -116,7 +116,7 @@ struct RendererDeleter {
 AudioFileRenderer::AudioFileRenderer(std::filesystem::path soundFont) : soundFont_(std::move(soundFont)) {}
 
 RenderResult AudioFileRenderer::renderFile(const std::filesystem::path& midiFile,
-                                     const std::filesystem::path& wav) const
+                                           const std::filesystem::path& wav) const
 {
     std::string midi;
     if (readFileContents(midiFile, midi) != FileReadResult::Ok)
@@ -124,8 +124,8 @@ RenderResult AudioFileRenderer::renderFile(const std::filesystem::path& midiFile
     return render(midi, wav);
 }
 
-RenderResult AudioFileRenderer::render(std::string_view midi, const std::filesystem::path& wav, AudioFileType type,
-                                 const RenderProgress& progress) const
+RenderResult AudioFileRenderer::render(std::string_view midi, const std::filesystem::path& wav,
+                                       AudioFileType type, const RenderProgress& progress) const
 {
     OutputFile out(wav);
     if (!out.isOpen())
@@ -137,7 +137,7 @@ RenderResult AudioFileRenderer::render(std::string_view midi, const std::filesys
 }
 
 RenderResult AudioFileRenderer::renderInto(std::string_view midi, OutputFile& out, std::string_view name,
-                                     AudioFileType type, const RenderProgress& progress) const
+                                           AudioFileType type, const RenderProgress& progress) const
 {
     if (!looksLikeMidi(midi))
         return failed("The MIDI data is not a Standard MIDI File.");
@@ -168,8 +168,8 @@ RenderResult AudioFileRenderer::renderInto(std::string_view midi, OutputFile& ou
 }
 
 RenderResult AudioFileRenderer::renderToFile(std::string_view midi, const std::filesystem::path& file,
-                                       std::string_view name, AudioFileType type,
-                                       const RenderProgress& progress) const
+                                             std::string_view name, AudioFileType type,
+                                             const RenderProgress& progress) const
 {
     const FluidSetting settings[] = {
         {"audio.file.name", file.string()}, {"audio.file.type", fileTypeSetting(type)},

@@ -83,10 +83,10 @@ SongState songSameStartDifferentMetre()
 SongState songLatestStartLongestMeasure()
 {
     TrackSpec track{.description = "Track",
-                   .startMeasure = 999,
-                   .endMeasure = 999,
-                   .timeSigNumerator = 99,
-                   .timeSigDenominator = 1};
+                    .startMeasure = 999,
+                    .endMeasure = 999,
+                    .timeSigNumerator = 99,
+                    .timeSigDenominator = 1};
     track.notes = weights({{0, 1}});
     track.rhythms = weights({{0, 1}}); // whole notes: 99 of them
     return makeSong(SongMode::ModeRandom, {track});

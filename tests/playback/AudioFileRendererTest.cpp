@@ -33,7 +33,8 @@ TEST(AudioFileRenderer, ShortSong_GivesAWavThatSoundsAndLastsAsLongAsTheMusic)
     const double music = test::musicSeconds(kTune);
     // The tail is rendered after the notes have died out, so the sound runs past the music by at least that.
     EXPECT_GE(sound.seconds(), music + AudioFileRenderer::kTailSeconds);
-    EXPECT_LE(sound.seconds(), music + AudioFileRenderer::kTailLimitSeconds + AudioFileRenderer::kTailSeconds + 0.05);
+    EXPECT_LE(sound.seconds(),
+              music + AudioFileRenderer::kTailLimitSeconds + AudioFileRenderer::kTailSeconds + 0.05);
     EXPECT_NEAR(result.seconds, sound.seconds(), 0.001);
     EXPECT_GT(sound.rms(0.0, 1.0), 0.002) << "the line";
     EXPECT_GT(sound.rms(1.0, music), 0.002) << "the chord";
