@@ -11,6 +11,7 @@ namespace stochord {
 namespace {
 
 constexpr std::uint32_t kDefaultMicrosPerQuarter = 500000;
+constexpr double kDefaultQuartersPerSecond = 1e6 / kDefaultMicrosPerQuarter;
 
 struct Placed {
     TimedMidiEvent event;
@@ -62,6 +63,7 @@ TempoMap::TempoMap(std::uint16_t division, std::vector<std::pair<std::uint32_t, 
     std::stable_sort(changes.begin(), changes.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     const double perQuarter = division > 0 ? division : 1;
+    division_ = perQuarter;
     segments_.push_back({0, 0.0, kDefaultMicrosPerQuarter / 1e6 / perQuarter});
     for (const auto& [tick, micros] : changes) {
         const Segment& last = segments_.back();
@@ -93,6 +95,39 @@ std::uint32_t TempoMap::tickAt(double seconds) const
     const Segment& s = *std::prev(after);
     const double ticks = s.tick + (seconds - s.seconds) / s.secondsPerTick;
     return ticks >= UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(std::floor(ticks));
+}
+
+const TempoMap::Segment& TempoMap::segmentAtSeconds(double seconds) const
+{
+    auto after = std::upper_bound(segments_.begin(), segments_.end(), seconds,
+                                  [](double t, const Segment& s) { return t < s.seconds; });
+    return after == segments_.begin() ? segments_.front() : *std::prev(after);
+}
+
+double TempoMap::quartersAt(double seconds) const
+{
+    if (segments_.empty() || seconds <= 0)
+        return 0;
+    const Segment& s = segmentAtSeconds(seconds);
+    return (s.tick + (seconds - s.seconds) / s.secondsPerTick) / division_;
+}
+
+double TempoMap::quartersPerSecondAt(double seconds) const
+{
+    if (segments_.empty())
+        return kDefaultQuartersPerSecond;
+    return 1.0 / (segmentAtSeconds(std::max(seconds, 0.0)).secondsPerTick * division_);
+}
+
+double TempoMap::secondsAtQuarters(double quarters) const
+{
+    if (segments_.empty() || quarters <= 0)
+        return 0;
+    const double tick = quarters * division_;
+    auto after = std::upper_bound(segments_.begin(), segments_.end(), tick,
+                                  [](double t, const Segment& s) { return t < s.tick; });
+    const Segment& s = *std::prev(after);
+    return s.seconds + (tick - s.tick) * s.secondsPerTick;
 }
 
 TimedMidiRead readTimedMidi(std::string_view bytes)

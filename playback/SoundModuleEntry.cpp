@@ -44,7 +44,10 @@ public:
                 target.api = destination->api;
                 target.destination = destination->name;
             }
-            return makePortSequencer(target);
+            PortPlayOptions play;
+            play.followTransport = setting_.followTransport;
+            play.sendClock = setting_.sendClock;
+            return makePortSequencer(target, play);
         }
 #endif
         auto synth = host_;
