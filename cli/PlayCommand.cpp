@@ -68,17 +68,10 @@ SequencerResult openTake(Sequencer& sequencer, std::string_view midi)
 
 int runPlay(const std::string& name, const PlayWords& words)
 {
-    const auto read = readSongWithTracks(name, words.song);
-    if (const int* status = std::get_if<int>(&read))
+    const auto take = readSongTakeMidi(name, words.song, words.take);
+    if (const int* status = std::get_if<int>(&take))
         return *status;
-    warnLeftOutTracks(name, words.song, std::get<SongState>(read));
-    TakeChoice choice = words.take;
-    if (const int status = loadKeptTracks(name, std::get<SongState>(read), choice))
-        return status;
-    const auto take = takeMidiFor(name, words.song, std::get<SongState>(read), choice, kMaxTakeBytesPlayed);
-    if (!take)
-        return 1;
-    const std::string& midi = *take;
+    const std::string& midi = std::get<std::string>(take);
 
     std::shared_ptr<Sequencer> sequencer;
 #ifdef STOCHORD_HAVE_MIDI_PORTS
