@@ -74,6 +74,16 @@ void ProgramSettings::setFolder(const std::string& what, const std::string& fold
     settings_->setValue(text("folders/" + what), text(folder));
 }
 
+std::string ProgramSettings::choice(const std::string& what) const
+{
+    return read(*settings_, ("choices/" + what).c_str());
+}
+
+void ProgramSettings::setChoice(const std::string& what, const std::string& value)
+{
+    settings_->setValue(text("choices/" + what), text(value));
+}
+
 void ProgramSettings::sync()
 {
     settings_->sync();

@@ -83,9 +83,11 @@ public:
     }
 
     RenderResult renderAudio(std::string_view midi, const std::filesystem::path& out, AudioFileType type,
-                             const RenderProgress& progress) override
+                             bool normalize, const RenderProgress& progress) override
     {
-        return WavRenderer().render(midi, out, type, progress);
+        WavRenderer renderer;
+        renderer.setNormalize(normalize);
+        return renderer.render(midi, out, type, progress);
     }
 
     std::string standardSoundFont() override
