@@ -30,6 +30,28 @@ namespace stochord {
 
 namespace {
 
+// A remembered name as one short line: what is not printable escaped, a long one cut.
+std::string shownName(const std::string& name)
+{
+    constexpr std::size_t kMostBytes = 120;
+    std::string out;
+    std::size_t i = 0;
+    for (; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        // Cut before a whole character, never inside one.
+        if (out.size() >= kMostBytes && (byte & 0xC0) != 0x80)
+            break;
+        if (byte < 0x20 || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            out += escape;
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    return i < name.size() ? out + "…" : out;
+}
+
 // What every play dialog gets when the sound module could not be loaded.
 class NoSoundSequencer final : public Sequencer {
 public:
@@ -168,7 +190,7 @@ private:
             const SoundOutputSetting wanted = setting();
             const SoundOutputSetting inForce = session->configure(wanted, true);
             if (inForce.kind != wanted.kind) {
-                const std::string line = "The MIDI port " + wanted.destination +
+                const std::string line = "The MIDI port " + shownName(wanted.destination) +
                                          " is not there; playing through the built-in synthesizer.";
                 std::fprintf(stderr, "stochord: %s\n", line.c_str());
                 std::lock_guard lock(mutex_);

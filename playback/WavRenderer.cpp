@@ -51,6 +51,20 @@ std::string cannotWrite(std::string_view name, AudioFileType type, int error)
     return cannotWriteText(name, type, error != 0 ? systemReason(error) : "the sound file came out short");
 }
 
+// The extension of a scratch file holding sound of `type`.
+const char* scratchExtension(AudioFileType type)
+{
+    switch (type) {
+    case AudioFileType::Flac:
+        return ".flac";
+    case AudioFileType::OggVorbis:
+        return ".ogg";
+    case AudioFileType::Wav:
+        break;
+    }
+    return ".wav";
+}
+
 // libsndfile's name of each kind, as FluidSynth's file renderer takes it; the
 // renderer picks Vorbis itself for Ogg, where 16-bit samples do not apply.
 const char* fileTypeSetting(AudioFileType type)
@@ -133,15 +147,19 @@ RenderResult WavRenderer::renderInto(std::string_view midi, OutputFile& out, std
 
     // Made and watched with the terminating signals held back (see OutputFile).
     std::optional<TerminatingSignalsHeld> held(std::in_place);
-    ScratchSound scratch{TempMidiFile::create(TempMidiFile::defaultDirectory(), 0), {}, {}};
+    const std::filesystem::path folder = TempMidiFile::defaultDirectory();
+    ScratchSound scratch{TempMidiFile::create(folder, 0, scratchExtension(type)), {}, {}};
     if (!scratch.created.file)
-        return failed("Cannot make room for the sound in the temporary folder: " + scratch.created.error +
-                      ".");
+        return failed("Cannot make room for the sound in the temporary folder " + folder.string() + ": " +
+                      scratch.created.error + ".");
     const TempMidiFile& file = *scratch.created.file;
     scratch.watchedName = file.path().string();
     scratch.watch.emplace(scratch.watchedName);
     held.reset();
-    RenderResult result = renderToFile(midi, file.path(), name, type, progress);
+    // What fails while the sound is made fails in the temporary folder, not on the output.
+    RenderResult result = renderToFile(
+        midi, file.path(),
+        "'" + file.path().string() + "' (the sound's scratch file, in the temporary folder)", type, progress);
     if (!result.ok)
         return result;
     UniqueFd sound(::open(file.path().c_str(), O_RDONLY | O_CLOEXEC));

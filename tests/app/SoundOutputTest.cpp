@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,35 @@ TEST(ProgramSettings, WhatOneRunKeeps_TheNextRunReads)
     EXPECT_EQ(next.windowGeometry(), QByteArray("\x01\x02geometry", 10));
     EXPECT_EQ(next.folder("songs"), "/home/me/songs");
     EXPECT_EQ(next.folder("midi-export"), "");
+}
+
+// A settings file far larger than any this program writes is neither read
+// (QSettings would hold it several times over) nor written over.
+TEST(ProgramSettings, AFileFarLargerThanAnySettings_IsLeftAsItIs)
+{
+    ScratchDirectory dir;
+    const std::filesystem::path file = dir / "Stochord.conf";
+    writeBytes(file, "[sound]\noutput=midi-port\ndestination=jack:receiver:input\n");
+    std::filesystem::resize_file(file, 100u << 20); // sparse: costs the disk nothing
+    const auto written = std::filesystem::last_write_time(file);
+    {
+        ProgramSettings settings(file.string());
+        EXPECT_NE(settings.problem().find("The settings file " + file.string() + " is larger than 1 MB"),
+                  std::string::npos)
+            << settings.problem();
+        EXPECT_EQ(settings.soundOutput(), SoundOutputSetting{}) << "nothing of it is read";
+        SoundOutputSetting setting;
+        setting.kind = SoundOutputSetting::Kind::MidiPort;
+        settings.setSoundOutput(setting);
+        settings.setFolder("songs", "/home/me/songs");
+        settings.sync();
+        EXPECT_EQ(settings.folder("songs"), "");
+    }
+    EXPECT_EQ(std::filesystem::file_size(file), 100u << 20);
+    EXPECT_EQ(std::filesystem::last_write_time(file), written);
+
+    std::filesystem::resize_file(file, ProgramSettings::kMaxFileBytes);
+    EXPECT_TRUE(ProgramSettings(file.string()).problem().empty()) << "up to the bound it is read";
 }
 
 } // namespace

@@ -15,14 +15,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <pwd.h>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
@@ -289,6 +293,13 @@ TEST_F(HostileCases, OutputsThatMustNotBeReplacedOrThatCannotBe)
          "Cannot write WAV file 'OUT': No space left on device",
          S_IFCHR,
          "*"},
+        {"generate onto an empty name",
+         nothing,
+         {"generate", "song.skd", "-o", ""},
+         1,
+         "cannot create '': no file name was given",
+         0,
+         "*"},
         {"import onto a file in a missing folder",
          nothing,
          {"import", "song.json", "-o", "missing/OUT"},
@@ -480,6 +491,39 @@ TEST_F(HostileCases, ASignalDuringRenderToAPipeLeavesNoScratchSound)
     EXPECT_TRUE(result.signalled) << result.errors;
     EXPECT_EQ(result.status, 128 + SIGHUP);
     EXPECT_FALSE(scratchExists()) << "the scratch sound was left";
+}
+
+// render -o - makes the sound in a scratch file of the temporary folder and
+// copies it out: when that folder is full, the message says so, naming the
+// scratch file (a sound's, so not a .mid), and not standard output.
+TEST_F(HostileCases, RenderToStandardOutputWithAFullTemporaryFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a small private folder";
+    // A mount namespace of this test's own: the small folder is seen by this
+    // process and its children only.
+    ASSERT_EQ(::unshare(CLONE_NEWNS), 0) << std::strerror(errno);
+    ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << std::strerror(errno);
+    const fs::path full = dir / "full";
+    fs::create_directory(full);
+    ASSERT_EQ(::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k,mode=0700"), 0) << std::strerror(errno);
+    ChildRun run = cli({"render", "song.skd", "-o", "-"});
+    run.environment("XDG_RUNTIME_DIR", full.string());
+    run.outputTo(dir / "sound.wav");
+    const ChildResult result = run.run();
+    const bool emptied = fs::is_empty(full / "stochord");
+    ::umount2(full.c_str(), MNT_DETACH);
+    if (result.errors.find("this build") != std::string::npos)
+        GTEST_SKIP() << "no sound in this build";
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_NE(
+        result.errors.find("Cannot write WAV file '" + (full / "stochord" / "0.wav").string() +
+                           "' (the sound's scratch file, in the temporary folder): No space left on device"),
+        std::string::npos)
+        << result.errors;
+    EXPECT_EQ(result.errors.find("standard output"), std::string::npos) << result.errors;
+    EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+    EXPECT_TRUE(emptied) << "the scratch sound was left";
 }
 
 TEST_F(HostileCases, WhatCannotBeDoneIsSaidAsWhatItIs)
