@@ -94,11 +94,13 @@ void ProgramSettings::setFolder(const std::string& what, const std::string& fold
 
 std::string ProgramSettings::choice(const std::string& what) const
 {
-    return read(*settings_, ("choices/" + what).c_str());
+    return read(settings_.get(), ("choices/" + what).c_str());
 }
 
 void ProgramSettings::setChoice(const std::string& what, const std::string& value)
 {
+    if (!settings_)
+        return;
     settings_->setValue(text("choices/" + what), text(value));
 }
 
