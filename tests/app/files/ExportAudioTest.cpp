@@ -6,9 +6,9 @@
 #include "app/TStochordWindow.h"
 #include "generator/SongWriter.h"
 #include "model/SongState.h"
-#include "playback/WavRenderer.h"
+#include "playback/AudioFileRenderer.h"
 #include "resources/CommandIds.h"
-#include "take/Take.h"
+#include "take/TakeReader.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/core/ScratchDirectory.h"
 #include "tests/support/core/SoxReading.h"
@@ -44,7 +44,7 @@ protected:
                                        bool normalize, const RenderProgress& progress) {
             ++renders_;
             normalized_ = normalize;
-            WavRenderer renderer;
+            AudioFileRenderer renderer;
             renderer.setNormalize(normalize);
             return renderer.render(midi, out, type, progress);
         };

@@ -16,7 +16,7 @@ class OutputFile;
 // plus a short tail. The file goes out through OutputFile: a file is replaced
 // only when the sound is complete, so a failure or a cancel leaves an older
 // file intact; a device or FIFO is written into.
-class WavRenderer {
+class AudioFileRenderer {
 public:
     // Notes may ring on this long after the last event before rendering ends.
     static constexpr double kTailLimitSeconds = 3.0;
@@ -27,7 +27,7 @@ public:
     static constexpr double kNormalPeakDbfs = -1.0;
 
     // An empty path: STOCHORD_SOUNDFONT, else Debian's default.
-    explicit WavRenderer(std::filesystem::path soundFont = {});
+    explicit AudioFileRenderer(std::filesystem::path soundFont = {});
 
     // With `on`, the piece is rendered twice: once to find its loudest
     // sample, then into the file with the synthesizer's gain set so that it

@@ -1,4 +1,4 @@
-#include "playback/WavRenderer.h"
+#include "playback/AudioFileRenderer.h"
 
 #include "io/OutputFile.h"
 #include "io/ReadFile.h"
@@ -114,10 +114,10 @@ struct RendererDeleter {
 
 } // namespace
 
-WavRenderer::WavRenderer(std::filesystem::path soundFont) : soundFont_(std::move(soundFont)) {}
+AudioFileRenderer::AudioFileRenderer(std::filesystem::path soundFont) : soundFont_(std::move(soundFont)) {}
 
-RenderResult WavRenderer::renderFile(const std::filesystem::path& midiFile,
-                                     const std::filesystem::path& wav) const
+RenderResult AudioFileRenderer::renderFile(const std::filesystem::path& midiFile,
+                                           const std::filesystem::path& wav) const
 {
     std::string midi;
     if (readFileContents(midiFile, midi) != FileReadResult::Ok)
@@ -125,8 +125,8 @@ RenderResult WavRenderer::renderFile(const std::filesystem::path& midiFile,
     return render(midi, wav);
 }
 
-RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::path& wav, AudioFileType type,
-                                 const RenderProgress& progress) const
+RenderResult AudioFileRenderer::render(std::string_view midi, const std::filesystem::path& wav,
+                                       AudioFileType type, const RenderProgress& progress) const
 {
     OutputFile out(wav);
     if (!out.isOpen())
@@ -137,8 +137,8 @@ RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::p
     return result;
 }
 
-RenderResult WavRenderer::renderInto(std::string_view midi, OutputFile& out, std::string_view name,
-                                     AudioFileType type, const RenderProgress& progress) const
+RenderResult AudioFileRenderer::renderInto(std::string_view midi, OutputFile& out, std::string_view name,
+                                           AudioFileType type, const RenderProgress& progress) const
 {
     if (!looksLikeMidi(midi))
         return failed("The MIDI data is not a Standard MIDI File.");
@@ -168,8 +168,8 @@ RenderResult WavRenderer::renderInto(std::string_view midi, OutputFile& out, std
     return result;
 }
 
-std::optional<WavRenderer::Loudness>
-WavRenderer::measure(std::string_view midi, const RenderProgress& progress, RenderResult& result) const
+std::optional<AudioFileRenderer::Loudness>
+AudioFileRenderer::measure(std::string_view midi, const RenderProgress& progress, RenderResult& result) const
 {
     const FluidSetting settings[] = {
         {"audio.period-size", std::to_string(kPeriodFrames)},
@@ -229,9 +229,9 @@ WavRenderer::measure(std::string_view midi, const RenderProgress& progress, Rend
     return loudness;
 }
 
-RenderResult WavRenderer::renderToFile(std::string_view midi, const std::filesystem::path& file,
-                                       std::string_view name, AudioFileType type,
-                                       const RenderProgress& outerProgress) const
+RenderResult AudioFileRenderer::renderToFile(std::string_view midi, const std::filesystem::path& file,
+                                             std::string_view name, AudioFileType type,
+                                             const RenderProgress& outerProgress) const
 {
     // Normalized, the measuring pass is the first half of the way and the file the second.
     std::optional<float> gain;
