@@ -1,63 +1,50 @@
 #include "playback/link/LinkSession.h"
 
-#include <ableton/Link.hpp>
+#include "playback/link/LinkPosition.h"
 
-#include <algorithm>
-#include <cmath>
+#include <ableton/Link.hpp>
 
 namespace stochord {
 
 namespace {
 
-// Link's beats are micro-beat integers underneath: a start that a peer put on
-// a bar line may come back a hair after it, and must not cost a whole bar.
-constexpr double barLineSlack = 1e-3;
-
-// The first bar boundary at or after `beat` (bar lines at multiples of the
-// quantum, where the session's phase is 0).
-double barAtOrAfter(double beat, double quantum)
+// A bar of no length would give no bar lines: 4/4 then.
+double barOrFour(double quantumQuarters)
 {
-    return std::ceil(beat / quantum - barLineSlack) * quantum;
+    return quantumQuarters > 0 ? quantumQuarters : 4.0;
+}
+
+double beatNow(const ableton::Link& link, double quantum)
+{
+    return link.captureAppSessionState().beatAtTime(link.clock().micros(), quantum);
 }
 
 } // namespace
 
 struct LinkSession::Impl {
-    Impl(double quantumQuarters, double tempoBpm) : quantum(quantumQuarters), link(tempoBpm) {}
+    Impl(double quantumQuarters, double tempoBpm)
+        : link(tempoBpm), ownStartStopTime(link.captureAppSessionState().timeForIsPlaying()),
+          position(barOrFour(quantumQuarters), beatNow(link, barOrFour(quantumQuarters)))
+    {
+    }
 
-    const double quantum;
-    ableton::Link link;
-    // What our start/stop state reads while no peer has shared one: Link
-    // leaves it untouched until a peer's arrives, and we never set our own.
-    std::chrono::microseconds ownStartStopTime{};
-
-    // The audio thread's alone (positionAt is single-threaded by contract).
-    double earliestBar = 0; // the bar boundary after we joined
-    double origin = 0;      // the beat of bar 1 beat 1
-    bool reachedOrigin = false;
-    bool followsStartStop = false;
-    bool wasPlaying = false;
-    bool playedSinceOrigin = false; // a start of the session set the origin
-
+    // The session's start/stop state is a peer's: Link leaves ours untouched
+    // until a peer's arrives, and we never set our own.
     bool peerStartStopIn(const ableton::Link::SessionState& state) const
     {
         return state.isPlaying() || state.timeForIsPlaying() != ownStartStopTime;
     }
+
+    ableton::Link link;
+    const std::chrono::microseconds ownStartStopTime;
+    LinkPosition position; // the audio thread's alone
 };
 
 LinkSession::LinkSession(double quantumQuarters, double tempoBpmIfAlone)
-    : impl_(std::make_unique<Impl>(quantumQuarters > 0 ? quantumQuarters : 4.0, tempoBpmIfAlone))
+    : impl_(std::make_unique<Impl>(quantumQuarters, tempoBpmIfAlone))
 {
-    auto& link = impl_->link;
-    link.enableStartStopSync(true);
-    const auto state = link.captureAppSessionState();
-    impl_->ownStartStopTime = state.timeForIsPlaying();
-    // Strictly the next bar line: starting on the one we are at would roll
-    // before the peers are found, and the session's phase then jumps under us.
-    const double beat = state.beatAtTime(link.clock().micros(), impl_->quantum);
-    impl_->earliestBar = (std::floor(beat / impl_->quantum) + 1) * impl_->quantum;
-    impl_->origin = impl_->earliestBar;
-    link.enable(true);
+    impl_->link.enableStartStopSync(true);
+    impl_->link.enable(true);
 }
 
 LinkSession::~LinkSession()
@@ -72,44 +59,17 @@ std::chrono::microseconds LinkSession::now() const
 
 TransportPosition LinkSession::positionAt(std::chrono::microseconds hostTime) const
 {
-    Impl& s = *impl_;
-    const double q = s.quantum;
+    auto& s = *impl_;
+    const double q = s.position.quantum();
     const auto state = s.link.captureAudioSessionState();
-    const double beat = state.beatAtTime(hostTime, q);
-
-    if (!s.followsStartStop && s.peerStartStopIn(state)) {
-        s.followsStartStop = true;
-    }
-    bool playing = true;
-    if (s.followsStartStop) {
-        if (state.isPlaying()) {
-            if (!s.wasPlaying) {
-                s.origin =
-                    std::max(s.earliestBar, barAtOrAfter(state.beatAtTime(state.timeForIsPlaying(), q), q));
-                s.reachedOrigin = false;
-                s.playedSinceOrigin = true;
-            }
-        } else {
-            // A stop takes effect at its time, which may be after this one.
-            playing = s.playedSinceOrigin && hostTime < state.timeForIsPlaying();
-        }
-        s.wasPlaying = state.isPlaying();
-    }
-
-    // Joining moves the session's phase under us by up to half a bar; while
-    // we wait for bar 1, never wait more than a bar for it from now (not from
-    // hostTime, which may be in the past).
-    const double beatNow = state.beatAtTime(s.link.clock().micros(), q);
-    if (!s.reachedOrigin && s.origin - beatNow > q) {
-        const double bars = std::floor((s.origin - beatNow) / q);
-        s.origin -= bars * q;
-        s.earliestBar = std::min(s.earliestBar, s.origin);
-    }
-    const double quarters = beat - s.origin;
-    if (quarters >= 0) {
-        s.reachedOrigin = true;
-    }
-    return TransportPosition{playing && quarters >= 0, quarters, state.tempo() / 60.0};
+    LinkReading reading;
+    reading.beat = state.beatAtTime(hostTime, q);
+    reading.beatNow = state.beatAtTime(s.link.clock().micros(), q);
+    reading.tempoBpm = state.tempo();
+    reading.peerStartStop = s.peerStartStopIn(state);
+    reading.playing = state.isPlaying();
+    reading.startStopBeat = state.beatAtTime(state.timeForIsPlaying(), q);
+    return s.position.at(reading);
 }
 
 std::size_t LinkSession::peers() const

@@ -5,6 +5,7 @@
 #include "midi/SmfEventStream.h"
 #include "midi/SmfReader.h"
 #include "midi/StreamLearner.h"
+#include "midi/TimedMidiEvents.h"
 #include "songfile/SongFile.h"
 #include "tests/support/core/WholeFileLearner.h"
 
@@ -100,6 +101,10 @@ std::string checkSmfBytes(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const SmfReadResult result = readSmf(bytes);
+    // The ports' event list takes the files the reader takes.
+    if (readTimedMidi(bytes).ok != result.ok)
+        return result.ok ? "the ports' event list refused a file the reader takes"
+                         : "the ports' event list took a file the reader refuses";
     if (!result.ok) {
         if (result.reason.empty() || result.reason.find('\n') != std::string::npos)
             return "a refusal without a one-line reason";

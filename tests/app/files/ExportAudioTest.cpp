@@ -6,9 +6,9 @@
 #include "app/TStochordWindow.h"
 #include "generator/SongWriter.h"
 #include "model/SongState.h"
-#include "playback/WavRenderer.h"
+#include "playback/AudioFileRenderer.h"
 #include "resources/CommandIds.h"
-#include "take/Take.h"
+#include "take/TakeReader.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/core/ScratchDirectory.h"
 #include "tests/support/core/SoxReading.h"
@@ -42,7 +42,7 @@ protected:
         services_.renderAudio = [this](std::string_view midi, const fs::path& out, AudioFileType type,
                                        const RenderProgress& progress) {
             ++renders_;
-            return WavRenderer().render(midi, out, type, progress);
+            return AudioFileRenderer().render(midi, out, type, progress);
         };
         songState() = SongState{};
         driver.SetHelpAvailable(true);

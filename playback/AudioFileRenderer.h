@@ -15,7 +15,7 @@ class OutputFile;
 // plus a short tail. The file goes out through OutputFile: a file is replaced
 // only when the sound is complete, so a failure or a cancel leaves an older
 // file intact; a device or FIFO is written into.
-class WavRenderer {
+class AudioFileRenderer {
 public:
     // Notes may ring on this long after the last event before rendering ends.
     static constexpr double kTailLimitSeconds = 3.0;
@@ -23,7 +23,7 @@ public:
     static constexpr double kTailSeconds = 0.25;
 
     // An empty path: STOCHORD_SOUNDFONT, else Debian's default.
-    explicit WavRenderer(std::filesystem::path soundFont = {});
+    explicit AudioFileRenderer(std::filesystem::path soundFont = {});
 
     RenderResult render(std::string_view midi, const std::filesystem::path& wav,
                         AudioFileType type = AudioFileType::Wav, const RenderProgress& progress = {}) const;

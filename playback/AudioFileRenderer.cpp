@@ -1,4 +1,4 @@
-#include "playback/WavRenderer.h"
+#include "playback/AudioFileRenderer.h"
 
 #include "io/OutputFile.h"
 #include "io/ReadFile.h"
@@ -113,10 +113,10 @@ struct RendererDeleter {
 
 } // namespace
 
-WavRenderer::WavRenderer(std::filesystem::path soundFont) : soundFont_(std::move(soundFont)) {}
+AudioFileRenderer::AudioFileRenderer(std::filesystem::path soundFont) : soundFont_(std::move(soundFont)) {}
 
-RenderResult WavRenderer::renderFile(const std::filesystem::path& midiFile,
-                                     const std::filesystem::path& wav) const
+RenderResult AudioFileRenderer::renderFile(const std::filesystem::path& midiFile,
+                                           const std::filesystem::path& wav) const
 {
     std::string midi;
     if (readFileContents(midiFile, midi) != FileReadResult::Ok)
@@ -124,8 +124,8 @@ RenderResult WavRenderer::renderFile(const std::filesystem::path& midiFile,
     return render(midi, wav);
 }
 
-RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::path& wav, AudioFileType type,
-                                 const RenderProgress& progress) const
+RenderResult AudioFileRenderer::render(std::string_view midi, const std::filesystem::path& wav,
+                                       AudioFileType type, const RenderProgress& progress) const
 {
     OutputFile out(wav);
     if (!out.isOpen())
@@ -136,8 +136,8 @@ RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::p
     return result;
 }
 
-RenderResult WavRenderer::renderInto(std::string_view midi, OutputFile& out, std::string_view name,
-                                     AudioFileType type, const RenderProgress& progress) const
+RenderResult AudioFileRenderer::renderInto(std::string_view midi, OutputFile& out, std::string_view name,
+                                           AudioFileType type, const RenderProgress& progress) const
 {
     if (!looksLikeMidi(midi))
         return failed("The MIDI data is not a Standard MIDI File.");
@@ -167,9 +167,9 @@ RenderResult WavRenderer::renderInto(std::string_view midi, OutputFile& out, std
     return result;
 }
 
-RenderResult WavRenderer::renderToFile(std::string_view midi, const std::filesystem::path& file,
-                                       std::string_view name, AudioFileType type,
-                                       const RenderProgress& progress) const
+RenderResult AudioFileRenderer::renderToFile(std::string_view midi, const std::filesystem::path& file,
+                                             std::string_view name, AudioFileType type,
+                                             const RenderProgress& progress) const
 {
     const FluidSetting settings[] = {
         {"audio.file.name", file.string()}, {"audio.file.type", fileTypeSetting(type)},

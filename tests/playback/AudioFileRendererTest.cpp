@@ -1,4 +1,4 @@
-#include "playback/WavRenderer.h"
+#include "playback/AudioFileRenderer.h"
 
 #include "SoundFixtures.h"
 
@@ -17,12 +17,12 @@ using Names = std::vector<std::string>;
 constexpr std::initializer_list<TestNote> kTune = {
     {0, 60, 60}, {60, 60, 62}, {120, 60, 64}, {180, 60, 65}, {240, 240, 60}, {240, 240, 64}, {240, 240, 67}};
 
-TEST(WavRenderer, ShortSong_GivesAWavThatSoundsAndLastsAsLongAsTheMusic)
+TEST(AudioFileRenderer, ShortSong_GivesAWavThatSoundsAndLastsAsLongAsTheMusic)
 {
     ScratchDirectory dir;
     const auto wav = dir.path() / "song.wav";
 
-    const RenderResult result = WavRenderer().render(test::midiWithNotes(kTune), wav);
+    const RenderResult result = AudioFileRenderer().render(test::midiWithNotes(kTune), wav);
 
     ASSERT_TRUE(result.ok) << result.error;
     test::WavSound sound;
@@ -32,8 +32,9 @@ TEST(WavRenderer, ShortSong_GivesAWavThatSoundsAndLastsAsLongAsTheMusic)
     EXPECT_EQ(sound.bitsPerSample, 16);
     const double music = test::musicSeconds(kTune);
     // The tail is rendered after the notes have died out, so the sound runs past the music by at least that.
-    EXPECT_GE(sound.seconds(), music + WavRenderer::kTailSeconds);
-    EXPECT_LE(sound.seconds(), music + WavRenderer::kTailLimitSeconds + WavRenderer::kTailSeconds + 0.05);
+    EXPECT_GE(sound.seconds(), music + AudioFileRenderer::kTailSeconds);
+    EXPECT_LE(sound.seconds(),
+              music + AudioFileRenderer::kTailLimitSeconds + AudioFileRenderer::kTailSeconds + 0.05);
     EXPECT_NEAR(result.seconds, sound.seconds(), 0.001);
     EXPECT_GT(sound.rms(0.0, 1.0), 0.002) << "the line";
     EXPECT_GT(sound.rms(1.0, music), 0.002) << "the chord";
@@ -43,14 +44,14 @@ TEST(WavRenderer, ShortSong_GivesAWavThatSoundsAndLastsAsLongAsTheMusic)
 // The file goes on for a quarter second after the piece has ended (every
 // voice gone), and that tail is quiet: with the reverb and chorus sends at 0
 // nothing in it rises above the dither's last bits.
-TEST(WavRenderer, TheFileEndsInAQuietTailAfterTheLastVoice)
+TEST(AudioFileRenderer, TheFileEndsInAQuietTailAfterTheLastVoice)
 {
     ScratchDirectory dir;
     const auto wav = dir.path() / "dry.wav";
     const std::string dry("\x00\xC0\x00\x00\xB0\x5B\x00\x00\xB0\x5D\x00", 11); // piano, no reverb, no chorus
     const std::string note("\x00\x90\x3C\x64\x78\x80\x3C\x00", 8);
 
-    const RenderResult result = WavRenderer().render(test::midiWithTrack(dry + note), wav);
+    const RenderResult result = AudioFileRenderer().render(test::midiWithTrack(dry + note), wav);
 
     ASSERT_TRUE(result.ok) << result.error;
     test::WavSound sound;
@@ -67,12 +68,12 @@ TEST(WavRenderer, TheFileEndsInAQuietTailAfterTheLastVoice)
     EXPECT_GT(sound.rms(0.0, 0.5), 0.002) << "the note";
 }
 
-TEST(WavRenderer, RenderFile_ReadsTheMidiFromDisk)
+TEST(AudioFileRenderer, RenderFile_ReadsTheMidiFromDisk)
 {
     ScratchDirectory dir;
     test::writeBytes(dir.path() / "in.mid", test::midiWithNotes({{0, 120, 69}}));
 
-    const RenderResult result = WavRenderer().renderFile(dir.path() / "in.mid", dir.path() / "out.wav");
+    const RenderResult result = AudioFileRenderer().renderFile(dir.path() / "in.mid", dir.path() / "out.wav");
 
     ASSERT_TRUE(result.ok) << result.error;
     test::WavSound sound;
@@ -80,7 +81,7 @@ TEST(WavRenderer, RenderFile_ReadsTheMidiFromDisk)
     EXPECT_GT(sound.rms(0.0, 0.5), 0.002);
 }
 
-TEST(WavRenderer, Failure_LeavesAnOlderFileAsItWas_AndNothingBeside)
+TEST(AudioFileRenderer, Failure_LeavesAnOlderFileAsItWas_AndNothingBeside)
 {
     ScratchDirectory dir;
     const auto wav = dir.path() / "song.wav";
@@ -98,7 +99,7 @@ TEST(WavRenderer, Failure_LeavesAnOlderFileAsItWas_AndNothingBeside)
         {"not MIDI", {}, "RIFF....", "The MIDI data is not a Standard MIDI File."},
     };
     for (const auto& c : cases) {
-        const RenderResult result = WavRenderer(c.soundFont).render(c.midi, wav);
+        const RenderResult result = AudioFileRenderer(c.soundFont).render(c.midi, wav);
 
         EXPECT_FALSE(result.ok) << c.what;
         EXPECT_EQ(result.error, c.error) << c.what;
@@ -107,12 +108,12 @@ TEST(WavRenderer, Failure_LeavesAnOlderFileAsItWas_AndNothingBeside)
     }
 }
 
-TEST(WavRenderer, UnwritableFolder_IsReported)
+TEST(AudioFileRenderer, UnwritableFolder_IsReported)
 {
     ScratchDirectory dir;
     const auto wav = dir.path() / "no-such-folder" / "song.wav";
 
-    const RenderResult result = WavRenderer().render(test::midiWithNotes(kTune), wav);
+    const RenderResult result = AudioFileRenderer().render(test::midiWithNotes(kTune), wav);
 
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "Cannot write WAV file " + wav.string() + ": No such file or directory.");
@@ -122,7 +123,7 @@ TEST(WavRenderer, UnwritableFolder_IsReported)
 // A long piece: the progress callback hears rising fractions up to the end,
 // and a false from it stops rendering with nothing left, not even an older
 // file's replacement, in every kind.
-TEST(WavRenderer, Progress_RisesToTheEnd_AndCancelLeavesNothing)
+TEST(AudioFileRenderer, Progress_RisesToTheEnd_AndCancelLeavesNothing)
 {
     std::initializer_list<TestNote> notes = {{0, 240, 60}, {2400, 240, 64}, {4800, 240, 67}}; // 21 s
     const std::string midi = test::midiWithNotes(notes);
@@ -131,7 +132,7 @@ TEST(WavRenderer, Progress_RisesToTheEnd_AndCancelLeavesNothing)
         ScratchDirectory dir;
         const auto out = dir.path() / "song.out";
         std::vector<double> heard;
-        const RenderResult whole = WavRenderer().render(midi, out, type, [&heard](double fraction) {
+        const RenderResult whole = AudioFileRenderer().render(midi, out, type, [&heard](double fraction) {
             heard.push_back(fraction);
             return true;
         });
@@ -146,7 +147,7 @@ TEST(WavRenderer, Progress_RisesToTheEnd_AndCancelLeavesNothing)
         const std::string older = test::readBytes(out);
         int calls = 0;
         const RenderResult cancelled =
-            WavRenderer().render(midi, out, type, [&calls](double) { return ++calls < 3; });
+            AudioFileRenderer().render(midi, out, type, [&calls](double) { return ++calls < 3; });
         EXPECT_FALSE(cancelled.ok);
         EXPECT_TRUE(cancelled.cancelled);
         EXPECT_EQ(cancelled.error, "");
