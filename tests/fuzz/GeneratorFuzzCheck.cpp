@@ -8,6 +8,7 @@
 #include "generator/SongMidiWriter.h"
 #include "midi/SmfEventStream.h"
 #include "songfile/SongFile.h"
+#include "take/TakeReader.h"
 #include "take/TakeStats.h"
 
 #include <algorithm>
