@@ -86,9 +86,11 @@ public:
     }
 
     RenderResult renderAudio(std::string_view midi, const std::filesystem::path& out, AudioFileType type,
-                             const RenderProgress& progress) override
+                             bool normalize, const RenderProgress& progress) override
     {
-        return AudioFileRenderer().render(midi, out, type, progress);
+        AudioFileRenderer renderer;
+        renderer.setNormalize(normalize);
+        return renderer.render(midi, out, type, progress);
     }
 
     std::string standardSoundFont() override

@@ -64,8 +64,11 @@ void TakeFollower::setPosition(const TransportPosition& position)
     } else {
         const double carried = quarters();
         const double moved = std::abs(carried - anchorQuarters_);
-        const double follow = std::min(kFollowQuarters + kFollowShare * moved, kFollowMostQuarters);
-        if (!(std::abs(position.quarters - carried) <= follow)) {
+        const double ahead = position.quarters - carried;
+        const double follow =
+            ahead >= 0 ? std::min(kFollowQuarters + kFollowShare * moved, kFollowMostQuarters)
+                       : std::min(kFollowQuarters + kFollowBehindShare * moved, kFollowBehindMostQuarters);
+        if (!(std::abs(ahead) <= follow)) {
             if (sounding_.anySounding())
                 pendingRelease_ = true;
             restartAt(position.quarters);

@@ -34,12 +34,19 @@ class TakeFollower {
 public:
     static constexpr double kDueTolerance = 1e-10;
     // A rolling update this close to the carried position is followed, not
-    // taken for a relocate: a fixed part, and a share of the way moved since
+    // taken for a relocate: a fixed part and a share of the way moved since
     // the last update, for masters whose position drifts against their
-    // frame count. No event is lost or sent twice by following.
+    // frame count. Behind the carried position the share and the bound are
+    // larger: a master that updates seldom (only on changes) and whose
+    // bar/beat/tick falls behind its frames by a few per cent is followed
+    // after a long roll too, and following it only waits for it (nothing is
+    // sent twice); ahead, the bound stays small, since following sends at
+    // once what was skipped. No event is lost or sent twice by following.
     static constexpr double kFollowQuarters = 1.0 / 256;
     static constexpr double kFollowShare = 0.1;
     static constexpr double kFollowMostQuarters = 0.25;
+    static constexpr double kFollowBehindShare = 0.05;
+    static constexpr double kFollowBehindMostQuarters = 4;
 
     // The take to play, or nullptr; the caller keeps it alive while it is
     // set. While rolling: note-offs for what sounds, then the new take from
