@@ -46,6 +46,7 @@ public:
             }
             PortPlayOptions play;
             play.followTransport = setting_.followTransport;
+            play.followLink = setting_.followLink;
             play.sendClock = setting_.sendClock;
             return makePortSequencer(target, play);
         }
