@@ -1,8 +1,8 @@
 // The learning rules, on the learner over a whole file in memory that the
 // program's learner is held to.
 
-#include "midi/StreamLearner.h"
 #include "tests/support/core/WholeFileLearner.h"
+#include "midi/StreamLearner.h"
 
 #include "midi/MeasureMap.h"
 
