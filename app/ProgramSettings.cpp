@@ -98,6 +98,18 @@ void ProgramSettings::setFolder(const std::string& what, const std::string& fold
     settings_->setValue(text("folders/" + what), text(folder));
 }
 
+std::string ProgramSettings::choice(const std::string& what) const
+{
+    return read(settings_.get(), ("choices/" + what).c_str());
+}
+
+void ProgramSettings::setChoice(const std::string& what, const std::string& value)
+{
+    if (!settings_)
+        return;
+    settings_->setValue(text("choices/" + what), text(value));
+}
+
 void ProgramSettings::sync()
 {
     if (!settings_)

@@ -49,6 +49,7 @@ struct PlayWords {
     TakeChoice take;
     std::string port; // empty: the built-in synthesizer
     bool followTransport = false;
+    bool link = false;
     bool clock = false;
 };
 
@@ -82,6 +83,7 @@ int runPlay(const std::string& name, const PlayWords& words)
     if (!words.port.empty()) {
         PortPlayOptions play;
         play.followTransport = words.followTransport;
+        play.followLink = words.link;
         play.sendClock = words.clock;
         auto chosen = portSequencer(name, words.port, play);
         if (const int* status = std::get_if<int>(&chosen))
@@ -165,6 +167,9 @@ void addPlayCommand(CLI::App& program)
     command.add_flag("--follow-transport", words->followTransport,
                      "keep the JACK transport's time (a DAW's bars, tempo, start, stop and locate) "
                      "instead of the take's own; needs a jack: DEST");
+    command.add_flag("--link", words->link,
+                     "keep the time of the Link session on the local network (its tempo, bar 1 on its "
+                     "next bar line, its start and stop) instead of the take's own; needs a jack: DEST");
     command.add_flag("--clock", words->clock,
                      "send MIDI clock to DEST beside the take (Start, 24 a quarter note, Stop; Song "
                      "Position Pointer after a locate); needs a jack: DEST");

@@ -19,6 +19,7 @@ struct RenderWords {
     std::string song;
     std::string out;
     TakeChoice take;
+    bool normalize = false;
 };
 
 int runRender(const std::string& name, const RenderWords& words)
@@ -38,7 +39,9 @@ int runRender(const std::string& name, const RenderWords& words)
     const AudioFileType type = words.out == kStandardStream
                                    ? AudioFileType::Wav
                                    : audioFileTypeFor(words.out).value_or(AudioFileType::Wav);
-    const RenderResult rendered = AudioFileRenderer().renderInto(midi, *out, outputName(words.out), type);
+    AudioFileRenderer renderer;
+    renderer.setNormalize(words.normalize);
+    const RenderResult rendered = renderer.renderInto(midi, *out, outputName(words.out), type);
     if (!rendered.ok)
         return fail(name, 1, rendered.error);
     return finishOutput(name, words.out, *out);
@@ -57,6 +60,10 @@ void addRenderCommand(CLI::App& program)
         ->type_name("OUT.wav|OUT.flac|OUT.ogg");
     addTakeOptions(command, words->take);
     addKeepOption(command, words->take);
+    command.add_flag(
+        "--normalize", words->normalize,
+        "the loudest sample at -1 dBFS (the piece is rendered twice); without it the synthesizer's "
+        "own level");
     setCommandRun(command, [words, name = command.get_name()] { return runRender(name, *words); });
 }
 

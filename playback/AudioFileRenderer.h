@@ -3,6 +3,7 @@
 #include "playback/AudioFile.h"
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace stochord {
@@ -22,8 +23,16 @@ public:
     // Rendered after the notes have ended, so the reverb fades instead of being cut.
     static constexpr double kTailSeconds = 0.25;
 
+    // The loudest sample of a normalized file: -1 dBFS.
+    static constexpr double kNormalPeakDbfs = -1.0;
+
     // An empty path: STOCHORD_SOUNDFONT, else Debian's default.
     explicit AudioFileRenderer(std::filesystem::path soundFont = {});
+
+    // With `on`, the piece is rendered twice: once to find its loudest
+    // sample, then into the file with the synthesizer's gain set so that it
+    // peaks at kNormalPeakDbfs. Off (the default), the file is as ever.
+    void setNormalize(bool on) { normalize_ = on; }
 
     RenderResult render(std::string_view midi, const std::filesystem::path& wav,
                         AudioFileType type = AudioFileType::Wav, const RenderProgress& progress = {}) const;
@@ -38,7 +47,17 @@ private:
     RenderResult renderToFile(std::string_view midi, const std::filesystem::path& file, std::string_view name,
                               AudioFileType type, const RenderProgress& progress) const;
 
+    // The loudest sample of the piece at the synthesizer's own gain (0..),
+    // and that gain; nullopt after a failure or cancel, told in `result`.
+    struct Loudness {
+        double peak = 0;
+        double gain = 0;
+    };
+    std::optional<Loudness> measure(std::string_view midi, const RenderProgress& progress,
+                                    RenderResult& result) const;
+
     std::filesystem::path soundFont_;
+    bool normalize_ = false;
 };
 
 } // namespace stochord

@@ -46,6 +46,7 @@ public:
             }
             PortPlayOptions play;
             play.followTransport = setting_.followTransport;
+            play.followLink = setting_.followLink;
             play.sendClock = setting_.sendClock;
             return makePortSequencer(target, play);
         }
@@ -86,9 +87,11 @@ public:
     }
 
     RenderResult renderAudio(std::string_view midi, const std::filesystem::path& out, AudioFileType type,
-                             const RenderProgress& progress) override
+                             bool normalize, const RenderProgress& progress) override
     {
-        return AudioFileRenderer().render(midi, out, type, progress);
+        AudioFileRenderer renderer;
+        renderer.setNormalize(normalize);
+        return renderer.render(midi, out, type, progress);
     }
 
     std::string standardSoundFont() override

@@ -35,6 +35,7 @@ bool TakeFollower::finished() const
 void TakeFollower::restartAt(double quarters)
 {
     next_ = take_ ? take_->firstAtOrAfter(quarters, kDueTolerance) : 0;
+    restartedAt_ = next_;
 }
 
 void TakeFollower::setTake(const FollowedTake* take)
@@ -78,6 +79,15 @@ void TakeFollower::setPosition(const TransportPosition& position)
     anchorQuarters_ = position.quarters;
     quartersPerSecond_ = position.quartersPerSecond;
     sinceAnchor_ = 0;
+}
+
+void TakeFollower::sendFrom(double quarters)
+{
+    // Only before anything of this roll is sent: what was sent stays sent.
+    if (rolling_ && take_ && next_ == restartedAt_) {
+        next_ = std::min(next_, take_->firstAtOrAfter(quarters, kDueTolerance));
+        restartedAt_ = next_;
+    }
 }
 
 void TakeFollower::muteChannels(std::uint16_t channels)

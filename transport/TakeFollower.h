@@ -60,6 +60,12 @@ public:
     // then nothing until it rolls again.
     void setPosition(const TransportPosition& position);
 
+    // While rolling: the events from `quarters` on that the position has
+    // already passed go out at the next `process` call's first frame, as
+    // for a start heard of late (a network session's). Only until the
+    // first event since the roll began (or jumped) is sent: nothing twice.
+    void sendFrom(double quarters);
+
     // Sends the events due in frames [fromFrame, toFrame) of the block, each
     // at its frame; moves the position on to toFrame.
     void process(std::uint32_t fromFrame, std::uint32_t toFrame, double sampleRate, MidiSink& out);
@@ -90,6 +96,7 @@ private:
 
     const FollowedTake* take_ = nullptr;
     std::size_t next_ = 0;
+    std::size_t restartedAt_ = 0; // next_ when the roll began or jumped
     bool rolling_ = false;
     double anchorQuarters_ = 0;
     double quartersPerSecond_ = 2;

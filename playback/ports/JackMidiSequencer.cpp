@@ -3,6 +3,10 @@
 #include "playback/ports/MidiDestination.h"
 
 #include "io/ReadFile.h"
+#include "midi/SmfReader.h"
+#ifdef STOCHORD_HAVE_LINK
+#include "playback/link/LinkSession.h"
+#endif
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -45,6 +49,10 @@ public:
 private:
     void* buffer_;
 };
+
+// How late the news of a Link session's start may come for the take to start
+// from its beginning, the passed events at once.
+constexpr double kLateStartQuarters = 1.0;
 
 // Where a relocate is told from the master's drift: the follower's own rule.
 bool movedAsFollowed(double carried, double now, double since)
@@ -117,7 +125,21 @@ SequencerResult JackMidiSequencer::Open(const std::filesystem::path& midiFile)
     if (!read.ok)
         return SequencerResult::failure(read.reason);
     followed_.reset();
-    if (options_.followTransport) {
+    if (options_.followLink) {
+#ifdef STOCHORD_HAVE_LINK
+        // The session's quantum is one bar of the take, at its first metre.
+        double barQuarters = 4;
+        if (const SmfReadResult smf = readSmf(bytes);
+            smf.ok && !smf.file.metres.empty() && smf.file.metres.front().tick == 0) {
+            const SmfMetre& metre = smf.file.metres.front();
+            barQuarters = metre.numerator * 4.0 / static_cast<double>(1u << metre.denominatorPower);
+        }
+        link_ = std::make_unique<LinkSession>(barQuarters, read.file.tempo.quartersPerSecondAt(0) * 60);
+#else
+        return SequencerResult::failure("This build of Stochord cannot join a Link session.");
+#endif
+    }
+    if (following()) {
         std::string why;
         followed_ = FollowedTake::fromMidi(bytes, &why);
         if (!followed_)
@@ -162,7 +184,7 @@ SequencerResult JackMidiSequencer::Open(const std::filesystem::path& midiFile)
         eventFrames_.push_back(static_cast<std::uint64_t>(std::llround(event.seconds * sampleRate_)));
     totalFrames_ = static_cast<std::uint64_t>(std::llround(file_.totalSeconds * sampleRate_));
     clockFrames_.clear();
-    if (options_.sendClock && !options_.followTransport) {
+    if (options_.sendClock && !following()) {
         // Every pulse up to the piece's end, at the piece's own tempo.
         const double lastQuarters = file_.tempo.quartersAt(file_.totalSeconds);
         for (std::int64_t pulse = 0;
@@ -200,7 +222,7 @@ SequencerResult JackMidiSequencer::Play(Completion onDone)
     rolled_ = false;
     cycleQuarters_ = 0;
     playedQuarters_ = 0;
-    waiting_ = options_.followTransport;
+    waiting_ = following();
     state_.store(State::Playing, std::memory_order_release);
     watcher_ = std::jthread([this](std::stop_token stop) { watch(std::move(stop)); });
     return SequencerResult::success();
@@ -251,6 +273,7 @@ void JackMidiSequencer::Close()
     }
     client_ = nullptr;
     port_ = nullptr;
+    link_.reset();
     state_ = State::Idle;
     muted_ = 0;
 }
@@ -259,11 +282,24 @@ std::optional<std::uint32_t> JackMidiSequencer::CurrentTick() const
 {
     if (state_.load() != State::Playing)
         return std::nullopt;
-    if (options_.followTransport) {
+    if (following()) {
         const double ticks = std::max(0.0, playedQuarters_.load() * file_.division);
         return ticks >= UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(ticks);
     }
     return file_.tempo.tickAt(static_cast<double>(elapsed_.load()) / sampleRate_);
+}
+
+// The session at this cycle's first frame: JACK's clock says how far that
+// frame lies from now, Link's clock what now is.
+TransportPosition JackMidiSequencer::linkPosition() const
+{
+#ifdef STOCHORD_HAVE_LINK
+    const jack_time_t first = jack_frames_to_time(client_, jack_last_frame_time(client_));
+    const auto fromNow = static_cast<std::int64_t>(first) - static_cast<std::int64_t>(jack_get_time());
+    return link_->positionAt(link_->now() + std::chrono::microseconds(fromNow));
+#else
+    return {};
+#endif
 }
 
 bool JackMidiSequencer::Waiting() const
@@ -309,6 +345,8 @@ SequencerResult JackMidiSequencer::Seek(std::uint32_t tick)
         return SequencerResult::failure("Nothing is playing.");
     if (tick > file_.totalTicks)
         return SequencerResult::failure("The piece ends before that point.");
+    if (options_.followLink)
+        return SequencerResult::failure("The Link session's place is the session's own.");
     if (options_.followTransport) {
         // The transport is the other programs' too: it is moved, and the
         // piece follows it there.
@@ -357,7 +395,7 @@ int JackMidiSequencer::process(std::uint32_t frames)
     const State state = state_.load(std::memory_order_acquire);
     if (state != State::Playing && state != State::StopAsked)
         return 0;
-    if (options_.followTransport)
+    if (following())
         return processFollowing(frames, buffer, state);
 
     std::uint32_t lastOffset = 0;
@@ -487,7 +525,7 @@ int JackMidiSequencer::processFollowing(std::uint32_t frames, void* buffer, Stat
         state_.store(State::Silenced, std::memory_order_release);
         return 0;
     }
-    const TransportPosition at = transportPosition(nullptr, nullptr);
+    const TransportPosition at = options_.followLink ? linkPosition() : transportPosition(nullptr, nullptr);
     const double carried = follower_.quarters();
     const bool jumped =
         rolled_ && at.rolling && !movedAsFollowed(carried, at.quarters, carried - cycleQuarters_);
@@ -499,7 +537,12 @@ int JackMidiSequencer::processFollowing(std::uint32_t frames, void* buffer, Stat
     if (muted != mutedBefore_)
         follower_.muteChannels(muted);
     mutedBefore_ = muted;
+    const bool started = at.rolling && !follower_.rolling();
     follower_.setPosition(at);
+    // A Link session's start reaches us a little after it happened: what
+    // bar 1 has passed by then is played at once rather than left out.
+    if (options_.followLink && started && at.quarters < kLateStartQuarters)
+        follower_.sendFrom(0);
     follower_.process(0, frames, sampleRate_, takeEvents_);
     if (options_.sendClock)
         clock_.cycle(at, jumped, frames, sampleRate_, clockEvents_);

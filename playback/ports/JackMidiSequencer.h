@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@
 #include <vector>
 
 namespace stochord {
+
+class LinkSession;
 
 // The JACK MIDI input ports there are now ("client:port"), without our own;
 // empty when no JACK server runs. Never starts a server.
@@ -38,7 +41,9 @@ std::vector<std::string> jackMidiInputs();
 // notes, the position taken from the timebase master's bar, beat and tick
 // (its tempo and metre followed at each cycle), or without a master from the
 // transport's frame through the piece's own tempo map. A stop silences every
-// note within the cycle, a locate goes on from the new place. With the clock,
+// note within the cycle, a locate goes on from the new place. Following the
+// Link session instead, the position is the session's at each cycle's first
+// frame, bar 1 on a bar line of the session. With the clock,
 // MIDI clock goes out beside the piece at its tempo or the transport's.
 class JackMidiSequencer : public Sequencer {
 public:
@@ -46,6 +51,7 @@ public:
         std::optional<std::string> connectTo; // a JACK input port, "client:port"
         std::string clientName = "Stochord";
         bool followTransport = false;
+        bool followLink = false; // the Link session's time instead (where built with Link)
         bool sendClock = false;
     };
 
@@ -74,7 +80,9 @@ private:
     static void shutdownThunk(jack_status_t code, const char* reason, void* self);
     int process(std::uint32_t frames);
     int processFollowing(std::uint32_t frames, void* buffer, State state);
+    bool following() const { return options_.followTransport || options_.followLink; }
     TransportPosition transportPosition(std::uint32_t* frame, bool* fromMaster) const;
+    TransportPosition linkPosition() const;
     void writeClockUpTo(std::uint64_t before, std::uint64_t elapsed, std::uint32_t& lastOffset, void* buffer);
     void watch(std::stop_token stop);
     void notify(std::string interruption);
@@ -88,6 +96,7 @@ private:
     std::vector<std::uint64_t> eventFrames_; // from the piece's start, at the server's rate
     std::vector<std::uint64_t> clockFrames_; // the piece's own clock pulses, likewise
     std::optional<FollowedTake> followed_;
+    std::unique_ptr<LinkSession> link_; // joined from Open to Close
     std::uint64_t totalFrames_ = 0;
     double sampleRate_ = 48000;
 

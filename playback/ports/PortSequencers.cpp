@@ -12,6 +12,7 @@ std::shared_ptr<Sequencer> makePortSequencer(const MidiPortTarget& target, const
     JackMidiSequencer::Options options;
     options.connectTo = target.destination;
     options.followTransport = play.followTransport;
+    options.followLink = play.followLink && !play.followTransport;
     options.sendClock = play.sendClock;
     return std::make_shared<JackMidiSequencer>(std::move(options));
 }

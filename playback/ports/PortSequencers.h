@@ -10,6 +10,7 @@ namespace stochord {
 // How a take is played to a port beyond the port itself; JACK's only.
 struct PortPlayOptions {
     bool followTransport = false; // the JACK transport's time instead of the take's own
+    bool followLink = false;      // the Link session's instead
     bool sendClock = false;       // MIDI clock beside the take
 };
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace stochord {
 namespace {
@@ -66,6 +68,38 @@ TEST(AudioFileRenderer, TheFileEndsInAQuietTailAfterTheLastVoice)
     EXPECT_GE(result.seconds - result.pieceSeconds, kTail);
     EXPECT_NEAR(sound.seconds(), result.seconds, 0.001);
     EXPECT_GT(sound.rms(0.0, 0.5), 0.002) << "the note";
+}
+
+// Normalized, the loudest sample stands at -1 dBFS and the rest keeps its
+// shape: the same length, every level raised by one factor. Off, the file is
+// byte for byte what it always was.
+TEST(AudioFileRenderer, Normalize_PutsThePeakAtMinusOneDbfs_AndScalesTheWholeSound)
+{
+    ScratchDirectory dir;
+    const std::string midi = test::midiWithNotes(kTune);
+    AudioFileRenderer plain;
+    AudioFileRenderer normal;
+    normal.setNormalize(true);
+    ASSERT_TRUE(plain.render(midi, dir.path() / "plain.wav").ok);
+    ASSERT_TRUE(normal.render(midi, dir.path() / "normal.wav").ok);
+    ASSERT_TRUE(AudioFileRenderer().render(midi, dir.path() / "again.wav").ok);
+    EXPECT_EQ(test::readBytes(dir.path() / "plain.wav"), test::readBytes(dir.path() / "again.wav"));
+
+    test::WavSound before;
+    test::WavSound after;
+    ASSERT_TRUE(test::readWav(dir.path() / "plain.wav", before));
+    ASSERT_TRUE(test::readWav(dir.path() / "normal.wav", after));
+    const auto peak = [](const test::WavSound& sound) {
+        int loudest = 0;
+        for (const auto sample : sound.samples)
+            loudest = std::max(loudest, std::abs(int{sample}));
+        return 20 * std::log10(loudest / 32768.0);
+    };
+    EXPECT_NEAR(peak(after), -1.0, 0.1);
+    EXPECT_LT(peak(before), -6.0) << "the synthesizer's own level is well below";
+    EXPECT_EQ(after.samples.size(), before.samples.size());
+    const double factor = std::pow(10, (peak(after) - peak(before)) / 20);
+    EXPECT_NEAR(after.rms(0.0, 2.0) / before.rms(0.0, 2.0), factor, factor * 0.02);
 }
 
 TEST(AudioFileRenderer, RenderFile_ReadsTheMidiFromDisk)

@@ -269,6 +269,30 @@ TEST(TakeFollower, AStopSilencesAtItsFrameAndRollingOnGoesOnFromThere)
     EXPECT_TRUE(follower.finished());
 }
 
+TEST(TakeFollower, SendFromPlaysAtOnceWhatALateStartPassed_AndNothingTwice)
+{
+    const std::uint32_t bpm = 150; // a tick is 160 frames
+    const FollowedTake take = followedTake(alternatingNotes(20));
+    TakeFollower follower;
+    follower.setTake(&take);
+    // The start is heard of when the position is already at tick 36.
+    follower.setPosition(rollingAt(36.0 / 120, bpm));
+    follower.sendFrom(0);
+    RecordingSink sink;
+    runBlocks(follower, sink, 1000, 256, 48000, [](std::uint64_t block, TakeFollower& f, RecordingSink&) {
+        if (block == 3)
+            f.sendFrom(0); // what is sent stays sent
+        return false;
+    });
+
+    // The roll from tick 0, 36 ticks earlier, the events passed at frame 0.
+    std::vector<SentMessage> expected = playedFrom(take, 0, 0, bpm, 48000);
+    for (SentMessage& m : expected)
+        m.frame = m.frame > 36 * 160 ? m.frame - 36 * 160 : 0;
+    EXPECT_EQ(sink.sent, expected);
+    EXPECT_TRUE(follower.finished());
+}
+
 struct RelocateCase {
     const char* name;
     std::uint64_t atFrame; // where the host jumps

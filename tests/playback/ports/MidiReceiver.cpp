@@ -8,6 +8,8 @@
 //   "T CYCLE_START STATE FRAME BAR BEAT TICK TICKS_PER_BEAT BPM BEATS_PER_BAR BEAT_TYPE"
 // (STATE 0 stopped, 1 rolling; "-" for the bar and the rest without a
 // timebase master), so that a test can place each event against it.
+// With --times, each event line ends in " @MICROS": when its frame is due on
+// CLOCK_MONOTONIC_RAW, the clock Link keeps time by.
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +31,7 @@ struct Received {
     std::uint8_t bytes[3];
     jack_transport_state_t state;
     jack_position_t position;
+    std::int64_t rawMicros; // the frame's time on CLOCK_MONOTONIC_RAW
 };
 
 jack_client_t* client = nullptr;
@@ -35,6 +39,14 @@ jack_port_t* input = nullptr;
 jack_ringbuffer_t* ring = nullptr;
 std::atomic<bool> stopping = false;
 bool showTransport = false;
+bool showTimes = false;
+
+std::int64_t rawMicrosNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_RAW, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
 
 int process(jack_nframes_t frames, void*)
 {
@@ -55,6 +67,12 @@ int process(jack_nframes_t frames, void*)
         Received r{};
         r.frame = start + event.time;
         r.size = static_cast<std::uint8_t>(event.size);
+        if (showTimes) {
+            // JACK's clock and the raw one read together: only the distance from now is taken from JACK's.
+            const auto fromNow = static_cast<std::int64_t>(jack_frames_to_time(client, r.frame)) -
+                                 static_cast<std::int64_t>(jack_get_time());
+            r.rawMicros = rawMicrosNow() + fromNow;
+        }
         for (std::size_t b = 0; b < event.size; ++b)
             r.bytes[b] = event.buffer[b];
         if (jack_ringbuffer_write_space(ring) >= sizeof r)
@@ -76,6 +94,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--transport") == 0)
             showTransport = true;
+        else if (std::strcmp(argv[i], "--times") == 0)
+            showTimes = true;
         else
             name = argv[i];
     }
@@ -114,6 +134,8 @@ int main(int argc, char** argv)
             std::printf("%u:", r.frame);
             for (int b = 0; b < r.size; ++b)
                 std::printf(" %02x", r.bytes[b]);
+            if (showTimes)
+                std::printf(" @%lld", static_cast<long long>(r.rawMicros));
             std::printf("\n");
         }
         std::fflush(stdout);
