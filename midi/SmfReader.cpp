@@ -4,12 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 namespace stochord {
 namespace {
 
-using namespace smf_messages;
 using midi_file::Place;
 
 // More than any use of a name needs; the rest of a longer one is dropped.
