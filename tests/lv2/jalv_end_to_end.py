@@ -100,7 +100,7 @@ try:
 
     # The machine's JACK keeps few server slots, shared with other tests:
     # a server that cannot start now is tried again a little later.
-    for attempt in range(4):
+    for attempt in range(15):
         jackd = start(["jackd", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"],
                       stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "jackd.txt"), "w"))
         if wait_for(lambda: len(ports()) > 1 or jackd.poll() is not None, 30) and jackd.poll() is None:
@@ -109,7 +109,7 @@ try:
             jackd.kill()
         jackd.wait()
         processes.remove(jackd)
-        time.sleep(5)
+        time.sleep(6)
     else:
         raise RuntimeError("the JACK server did not start: " + open(os.path.join(work, "jackd.txt")).read()[-1000:])
     dump_out = open(os.path.join(work, "dump.txt"), "w")
