@@ -718,7 +718,7 @@ TEST_F(HostileCases, ImportRefusalsAreShortPrintableLines)
     };
     const Case cases[] = {
         {"an unknown key of 20 MB", "key.json",
-         R"(: "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"…: is not a field of a song)"},
+         R"(: a field name of 20971520 bytes ("kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"…), longer than any a song holds)"},
         {"a key of control characters", "control.json",
          R"(: "\u001b[2J\u0007\u009b": is not a field of a song)"},
         {"a deep path of long keys", "deep.json", R"(dddd"….)"},
