@@ -78,7 +78,7 @@ const LV2_Descriptor descriptor = {kPluginUri, instantiate, connectPort, nullptr
 } // namespace
 } // namespace stochord::lv2
 
-extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index)
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index)
 {
     return index == 0 ? &stochord::lv2::descriptor : nullptr;
 }

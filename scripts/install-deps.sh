@@ -38,7 +38,8 @@ run_packages=(
 # Orca with speech-dispatcher and a window manager (what a screen reader speaks),
 # JSON Schema, AppStream and manual page checkers; ip (iproute2) for the Link
 # test's network namespace of its own; lilv for the plug-in's test host,
-# sord_validate, jalv, and the LV2 example bundles beside ours.
+# sord_validate, jalv, the LV2 example bundles beside ours, and Ardour, the
+# DAW the plug-in is tried in.
 test_packages=(
     clang libclang-rt-14-dev clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -48,7 +49,7 @@ test_packages=(
     orca speech-dispatcher openbox
     pulseaudio pulseaudio-utils
     appstream groff-base man-db imagemagick strace iproute2
-    liblilv-dev lilv-utils jalv sordi lv2-examples
+    liblilv-dev lilv-utils jalv sordi lv2-examples ardour
 )
 
 listing=
