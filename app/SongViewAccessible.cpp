@@ -91,7 +91,16 @@ public:
         if (t != QAccessible::Name || !owner())
             return {};
         const SongView& v = view();
-        return laneDescription(v.Song(), v.CurrentTake().get(), static_cast<std::size_t>(index_));
+        const auto track = static_cast<std::size_t>(index_);
+        QString name = laneDescription(v.Song(), v.CurrentTake().get(), track);
+        // What the lane's buttons show is part of what the lane is.
+        if (v.ButtonOn(track, LaneButton::Mute))
+            name += QStringLiteral(", muted");
+        if (v.ButtonOn(track, LaneButton::Solo))
+            name += QStringLiteral(", soloed");
+        if (QToolButton* keep = keepButton(v, track); keep != nullptr && keep->isChecked())
+            name += QStringLiteral(", kept");
+        return name;
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override
@@ -446,9 +455,7 @@ QString laneDescription(const SongState& song, const Take* take, std::size_t tra
     QString text = QStringLiteral("Track %1, channel %2, %3")
                        .arg(track + 1)
                        .arg(t.channel)
-                       .arg(QString::fromUtf8(patchName(t.patch).data(),
-                                              static_cast<qsizetype>(patchName(t.patch).size()))
-                                .trimmed());
+                       .arg(QString::fromStdString(spokenPatchName(t.patch)));
     const QString description = QString::fromStdString(windows1252ToUtf8(t.descriptionText())).trimmed();
     if (!description.isEmpty())
         text += QStringLiteral(", ") + description;
@@ -501,6 +508,12 @@ void announceLaneButtonAt(SongView& view, std::size_t track, int which)
     changed.checked = true;
     QAccessibleStateChangeEvent event(button, changed);
     QAccessible::updateAccessibility(&event);
+    // The keyboard stays on the lane, whose name says the new state: a screen
+    // reader speaks a new name of the object it is on.
+    if (QAccessibleInterface* lane = list->child(static_cast<int>(track))) {
+        QAccessibleEvent renamed(lane, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
 }
 
 } // namespace

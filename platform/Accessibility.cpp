@@ -3,7 +3,9 @@
 #include "platform/AccessibleWidgets.h"
 #include "platform/ButtonWidget.h"
 #include "platform/CheckWidget.h"
+#include "platform/DialogWidget.h"
 #include "platform/ShadeWidget.h"
+#include "platform/WindowWidget.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -18,6 +20,7 @@ namespace {
 
 constexpr const char* kAlertProperty = "stochordAlert";
 constexpr const char* kReversedProperty = "stochordReversed";
+constexpr const char* kTemplateHidden = "stochordTemplateHidden"; // see TControl
 
 // A bar that reads as the number it sets, not as its thumb's place.
 class ReversedBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
@@ -112,6 +115,52 @@ public:
     }
 };
 
+// A window or dialog lists its children as Qt does, less the controls a
+// template hides and the program never shows (the Track View's Cancel, there
+// for Escape). A top-level window reads as a frame, not as a filler.
+class WindowAccessible : public QAccessibleWidget {
+public:
+    WindowAccessible(QWidget* window, QAccessible::Role role) : QAccessibleWidget(window, role) {}
+
+    int childCount() const override
+    {
+        int count = 0;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i)
+            count += listed(QAccessibleWidget::child(i)) ? 1 : 0;
+        return count;
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        for (int i = 0, seen = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QAccessibleInterface* candidate = QAccessibleWidget::child(i);
+            if (listed(candidate) && seen++ == index)
+                return candidate;
+        }
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0, seen = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QAccessibleInterface* candidate = QAccessibleWidget::child(i);
+            if (!listed(candidate))
+                continue;
+            if (candidate == child)
+                return seen;
+            ++seen;
+        }
+        return -1;
+    }
+
+private:
+    static bool listed(QAccessibleInterface* child)
+    {
+        if (child == nullptr)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(child->object());
+        return widget == nullptr || !(widget->isHidden() && widget->property(kTemplateHidden).toBool());
+    }
+};
+
 // Our widget classes carry no meta-object of their own, so the class name
 // Qt asks about is their Qt base's; the object tells which one it is.
 QAccessibleInterface* platformFactory(const QString& className, QObject* object)
@@ -130,6 +179,13 @@ QAccessibleInterface* platformFactory(const QString& className, QObject* object)
     } else if (className == QLatin1String("QWidget")) {
         if (auto* shade = dynamic_cast<ShadeWidget*>(object)) {
             return new ShadeAccessible(shade);
+        }
+        if (auto* window = dynamic_cast<WindowWidget*>(object); window != nullptr && window->isWindow()) {
+            return new WindowAccessible(window, QAccessible::Window);
+        }
+    } else if (className == QLatin1String("QDialog")) {
+        if (auto* dialog = dynamic_cast<DialogWidget*>(object)) {
+            return new WindowAccessible(dialog, QAccessible::Dialog);
         }
     } else if (className == QLatin1String("QMessageBox")) {
         return new MessageBoxAccessible(static_cast<QMessageBox*>(object));

@@ -5,6 +5,9 @@
 #include "platform/CheckWidget.h"
 
 #include <QKeySequence>
+#include <QLabel>
+
+#include <algorithm>
 
 namespace stochord {
 
@@ -84,6 +87,22 @@ QAccessible::State ButtonAccessible::state() const
     state.pressed = button()->isDown();
     state.defaultButton = button()->isDefault();
     return state;
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+ButtonAccessible::relations(QAccessible::Relation match) const
+{
+    auto all = QAccessibleWidget::relations(match);
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [this](const QPair<QAccessibleInterface*, QAccessible::Relation>& relation) {
+                                 auto* label = relation.first != nullptr
+                                                   ? qobject_cast<QLabel*>(relation.first->object())
+                                                   : nullptr;
+                                 return (relation.second & QAccessible::Label) != 0 && label != nullptr &&
+                                        label->buddy() == widget();
+                             }),
+              all.end());
+    return all;
 }
 
 QStringList ButtonAccessible::actionNames() const

@@ -15,6 +15,10 @@ public:
     explicit ButtonAccessible(ButtonWidget* button);
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
+    // Without the label under a picture button that hands it its mnemonic:
+    // that label repeats or begins the button's name ("Expon" under "Exponential").
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match = QAccessible::AllRelations) const override;
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
     QStringList keyBindingsForAction(const QString& actionName) const override;

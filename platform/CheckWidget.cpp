@@ -23,7 +23,10 @@ void CheckWidget::setState(int state)
     if (state_ != state) {
         state_ = state;
         update();
-        announceStateChange(*this);
+        // The bus carries only the checked bit: a change to grayed (a key box
+        // whose Note Edit is open) would be heard as "not checked".
+        if (state != 2)
+            announceStateChange(*this);
     }
 }
 
