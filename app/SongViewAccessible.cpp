@@ -86,8 +86,15 @@ public:
         return nullptr;
     }
 
+    // What the last switch of one of its buttons did ("not muted"): a screen
+    // reader speaks a new description of the object it is on, and the lane
+    // keeps the focus while its buttons are switched by their letters.
+    void setLastChange(const QString& change) { lastChange_ = change; }
+
     QString text(QAccessible::Text t) const override
     {
+        if (t == QAccessible::Description)
+            return lastChange_;
         if (t != QAccessible::Name || !owner())
             return {};
         const SongView& v = view();
@@ -119,6 +126,7 @@ public:
 private:
     const SongView& view() const { return *static_cast<const SongView*>(owner()); }
     QRect localRect() const override { return view().LaneRect(static_cast<std::size_t>(index_)); }
+    QString lastChange_;
 };
 
 // Mute, Solo or Keep of one lane: a toggle button named by what it does to
@@ -498,22 +506,23 @@ namespace {
 
 void announceLaneButtonAt(SongView& view, std::size_t track, int which)
 {
-    if (!QAccessible::isActive())
-        return;
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
     QAccessibleInterface* button = laneButtonOf(list, static_cast<int>(track), which);
-    if (button == nullptr)
+    auto* lane =
+        list != nullptr ? dynamic_cast<LaneAccessible*>(list->child(static_cast<int>(track))) : nullptr;
+    if (button == nullptr || lane == nullptr)
+        return;
+    static constexpr const char* kDone[] = {"muted", "soloed", "kept"};
+    const bool on = button->state().checked;
+    lane->setLastChange((on ? QString() : QStringLiteral("not ")) + QLatin1String(kDone[which]));
+    if (!QAccessible::isActive())
         return;
     QAccessible::State changed;
     changed.checked = true;
     QAccessibleStateChangeEvent event(button, changed);
     QAccessible::updateAccessibility(&event);
-    // The keyboard stays on the lane, whose name says the new state: a screen
-    // reader speaks a new name of the object it is on.
-    if (QAccessibleInterface* lane = list->child(static_cast<int>(track))) {
-        QAccessibleEvent renamed(lane, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&renamed);
-    }
+    QAccessibleEvent described(lane, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/ButtonWidget.h"
 #include "platform/CheckWidget.h"
 #include "platform/DialogWidget.h"
+#include "platform/LineEditAccessible.h"
 #include "platform/ShadeWidget.h"
 #include "platform/WindowWidget.h"
 
@@ -198,6 +199,9 @@ QAccessibleInterface* platformFactory(const QString& className, QObject* object)
     } else if (className == QLatin1String("QLabel") || className == QLatin1String("QLineEdit")) {
         if (object->property(kAlertProperty).toBool()) {
             return new AlertTextAccessible(static_cast<QWidget*>(object));
+        }
+        if (className == QLatin1String("QLineEdit")) {
+            return new LineEditAccessible(static_cast<QLineEdit*>(object));
         }
     }
     return nullptr;

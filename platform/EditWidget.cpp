@@ -2,6 +2,7 @@
 
 #include "platform/Look.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -14,6 +15,7 @@ namespace {
 
 // QLineEdit keeps its line this far in from the sides of its contents rect.
 constexpr int kLineMarginX = 2;
+constexpr const char* kWholeSelection = "stochordWholeSelection"; // read by LineEditAccessible
 
 } // namespace
 
@@ -21,6 +23,38 @@ EditWidget::EditWidget(bool framed, QWidget* parent) : QLineEdit(parent), framed
 {
     setFrame(framed_);
     setTextMargins(0, 0, 0, 0);
+    QObject::connect(this, &QLineEdit::textChanged, this, [this] { setProperty(kWholeSelection, false); });
+}
+
+void EditWidget::focusInEvent(QFocusEvent* event)
+{
+    setProperty(kWholeSelection, false);
+    const Qt::FocusReason reason = event->reason();
+    const bool selectsAll = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                             reason == Qt::ShortcutFocusReason) &&
+                            !hasSelectedText() && inputMask().isEmpty();
+    if (!selectsAll) {
+        QLineEdit::focusInEvent(event);
+        return;
+    }
+    QFocusEvent quiet(event->type(), Qt::OtherFocusReason);
+    QLineEdit::focusInEvent(&quiet);
+    // Queued behind the focus event the bridge has just sent, and ahead of
+    // any question a screen reader asks about it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus() && !hasSelectedText())
+                selectAll();
+        },
+        Qt::QueuedConnection);
+}
+
+void EditWidget::focusOutEvent(QFocusEvent* event)
+{
+    const bool whole = hasSelectedText() && selectedText() == text();
+    QLineEdit::focusOutEvent(event);
+    setProperty(kWholeSelection, whole);
 }
 
 int EditWidget::fontOverhang(const QFontMetrics& metrics)

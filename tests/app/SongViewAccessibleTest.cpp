@@ -148,6 +148,10 @@ TEST_F(SongViewTest, LaneButtons_AreNamedToggleButtonsOfTheirLane_SwitchedByThei
         EXPECT_EQ(on(press.which), press.after) << press.which;
         EXPECT_EQ(lane->child(press.which)->state().checked, press.after) << press.which;
         EXPECT_EQ(lane->text(QAccessible::Name), plain + QLatin1String(press.state));
+        // Its description says what the key just did, for a screen reader to speak.
+        const char* done[] = {"muted", "soloed", "kept"};
+        EXPECT_EQ(lane->text(QAccessible::Description),
+                  (press.after ? QString() : QStringLiteral("not ")) + QLatin1String(done[press.which]));
         EXPECT_FALSE(v.ButtonOn(0, LaneButton::Mute) || v.ButtonOn(2, LaneButton::Solo));
     }
     EXPECT_FALSE(v.TrackSounds(1) && v.ButtonOn(1, LaneButton::Mute));

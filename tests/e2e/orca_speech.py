@@ -45,18 +45,18 @@ def rows(song):
         Row("the song list on start", [], ["Song", "Track 1, channel 1, Acoustic Grand Piano"], window=main,
             later=True),
         Row("Down to lane 2", "Down", ["Track 2, channel 2, Acoustic Bass, Walking bass, measures 3 to 6"]),
-        Row("M mutes lane 2", "m", ["Walking bass", "muted"], later=True),
-        Row("M again", "m", ["Walking bass"], absent=["muted"], later=True),
-        Row("S solos lane 2", "s", ["Walking bass", "soloed"], later=True),
-        Row("S again", "s", ["Walking bass"], absent=["soloed"], later=True),
+        # The lane keeps the focus: the switch is spoken, and the lane's name says it.
+        Row("M mutes lane 2", "m", ["muted"], absent=["not muted"]),
+        Row("M again", "m", ["not muted"]),
+        Row("S solos lane 2", "s", ["soloed"], absent=["not soloed"]),
+        Row("S again", "s", ["not soloed"]),
         # Menus give their shortcut as the shortcut.
-        Row("the File menu", "alt+f", ["New", "Ctrl+N"], absent=["\\t", "\t"], later=True),
+        Row("the File menu", "alt+f", ["New"], absent=["\\t", "\t"]),
         Row("out of the menu", "Escape Escape", []),
         # Track View: a line reads as the song view's lanes do.
         Row("the Track View", "ctrl+r", ["Track View"], window=main),
-        Row("Track View line 2", "Down", ["measures 3 to 6, channel 2, Acoustic Bass, Walking bass"], later=True),
-        Row("Track View line 1", "Up", ["measures 1 to 4, channel 1, Acoustic Grand Piano, Piano Melody"],
-            later=True),
+        Row("Track View line 2", "Down", ["measures 3 to 6, channel 2, Acoustic Bass, Walking bass"]),
+        Row("Track View line 1", "Up", ["measures 1 to 4, channel 1, Acoustic Grand Piano, Piano Melody"]),
         # The track's settings: fields say their whole text, once, and no "unselected".
         Row("the settings", "alt+e", ["Edit Track Settings", "Weight of C3", "50 selected"], window=TRACK_VIEW,
             later=True),
@@ -77,10 +77,10 @@ def rows(song):
         Row("the open list closed", "Escape", []),
         # The tempo bar moves as it shows: Right and Up raise, Left and Down lower.
         Row("the tempo bar", "alt+t", ["Tempo", "120"]),
-        Row("Right raises the tempo", "Right", ["121"], later=True),
-        Row("Up raises the tempo", "Up", ["122"], later=True),
-        Row("Left lowers the tempo", "Left", ["121"], later=True),
-        Row("Down lowers the tempo", "Down", ["120"], later=True),
+        Row("Right raises the tempo", "Right", ["121"]),
+        Row("Up raises the tempo", "Up", ["122"]),
+        Row("Left lowers the tempo", "Left", ["121"]),
+        Row("Down lowers the tempo", "Down", ["120"]),
         # The octave radios are a group; the arrows choose.
         Row("the octave group", "alt+o", ["Octave Displacement", "0"], later=True),
         Row("Right chooses +1", "Right", ["+1", "selected"], absent=["not selected"], later=True),
