@@ -4,6 +4,7 @@
 #include "app/WeightsPanel.h"
 #include "model/PatchNames.h"
 #include "model/Windows1252.h"
+#include "platform/Accessibility.h"
 #include "platform/AccessiblePart.h"
 #include "take/TakeStats.h"
 
@@ -86,15 +87,8 @@ public:
         return nullptr;
     }
 
-    // What the last switch of one of its buttons did ("not muted"): a screen
-    // reader speaks a new description of the object it is on, and the lane
-    // keeps the focus while its buttons are switched by their letters.
-    void setLastChange(const QString& change) { lastChange_ = change; }
-
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Description)
-            return lastChange_;
         if (t != QAccessible::Name || !owner())
             return {};
         const SongView& v = view();
@@ -126,7 +120,6 @@ public:
 private:
     const SongView& view() const { return *static_cast<const SongView*>(owner()); }
     QRect localRect() const override { return view().LaneRect(static_cast<std::size_t>(index_)); }
-    QString lastChange_;
 };
 
 // Mute, Solo or Keep of one lane: a toggle button named by what it does to
@@ -284,9 +277,9 @@ public:
         state.focusable = true;
         state.selectable = true;
         if (owner()) {
-            const auto current = static_cast<const WeightsPanel*>(owner())->CurrentLine();
-            state.selected = current == index_;
-            state.focused = state.selected && owner()->hasFocus();
+            const auto* panel = static_cast<const WeightsPanel*>(owner());
+            state.selected = panel->CurrentLine() == index_;
+            state.focused = state.selected && owner()->hasFocus() && panel->LineEntered();
         }
         return state;
     }
@@ -359,6 +352,14 @@ public:
         const auto selected = view()->SelectedTrack();
         return selected && widget()->hasFocus() ? child(static_cast<int>(*selected)) : nullptr;
     }
+    // Focused itself only while no lane is: Orca looks for the focused lane
+    // among the list's descendants, and finding the list first, says none.
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = state.focused && focusChild() == nullptr;
+        return state;
+    }
     QAccessibleInterface* childAt(int x, int y) const override
     {
         const auto track = view()->TrackAt(widget()->mapFromGlobal(QPoint(x, y)));
@@ -425,7 +426,15 @@ public:
     QAccessibleInterface* focusChild() const override
     {
         const auto line = panel()->CurrentLine();
-        return line && widget()->hasFocus() ? child(*line) : nullptr;
+        return line && widget()->hasFocus() && panel()->LineEntered() ? child(*line) : nullptr;
+    }
+    // Focused itself only while no line is: Orca looks for the focused line
+    // among the list's descendants, and finding the list first, says none.
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = state.focused && focusChild() == nullptr;
+        return state;
     }
 
 private:
@@ -506,23 +515,20 @@ namespace {
 
 void announceLaneButtonAt(SongView& view, std::size_t track, int which)
 {
+    if (!QAccessible::isActive())
+        return;
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
     QAccessibleInterface* button = laneButtonOf(list, static_cast<int>(track), which);
-    auto* lane =
-        list != nullptr ? dynamic_cast<LaneAccessible*>(list->child(static_cast<int>(track))) : nullptr;
-    if (button == nullptr || lane == nullptr)
-        return;
-    static constexpr const char* kDone[] = {"muted", "soloed", "kept"};
-    const bool on = button->state().checked;
-    lane->setLastChange((on ? QString() : QStringLiteral("not ")) + QLatin1String(kDone[which]));
-    if (!QAccessible::isActive())
+    if (button == nullptr)
         return;
     QAccessible::State changed;
     changed.checked = true;
     QAccessibleStateChangeEvent event(button, changed);
     QAccessible::updateAccessibility(&event);
-    QAccessibleEvent described(lane, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&described);
+    // The keyboard stays on the lane, so the button's new state is news of its own.
+    static constexpr const char* kDone[] = {"muted", "soloed", "kept"};
+    announce(view,
+             (button->state().checked ? QString() : QStringLiteral("not ")) + QLatin1String(kDone[which]));
 }
 
 } // namespace
@@ -543,7 +549,7 @@ void announceLaneKeep(SongView& view, std::size_t track)
 void announcePanelLine(WeightsPanel& panel)
 {
     const auto line = panel.CurrentLine();
-    if (!QAccessible::isActive() || !line || !panel.hasFocus())
+    if (!QAccessible::isActive() || !line || !panel.hasFocus() || !panel.LineEntered())
         return;
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&panel);
     QAccessibleInterface* item = list != nullptr ? list->child(*line) : nullptr;
@@ -567,6 +573,10 @@ void announcePlayhead(SongView& view)
         return;
     QAccessibleValueChangeEvent change(playhead, measure);
     QAccessible::updateAccessibility(&change);
+    // A screen reader speaks a progress bar's change as a percentage, and
+    // only every few seconds: the measure is said as it begins.
+    if (view.Playhead())
+        announce(view, playheadDescription(view));
 }
 
 } // namespace stochord

@@ -3,6 +3,8 @@
 #include "platform/Accessibility.h"
 #include "platform/Look.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionFocusRect>
@@ -28,6 +30,19 @@ void CheckWidget::setState(int state)
         if (state != 2)
             announceStateChange(*this);
     }
+}
+
+void CheckWidget::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool arrow =
+        key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    QAbstractButton::keyPressEvent(event);
+    if (!radio_ || !arrow)
+        return;
+    auto* next = dynamic_cast<CheckWidget*>(QApplication::focusWidget());
+    if (next != nullptr && next != this && next->isRadio() && next->state() != 1)
+        next->click();
 }
 
 QSize CheckWidget::sizeHint() const

@@ -15,7 +15,6 @@ namespace {
 
 // QLineEdit keeps its line this far in from the sides of its contents rect.
 constexpr int kLineMarginX = 2;
-constexpr const char* kWholeSelection = "stochordWholeSelection"; // read by LineEditAccessible
 
 } // namespace
 
@@ -23,12 +22,10 @@ EditWidget::EditWidget(bool framed, QWidget* parent) : QLineEdit(parent), framed
 {
     setFrame(framed_);
     setTextMargins(0, 0, 0, 0);
-    QObject::connect(this, &QLineEdit::textChanged, this, [this] { setProperty(kWholeSelection, false); });
 }
 
 void EditWidget::focusInEvent(QFocusEvent* event)
 {
-    setProperty(kWholeSelection, false);
     const Qt::FocusReason reason = event->reason();
     const bool selectsAll = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
                              reason == Qt::ShortcutFocusReason) &&
@@ -48,13 +45,6 @@ void EditWidget::focusInEvent(QFocusEvent* event)
                 selectAll();
         },
         Qt::QueuedConnection);
-}
-
-void EditWidget::focusOutEvent(QFocusEvent* event)
-{
-    const bool whole = hasSelectedText() && selectedText() == text();
-    QLineEdit::focusOutEvent(event);
-    setProperty(kWholeSelection, whole);
 }
 
 int EditWidget::fontOverhang(const QFontMetrics& metrics)

@@ -29,11 +29,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     // Tab selects the text after the focus has been announced, not before,
-    // so a screen reader reads "50 selected" once; leaving with the whole
-    // text selected is remembered, so it does not hear "Text unselected"
-    // (see LineEditAccessible).
+    // so a screen reader reads "50 selected" once, not "50" and then again.
     void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool framed_;

@@ -1,5 +1,6 @@
 #include "platform/LineEditAccessible.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QStyle>
@@ -12,7 +13,33 @@ namespace stochord {
 
 namespace {
 
-constexpr const char* kWholeSelection = "stochordWholeSelection"; // set by EditWidget
+constexpr const char* kWholeSelection = "stochordWholeSelection";
+constexpr const char* kWatched = "stochordSelectionWatched";
+
+// Notes, as the focus leaves a field, whether its whole text was selected.
+class SelectionMemory : public QObject {
+public:
+    explicit SelectionMemory(QLineEdit* field) : QObject(field)
+    {
+        field->installEventFilter(this);
+        QObject::connect(field, &QLineEdit::textChanged, this,
+                         [field] { field->setProperty(kWholeSelection, false); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Also while the field is being destroyed, when it is a QLineEdit no more.
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        if (field == nullptr)
+            return false;
+        if (event->type() == QEvent::FocusOut)
+            field->setProperty(kWholeSelection,
+                               field->hasSelectedText() && field->selectedText() == field->text());
+        else if (event->type() == QEvent::FocusIn)
+            field->setProperty(kWholeSelection, false);
+        return false;
+    }
+};
 
 } // namespace
 
@@ -25,6 +52,11 @@ LineEditAccessible::LineEditAccessible(QLineEdit* field) : QAccessibleWidget(fie
 {
     addControllingSignal(QStringLiteral("textChanged(const QString&)"));
     addControllingSignal(QStringLiteral("returnPressed()"));
+    // One per field, however often its interface is made anew.
+    if (!field->property(kWatched).toBool()) {
+        field->setProperty(kWatched, true);
+        new SelectionMemory(field);
+    }
 }
 
 QLineEdit* LineEditAccessible::field() const

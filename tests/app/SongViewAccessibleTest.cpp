@@ -148,10 +148,6 @@ TEST_F(SongViewTest, LaneButtons_AreNamedToggleButtonsOfTheirLane_SwitchedByThei
         EXPECT_EQ(on(press.which), press.after) << press.which;
         EXPECT_EQ(lane->child(press.which)->state().checked, press.after) << press.which;
         EXPECT_EQ(lane->text(QAccessible::Name), plain + QLatin1String(press.state));
-        // Its description says what the key just did, for a screen reader to speak.
-        const char* done[] = {"muted", "soloed", "kept"};
-        EXPECT_EQ(lane->text(QAccessible::Description),
-                  (press.after ? QString() : QStringLiteral("not ")) + QLatin1String(done[press.which]));
         EXPECT_FALSE(v.ButtonOn(0, LaneButton::Mute) || v.ButtonOn(2, LaneButton::Solo));
     }
     EXPECT_FALSE(v.TrackSounds(1) && v.ButtonOn(1, LaneButton::Mute));
@@ -198,8 +194,9 @@ TEST_F(SongViewTest, WeightsPanel_IsATabStop_FramedWithFocus_ArrowsStepThroughIt
     ASSERT_EQ(QApplication::focusWidget(), &p) << "Tab goes from the lanes to the weights";
     QAccessibleInterface* numbers = QAccessible::queryAccessibleInterface(&p);
     ASSERT_EQ(p.CurrentLine(), std::optional<int>(0));
-    EXPECT_EQ(numbers->focusChild(), numbers->child(0));
-    EXPECT_TRUE(numbers->child(0)->state().focused);
+    // The panel is focused, no line yet: the first arrow lands on the first line.
+    EXPECT_EQ(numbers->focusChild(), nullptr);
+    EXPECT_FALSE(numbers->child(0)->state().focused);
 
     // The frame round the panel and round its current mark is the focus colour.
     const QImage framed = p.grab().toImage();
@@ -219,13 +216,14 @@ TEST_F(SongViewTest, WeightsPanel_IsATabStop_FramedWithFocus_ArrowsStepThroughIt
     const struct {
         Qt::Key key;
         int line;
-    } steps[] = {{Qt::Key_Right, 1},       {Qt::Key_Down, 2},   {Qt::Key_Left, 1},     {Qt::Key_Up, 0},
-                 {Qt::Key_Up, 0},          {Qt::Key_End, last}, {Qt::Key_Right, last}, {Qt::Key_Home, 0},
-                 {Qt::Key_PageDown, keys}, {Qt::Key_PageUp, 0}};
+    } steps[] = {{Qt::Key_Down, 0}, {Qt::Key_Right, 1},       {Qt::Key_Down, 2},   {Qt::Key_Left, 1},
+                 {Qt::Key_Up, 0},   {Qt::Key_Up, 0},          {Qt::Key_End, last}, {Qt::Key_Right, last},
+                 {Qt::Key_Home, 0}, {Qt::Key_PageDown, keys}, {Qt::Key_PageUp, 0}};
     for (const auto& step : steps) {
         QTest::keyClick(&p, step.key);
         ASSERT_EQ(p.CurrentLine(), std::optional<int>(step.line)) << step.key;
         EXPECT_TRUE(numbers->child(step.line)->state().selected);
+        EXPECT_EQ(numbers->focusChild(), numbers->child(step.line));
     }
     QTest::keyClick(&p, Qt::Key_PageDown);
     EXPECT_EQ(p.CurrentMarkRect(), p.MarkRect(false, 0)) << "the lengths' first mark";
