@@ -43,8 +43,7 @@ def rows(song):
     main = MAIN % song
     return [
         # The song list says where the keyboard is as it takes the focus.
-        Row("the song list on start", [], ["Song", "Track 1, channel 1, Acoustic Grand Piano"], window=main,
-            later=True),
+        Row("the song list on start", [], ["Song", "Track 1, channel 1, Acoustic Grand Piano"], window=main),
         Row("Down to lane 2", "Down", ["Track 2, channel 2, Acoustic Bass, Walking bass, measures 3 to 6"]),
         # The lane keeps the focus: the switch is spoken, and the lane's name says it.
         Row("M mutes lane 2", "m", ["muted"], absent=["not muted"]),
@@ -91,7 +90,8 @@ def rows(song):
         Row("Generate", "alt+g", ["Generate Song", "No sound device could be opened"], window=TRACK_VIEW),
         Row("the MIDI offer", "Escape", ["Save MIDI File"]),
         Row("no to the offer", "alt+n", ["Track View"]),
-        Row("back to the song", "Escape", ["Song", "Track"], later=True),
+        # After a dialog the list says where the keyboard is, the lane now with its take.
+        Row("back to the song", "Escape", ["Song", "Track 2, channel 2", "in take 1"]),
     ]
 
 
