@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace stochord {
@@ -16,9 +17,11 @@ class ProgramSettings;
 class TWindow;
 
 // Renders a take's MIDI bytes to a sound file of `type` at `out` through the
-// built-in synthesizer, telling `progress` how far it has come.
-using AudioRenderer = std::function<RenderResult(std::string_view midi, const std::filesystem::path& out,
-                                                 AudioFileType type, const RenderProgress& progress)>;
+// built-in synthesizer (with `normalize`, peaking at -1 dBFS), telling
+// `progress` how far it has come.
+using AudioRenderer =
+    std::function<RenderResult(std::string_view midi, const std::filesystem::path& out, AudioFileType type,
+                               bool normalize, const RenderProgress& progress)>;
 
 // Everything the program plugs into its layers, built once in main() and
 // handed to the application object; tests build their own. Empty members
@@ -40,6 +43,10 @@ struct AppServices {
     std::shared_ptr<ProgramSettings> settings;
     // What File, Export Take as Audio renders with; empty: the build has no sound.
     AudioRenderer renderAudio;
+    // A line about the sound output the window should say once, after a
+    // take started (the remembered MIDI port is not there, so the built-in
+    // synthesizer plays); empty when there is none. Empty function: never.
+    std::function<std::string()> soundNotices;
 };
 
 // All members empty, for windows made without an application object.

@@ -35,11 +35,23 @@ public:
     std::string folder(const std::string& what) const;
     void setFolder(const std::string& what, const std::string& folder);
 
+    // A remembered choice by name ("export/normalize"); empty when never made.
+    std::string choice(const std::string& what) const;
+    void setChoice(const std::string& what, const std::string& value);
+
     // Writes what changed to the file now.
     void sync();
 
+    // Settings are a few hundred bytes: a file past this is nothing this
+    // program wrote, and is neither read nor written (the run remembers
+    // nothing, as a run without a file does).
+    static constexpr long long kMaxFileBytes = 1 << 20;
+    // Why the file was left alone, as one line; empty when it was not.
+    const std::string& problem() const { return problem_; }
+
 private:
     std::unique_ptr<QSettings> settings_;
+    std::string problem_;
 };
 
 } // namespace stochord

@@ -51,6 +51,12 @@ public:
     // How many takes there were so far: the header says "Take 3 of 7".
     void SetTakeCount(unsigned count) { takeCount_ = count; }
     void SetPlayhead(std::optional<std::uint32_t> tick);
+    // Written over the lanes while there is no take to show though there was
+    // one (why it is not shown); empty: nothing.
+    void SetAbsentTakeNote(const QString& note);
+    const QString& AbsentTakeNote() const { return absentTakeNote_; }
+    // Whether a take drawn from `tracks` can be shown against the song as it is.
+    bool Fits(const TrackTable& tracks) const;
 
     // A lane was double-clicked: the track's index in the song.
     void SetEditHandler(std::function<void(std::size_t)> handler) { editHandler_ = std::move(handler); }
@@ -177,6 +183,8 @@ public:
     static constexpr double kLeastSemitone = 2;
     static constexpr double kMostSemitone = 24;
     static constexpr int kLeastLaneRows = 3;
+    // From this semitone height on the key axis names its top and bottom rows too.
+    static constexpr double kNamedEdgeSemitone = 4;
     static constexpr int kWheelLanePixels = 48; // a wheel step up or down
 
 protected:
@@ -281,6 +289,7 @@ private:
     std::function<void(std::uint16_t)> muteHandler_;
     std::function<void(QMenu&, std::optional<std::size_t>)> laneMenuHandler_;
     unsigned takeCount_ = 0;
+    QString absentTakeNote_;
 };
 
 } // namespace stochord

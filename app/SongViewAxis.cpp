@@ -2,7 +2,9 @@
 // drum channel) and each lane's label strip with its buttons.
 #include "app/SongView.h"
 
+#include "model/PercussionNames.h"
 #include "take/NoteRaster.h"
+#include "take/RollPalette.h"
 #include "take/RollPicture.h"
 
 #include <QFontMetrics>
@@ -16,8 +18,8 @@ namespace stochord {
 namespace {
 
 const QColor kStrip(226, 226, 226);
-const QColor kWhiteKey(255, 255, 255);
-const QColor kBlackKey(58, 58, 58);
+const QColor kWhiteKey(roll_palette::kWhiteKey.r, roll_palette::kWhiteKey.g, roll_palette::kWhiteKey.b);
+const QColor kBlackKey(roll_palette::kBlackKey.r, roll_palette::kBlackKey.g, roll_palette::kBlackKey.b);
 const QColor kKeyEdge(190, 190, 190);
 const QColor kAxisText(50, 50, 50);
 const QColor kButtonFace(246, 246, 246);
@@ -97,25 +99,74 @@ std::vector<SongView::KeyLabel> SongView::KeyLabels(std::size_t track) const
     const QFontMetrics metrics(keyLabelFont());
     const int textHeight = metrics.height();
     const auto& used = usedKeys_[track];
-    double lastLabel = -1e9; // labels stand apart or not at all
-    for (int key = keys.high; key >= keys.low; --key) {
+    // Only the part of the axis in sight: a name under the ruler or the
+    // scroll bar is not read.
+    const double top = std::max(axis.top(), lanesTop());
+    const double bottom = std::min(axis.bottom() + 1, lanesBottom());
+    const auto rowInSight = [&](int key) {
         const double y = YOfKey(track, key);
+        return y >= top - 0.5 && y + semitone_ <= bottom + 0.5;
+    };
+    // The rows a name may be written beside: every C (the drums played) and,
+    // once a semitone is big enough to point at, the top and bottom rows in
+    // sight, which say where the lane stands however it is zoomed or sized.
+    struct Wanted {
+        int key;
+        std::string label;
+        bool edge;
+    };
+    std::vector<Wanted> wanted;
+    if (semitone_ >= kNamedEdgeSemitone) {
+        int high = keys.high;
+        while (high >= keys.low && !rowInSight(high))
+            --high;
+        int low = keys.low;
+        while (low <= high && !rowInSight(low))
+            ++low;
+        const auto edgeName = [&](int key) {
+            return drums ? std::string(roll::keyLabel(key, true)) : midiKeyName(key);
+        };
+        if (high >= keys.low && high >= low)
+            wanted.push_back({high, edgeName(high), true});
+        if (low < high)
+            wanted.push_back({low, edgeName(low), true});
+    }
+    for (int key = keys.high; key >= keys.low; --key) {
         const std::string label = roll::keyLabel(key, drums);
-        if (label.empty() || (drums && !used[static_cast<std::size_t>(key)]))
+        if (!label.empty() && (!drums || used[static_cast<std::size_t>(key)]))
+            wanted.push_back({key, label, false});
+    }
+    std::vector<QRectF> taken;
+    for (const auto& [key, label, edge] : wanted) {
+        if (label.empty())
             continue;
-        const double middle = y + semitone_ / 2;
-        const QRectF place(axis.left() + 2, middle - textHeight / 2.0, axis.width() - 4, textHeight);
-        // A name cut in half by the strip above or the lane's edge below reads as another.
-        if (place.top() < axis.top() || place.bottom() > axis.bottom() + 1)
+        const double middle = YOfKey(track, key) + semitone_ / 2;
+        QRectF place(axis.left() + 2, middle - textHeight / 2.0, axis.width() - 4, textHeight);
+        // A name cut in half by the strip above or the lane's edge below
+        // reads as another: the edge rows' names move inside, the others
+        // are left out.
+        if (place.top() < top || place.bottom() > bottom) {
+            if (!edge || bottom - top < textHeight)
+                continue;
+            place.moveTop(std::clamp(place.top(), top, bottom - textHeight));
+        }
+        // Names stand apart or not at all.
+        const QRectF room = place.adjusted(0, 1, 0, -1);
+        if (std::any_of(taken.begin(), taken.end(),
+                        [&](const QRectF& other) { return other.intersects(room); }))
             continue;
-        if (middle - lastLabel < textHeight - 1)
+        if (std::any_of(labels.begin(), labels.end(),
+                        [&](const KeyLabel& other) { return other.key == key; }))
             continue;
-        lastLabel = middle;
+        taken.push_back(room);
         labels.push_back({key,
                           metrics.elidedText(QString::fromStdString(label), Qt::ElideRight,
                                              static_cast<int>(place.width())),
                           place});
     }
+    // Top to bottom, as the axis reads.
+    std::sort(labels.begin(), labels.end(),
+              [](const KeyLabel& a, const KeyLabel& b) { return a.key > b.key; });
     return labels;
 }
 

@@ -5,6 +5,7 @@
 #include "app/EmptySongHint.h"
 
 #include "take/NoteRaster.h"
+#include "take/RollPalette.h"
 #include "take/RollPicture.h"
 #include "take/canvas/PixelCanvas.h"
 
@@ -20,11 +21,11 @@ namespace {
 
 constexpr Rgb kLanesBackground{246, 246, 246};
 constexpr Rgb kStripBackground{226, 226, 226};
-constexpr Rgb kRowBackground{238, 238, 238};
-constexpr Rgb kBlackKeyRow{226, 226, 226};
+constexpr Rgb kRowBackground = roll_palette::kLaneRow;
+constexpr Rgb kBlackKeyRow = roll_palette::kBlackKeyRow;
 constexpr Rgb kOctaveLine{205, 205, 205};
-constexpr Rgb kBarLine{168, 168, 168};
-constexpr Rgb kBeatLine{214, 214, 214};
+constexpr Rgb kBarLine = roll_palette::kBarLine;
+constexpr Rgb kBeatLine = roll_palette::kBeatLine;
 constexpr Rgb kSilentGrey{170, 170, 170};
 constexpr std::uint8_t kSpanAlpha = 56;
 constexpr std::uint8_t kSilentAlpha = 70; // how much of its colour a track that does not sound keeps
@@ -71,6 +72,15 @@ void SongView::Render(QPainter& painter, double ratio, bool vector)
         painter.setPen(QColor(110, 110, 110));
         painter.drawText(QRect(8, lanesTop(), width() - 16, lanesHeight()),
                          Qt::AlignCenter | Qt::TextWordWrap, QString::fromStdString(emptySongHint()));
+    } else if (!take_ && !absentTakeNote_.isEmpty()) {
+        // On a card of its own over the lanes' top, where it is read whatever lies beneath.
+        const QRect room(plotLeft() + 8, lanesTop() + 4, plotWidth() - 16, lanesHeight() - 8);
+        const QRect text =
+            painter.fontMetrics().boundingRect(room, Qt::AlignHCenter | Qt::TextWordWrap, absentTakeNote_);
+        painter.fillRect(text.adjusted(-6, -3, 6, 3), QColor(255, 255, 240));
+        painter.setPen(QColor(60, 60, 60));
+        painter.drawRect(text.adjusted(-6, -3, 6, 3));
+        painter.drawText(text, Qt::AlignHCenter | Qt::TextWordWrap, absentTakeNote_);
     }
 }
 

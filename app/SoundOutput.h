@@ -18,6 +18,8 @@ class TWindow;
 struct ProgramSound {
     SequencerFactory sequencers;
     std::function<void(TWindow& owner)> chooseOutput;
+    // Once each: what the window should say about the output in force.
+    std::function<std::string()> notices;
 };
 
 // The synthesizer is loaded in the background at the person's first input

@@ -22,12 +22,35 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include <dlfcn.h>
 
 namespace stochord {
 
 namespace {
+
+// A remembered name as one short line: what is not printable escaped, a long one cut.
+std::string shownName(const std::string& name)
+{
+    constexpr std::size_t kMostBytes = 120;
+    std::string out;
+    std::size_t i = 0;
+    for (; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        // Cut before a whole character, never inside one.
+        if (out.size() >= kMostBytes && (byte & 0xC0) != 0x80)
+            break;
+        if (byte < 0x20 || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            out += escape;
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    return i < name.size() ? out + "…" : out;
+}
 
 // What every play dialog gets when the sound module could not be loaded.
 class NoSoundSequencer final : public Sequencer {
@@ -98,7 +121,7 @@ public:
     }
 
     RenderResult renderAudio(std::string_view midi, const std::filesystem::path& out, AudioFileType type,
-                             const RenderProgress& progress)
+                             bool normalize, const RenderProgress& progress)
     {
         start();
         SoundSession* session = nullptr;
@@ -113,7 +136,7 @@ public:
             session = session_.get();
         }
         // The session stays until the loader goes, which outlives every window.
-        return session->renderAudio(midi, out, type, progress);
+        return session->renderAudio(midi, out, type, normalize, progress);
     }
 
     // The module's session once loading has ended (null: no module), and
@@ -139,6 +162,13 @@ public:
         setting_ = setting;
     }
 
+    // What the window should say once about the output in force; empty after.
+    std::string takeNotice()
+    {
+        std::lock_guard lock(mutex_);
+        return std::exchange(notice_, {});
+    }
+
 private:
     void load()
     {
@@ -159,11 +189,13 @@ private:
             // this run, and one line saying so.
             const SoundOutputSetting wanted = setting();
             const SoundOutputSetting inForce = session->configure(wanted, true);
-            if (inForce.kind != wanted.kind)
-                std::fprintf(
-                    stderr,
-                    "stochord: The MIDI port %s is not there; playing through the built-in synthesizer.\n",
-                    wanted.destination.c_str());
+            if (inForce.kind != wanted.kind) {
+                const std::string line = "The MIDI port " + shownName(wanted.destination) +
+                                         " is not there; playing through the built-in synthesizer.";
+                std::fprintf(stderr, "stochord: %s\n", line.c_str());
+                std::lock_guard lock(mutex_);
+                notice_ = line;
+            }
             setSetting(inForce);
             result = session->load();
         }
@@ -185,6 +217,7 @@ private:
     bool done_ = false;
     SequencerResult result_;
     SoundOutputSetting setting_;
+    std::string notice_;
     std::unique_ptr<SoundSession> session_;
     std::thread thread_; // last: joined before the rest goes
 };
@@ -321,8 +354,8 @@ AudioRenderer programAudioRenderer()
 {
     auto loader = programLoader();
     return [loader](std::string_view midi, const std::filesystem::path& out, AudioFileType type,
-                    const RenderProgress& progress) {
-        return onceLoaded(*loader, [&] { return loader->renderAudio(midi, out, type, progress); });
+                    bool normalize, const RenderProgress& progress) {
+        return onceLoaded(*loader, [&] { return loader->renderAudio(midi, out, type, normalize, progress); });
     };
 }
 
@@ -345,6 +378,7 @@ ProgramSound programSound(std::shared_ptr<ProgramSettings> settings)
             return std::make_shared<QuitCleanlyWhilePlaying>(std::move(sequencer));
         return sequencer;
     };
+    sound.notices = [loader] { return loader->takeNotice(); };
     sound.chooseOutput = [loader, settings](TWindow& owner) {
         std::string reason;
         SoundSession* session = nullptr;

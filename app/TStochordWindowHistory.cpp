@@ -46,6 +46,7 @@ bool TStochordWindow::StepBack(bool keepMode)
     applySongMenu(this, songMenuFor(songState(), SongMenuMoment::HistoryMoved));
     ShowHistory();
     view_->SongChanged();
+    ShowTakeState();
     return true;
 }
 
@@ -58,6 +59,7 @@ bool TStochordWindow::StepForward(bool keepMode)
     applySongMenu(this, songMenuFor(songState(), SongMenuMoment::HistoryMoved));
     ShowHistory();
     view_->SongChanged();
+    ShowTakeState();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "app/TStochordWindow.h"
 #include "app/TTakeHistoryDialog.h"
 #include "app/TakeBar.h"
+#include "app/TakeDrag.h"
 #include "app/TakeNavigator.h"
 
 #include "io/ReplaceExtension.h"
@@ -26,6 +27,13 @@
 #include <set>
 
 namespace stochord {
+
+namespace {
+
+const QString kTakeNotShown =
+    QStringLiteral("Not shown: the song's tracks are no longer those of this take.");
+
+} // namespace
 
 QWidget* TStochordWindow::SetupTakes(QWidget* parent)
 {
@@ -85,6 +93,10 @@ void TStochordWindow::ShowTakeState()
 {
     const TakeHistory& history = navigator_->History();
     const TakeRecord* record = navigator_->Current();
+    // Undo, redo or an edit may bring back the tracks the take was drawn from: it shows again.
+    if (record != nullptr && view_->CurrentTake() == nullptr && navigator_->CurrentTake() &&
+        view_->Fits(record->tracks))
+        view_->SetTake(navigator_->CurrentTake(), &record->tracks);
     const std::size_t position = history.currentPosition().value_or(0);
     const bool older = record != nullptr && position > 0;
     const bool newer = record != nullptr && position + 1 < history.size();
@@ -98,7 +110,7 @@ void TStochordWindow::ShowTakeState()
         const SongState& song = songState();
         line = QString::fromStdString(takeCommandLine(*record, song.fileName));
         if (view_->CurrentTake() == nullptr)
-            note = QStringLiteral("Not shown: the song's tracks are no longer those of this take.");
+            note = kTakeNotShown;
         else if (song.fileName.empty())
             note = QStringLiteral("The line reads the song from its file: save the song first.");
         else if (!(song.tracks == record->tracks))
@@ -112,6 +124,12 @@ void TStochordWindow::ShowTakeState()
                         .arg(note.isEmpty() ? "" : " ");
     }
     takeBar_->Show(where, older, newer, line, note);
+    view_->SetAbsentTakeNote(record != nullptr && view_->CurrentTake() == nullptr
+                                 ? QStringLiteral("Take %1 is not shown: the song's tracks are no longer "
+                                                  "those it was drawn from. Undo brings them back; "
+                                                  "Generate (F5) draws a new take.")
+                                       .arg(record->number)
+                                 : QString());
     EnableMenuItem(CM_TAKE_PREVIOUS, older);
     EnableMenuItem(CM_TAKE_NEXT, newer);
     EnableMenuItem(CM_TAKE_PLAY, record != nullptr);
@@ -126,11 +144,12 @@ void TStochordWindow::ShowTakeState()
 
 void TStochordWindow::TakesSongReplaced()
 {
-    // Kept tracks belong to the song they were kept in.
+    // Takes and kept tracks belong to the song they were drawn from.
     StopPlaying();
     startTick_ = 0;
     takes_.publishPlayhead(std::nullopt);
-    navigator_->ReleaseAll();
+    navigator_->ForgetTakes();
+    takeBar_->SetMessage({});
     ShowTakeState();
 }
 
@@ -213,12 +232,20 @@ void TStochordWindow::CmExportTake()
     const TakeRecord* record = navigator_->Current();
     if (record == nullptr)
         return;
-    std::string path = "*.MID";
-    const std::string start =
-        lastMidiExportFolder().empty() ? folderOf(songState().fileName) : lastMidiExportFolder();
-    if (!RunFileDialog(this, FileDialogKind::SaveAs, path, start))
+    // "<song> - take N.mid" in the folder the last export went to; Return saves it there.
+    FileDialogRequest request;
+    request.owner = this;
+    request.kind = FileDialogKind::SaveAs;
+    request.pattern = "*.MID";
+    request.directory = !lastMidiExportFolder().empty() ? lastMidiExportFolder()
+                        : !lastAudioFolder_.empty()     ? lastAudioFolder_
+                                                        : folderOf(songState().fileName);
+    request.suggestedName = takeDragFileName(songState().fileName, record->number);
+    std::string path;
+    if (!RunFileDialog(request, path))
         return;
     lastMidiExportFolder() = folderOf(path);
+    lastAudioFolder_ = lastMidiExportFolder();
     path = ReplaceExtension(path, ".mid");
     if (!WriteTake(path))
         return;

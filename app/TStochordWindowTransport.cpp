@@ -193,11 +193,14 @@ void TStochordWindow::PlayShownTake(std::uint32_t tick)
         return;
     }
     const SequencerResult played = transport_->Play(record->midi, record->number, tick);
-    if (played)
-        ShowStatus(QStringLiteral("Playing take %1.").arg(record->number));
-    else
-        ShowStatus(
-            QString::fromStdString(played.reason.empty() ? "No sound could be played." : played.reason));
+    QString text =
+        played ? QStringLiteral("Playing take %1.").arg(record->number)
+               : QString::fromStdString(played.reason.empty() ? "No sound could be played." : played.reason);
+    // Said with the first take played, once the sound has been loaded.
+    if (services_.soundNotices)
+        if (const std::string notice = services_.soundNotices(); !notice.empty())
+            text = QString::fromStdString(notice) + QLatin1Char(' ') + text;
+    ShowStatus(text);
     UpdateTransportCommands();
 }
 

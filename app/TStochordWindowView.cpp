@@ -116,6 +116,7 @@ void TStochordWindow::EditTrack(std::size_t index)
         RecordStep("Edit Track " + std::to_string(index + 1));
     }
     view_->SongChanged();
+    ShowTakeState();
 }
 
 void TStochordWindow::SavePicture()

@@ -2,6 +2,7 @@
 
 #include "midi/TrackChunks.h"
 #include "take/KeepRelease.h"
+#include "take/TakeReader.h"
 
 #include <chrono>
 
@@ -21,6 +22,14 @@ void TakeNavigator::Record(const Take& take, const std::string& midi)
     history_.add(std::move(record));
     takesSoFar_ = std::max(takesSoFar_, take.number);
     currentTake_ = std::make_shared<const Take>(take);
+}
+
+void TakeNavigator::ForgetTakes()
+{
+    history_ = TakeHistory(history_.budget());
+    currentTake_.reset();
+    kept_.clear();
+    keeping_.clear();
 }
 
 bool TakeNavigator::Step(long steps)

@@ -42,6 +42,9 @@ public:
     // "Generate This Track Only": every other track of the song kept, this one not.
     void KeepAllBut(std::size_t track);
     void ReleaseAll() { kept_.clear(); }
+    // Another song: its takes cannot be shown against it, so they go (the
+    // numbering goes on, as the random source does).
+    void ForgetTakes();
     std::vector<std::size_t> KeptTrackIndices() const { return {kept_.begin(), kept_.end()}; }
 
     // What the next Generate writes as the take shown wrote it. A kept track

@@ -87,9 +87,12 @@ int main(int argc, char** argv)
     services.platform.help = std::make_shared<stochord::StochordHelpEngine>(
         [search] { return stochord::findHelpFile(stochord::helpFileCandidates(search)); });
     services.settings = std::make_shared<stochord::ProgramSettings>();
+    if (const std::string& problem = services.settings->problem(); !problem.empty())
+        std::fprintf(stderr, "stochord: %s\n", problem.c_str());
     stochord::ProgramSound sound = stochord::programSound(services.settings);
     services.sequencers = std::move(sound.sequencers);
     services.chooseSoundOutput = std::move(sound.chooseOutput);
+    services.soundNotices = std::move(sound.notices);
     services.renderAudio = stochord::programAudioRenderer();
 
     int status = 0;

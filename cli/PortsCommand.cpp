@@ -9,20 +9,30 @@
 
 namespace stochord::cli {
 
-std::variant<std::shared_ptr<Sequencer>, int> portSequencer(std::string_view command,
-                                                            const std::string& words)
+std::variant<std::shared_ptr<Sequencer>, int>
+portSequencer(std::string_view command, const std::string& words, const PortPlayOptions& play)
 {
     const std::vector<MidiDestination> there = listMidiDestinations();
-    if (const auto found = findMidiDestination(words, there))
-        return makePortSequencer({found->api, found->name});
+    if (const auto found = findMidiDestination(words, there)) {
+        if (found->api != MidiApi::Jack && (play.followTransport || play.sendClock)) {
+            const char* option = play.followTransport ? "--follow-transport" : "--clock";
+            return fail(command, 2,
+                        std::string(option) +
+                            " plays to a JACK destination: the transport and the clock are "
+                            "JACK's, and " +
+                            found->text() + " is on ALSA");
+        }
+        return makePortSequencer({found->api, found->name}, play);
+    }
     std::string known;
     for (const MidiDestination& d : there)
-        known += (known.empty() ? "" : ", ") + d.text();
+        known += (known.empty() ? "" : ", ") + d.shownText();
     if (known.empty())
         return fail(command, 2,
-                    "no MIDI destination is \"" + words +
+                    "no MIDI destination is \"" + printableName(words) +
                         "\": there is none (no JACK server runs and no ALSA sequencer is there)");
-    return fail(command, 2, "no one MIDI destination is \"" + words + "\"; there are: " + known);
+    return fail(command, 2,
+                "no one MIDI destination is \"" + printableName(words) + "\"; there are: " + known);
 }
 
 void addPortsCommand(CLI::App& program)
@@ -33,7 +43,7 @@ void addPortsCommand(CLI::App& program)
     setCommandRun(command, [name = command.get_name()] {
         std::string lines;
         for (const MidiDestination& d : listMidiDestinations())
-            lines += d.text() + "\n";
+            lines += d.shownText() + "\n";
         if (!writeStandardOutput(lines))
             return fail(name, 1, "cannot write to standard output");
         return 0;

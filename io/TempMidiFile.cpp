@@ -31,7 +31,8 @@ std::filesystem::path TempMidiFile::defaultDirectory()
     return temp / ("stochord-" + std::to_string(::geteuid()));
 }
 
-TempMidiFile::Created TempMidiFile::create(const std::filesystem::path& directory, std::uint16_t number)
+TempMidiFile::Created TempMidiFile::create(const std::filesystem::path& directory, std::uint16_t number,
+                                           std::string_view extension)
 {
     Created result;
     if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -55,7 +56,7 @@ TempMidiFile::Created TempMidiFile::create(const std::filesystem::path& director
     }
 
     for (unsigned i = 0; i < kNameCount; ++i) {
-        std::string name = std::to_string((number + i) % kNameCount) + ".mid";
+        std::string name = std::to_string((number + i) % kNameCount) + std::string(extension);
         UniqueFd file(
             ::openat(dir.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file.valid()) {

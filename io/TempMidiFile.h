@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace stochord {
 
@@ -24,8 +25,10 @@ public:
     // Creates `directory` with mode 0700 when it is missing (its parent must
     // exist), checks that it is a real directory owned by this user with no
     // rights for group or others, and creates the file there with mode 0600,
-    // starting at `number` (0..32767) and counting on past names in use.
-    static Created create(const std::filesystem::path& directory, std::uint16_t number);
+    // starting at `number` (0..32767) and counting on past names in use. A
+    // scratch file of another kind (a sound) is named with its own `extension`.
+    static Created create(const std::filesystem::path& directory, std::uint16_t number,
+                          std::string_view extension = ".mid");
 
     TempMidiFile(TempMidiFile&&) noexcept = default;
     TempMidiFile& operator=(TempMidiFile&&) = delete;

@@ -12,11 +12,12 @@ what=${1:-test}
 # draw with, librsvg and cairo for those pictures; JACK and ALSA for the
 # MIDI output (jackd2 and libjack-jackd2-dev go in the same apt command: jackd2
 # alone replaces the JACK library libfluidsynth-dev came with and removes it);
-# and what the README's commands for users call: man for the manual pages, the
+# the LV2 headers for the plug-in; and what the README's commands for users
+# call: man for the manual pages, the
 # MIME and desktop database updates after installing, aplay for a rendered
 # take on a pipe; libsndfile, through which FluidSynth's file renderer writes
 # WAV, FLAC and Ogg Vorbis (it comes with FluidSynth; named because export
-# needs it).
+# needs it); Link and asio (both header-only) to join a Link session.
 run_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-svg-dev libxcb1-dev
@@ -24,6 +25,8 @@ run_packages=(
     nlohmann-json3-dev libcli11-dev
     librsvg2-dev libcairo2-dev
     jackd2 libjack-jackd2-dev libasound2-dev
+    ableton-link-dev libasio-dev
+    lv2-dev
     man-db shared-mime-info desktop-file-utils alsa-utils
 )
 
@@ -33,7 +36,10 @@ run_packages=(
 # an X server with xdotool and ImageMagick for screenshots, a sound server,
 # the accessibility bus with its Python client (the screen-reader test),
 # Orca with speech-dispatcher and a window manager (what a screen reader speaks),
-# JSON Schema, AppStream and manual page checkers.
+# JSON Schema, AppStream and manual page checkers; ip (iproute2) for the Link
+# test's network namespace of its own; lilv for the plug-in's test host,
+# sord_validate, jalv, the LV2 example bundles beside ours, and Ardour, the
+# DAW the plug-in is tried in.
 test_packages=(
     clang libclang-rt-14-dev clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -42,7 +48,8 @@ test_packages=(
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus
     orca speech-dispatcher openbox
     pulseaudio pulseaudio-utils
-    appstream groff-base man-db imagemagick strace
+    appstream groff-base man-db imagemagick strace iproute2
+    liblilv-dev lilv-utils jalv sordi lv2-examples ardour
 )
 
 listing=

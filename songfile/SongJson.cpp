@@ -5,8 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -148,6 +152,72 @@ std::string describe(const json& value)
            std::to_string(text.size()) + " bytes)";
 }
 
+// A message names at most this much of a key, and of a path.
+constexpr std::size_t kNameBytes = 40;
+constexpr std::size_t kMaxPathBytes = 160;
+// Longer than any field of a song: such a key is refused as soon as it is read.
+constexpr std::size_t kMaxKeyBytes = 64;
+
+bool isContinuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// `bytes`, or fewer so that no character is cut.
+std::size_t cutBefore(std::string_view text, std::size_t bytes)
+{
+    if (bytes >= text.size())
+        return text.size();
+    while (bytes > 0 && isContinuation(text[bytes]))
+        --bytes;
+    return bytes;
+}
+
+// A key as a message names it: as it stands when it is a plain word, else
+// quoted, with control characters escaped (a terminal would obey them) and
+// cut short with "…".
+std::string nameOf(std::string_view key)
+{
+    const bool plain =
+        !key.empty() && key.size() <= kNameBytes && std::all_of(key.begin(), key.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+        });
+    if (plain)
+        return std::string(key);
+    const std::size_t cut = cutBefore(key, kNameBytes);
+    std::string out = "\"";
+    for (std::size_t i = 0; i < cut; ++i) {
+        const auto byte = static_cast<unsigned char>(key[i]);
+        // U+0080..U+009F, two bytes in UTF-8, are control characters too.
+        const bool c1 = byte == 0xC2 && i + 1 < cut && static_cast<unsigned char>(key[i + 1]) < 0xA0;
+        if (byte < 0x20 || byte == 0x7F || c1) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c1 ? static_cast<unsigned char>(key[++i]) : byte);
+            out += escape;
+        } else {
+            if (byte == '"' || byte == '\\')
+                out += '\\';
+            out += static_cast<char>(byte);
+        }
+    }
+    out += '"';
+    if (cut < key.size())
+        out += "…";
+    return out;
+}
+
+// A path as a message names it: a deep one keeps its start and its end.
+std::string shortPath(std::string path)
+{
+    if (path.size() <= kMaxPathBytes)
+        return path;
+    const std::size_t head = cutBefore(path, kMaxPathBytes / 3);
+    std::size_t tail = path.size() - (kMaxPathBytes - head);
+    while (tail < path.size() && isContinuation(path[tail]))
+        ++tail;
+    return path.substr(0, head) + "…" + path.substr(tail);
+}
+
 const json& member(const json& object, const std::string& where, const char* name)
 {
     const auto it = object.find(name);
@@ -164,7 +234,7 @@ void refuseUnknown(const json& object, const std::string& where,
         for (std::string_view k : known)
             found = found || k == key;
         if (!found)
-            fail(where.empty() ? key : where + "." + key,
+            fail(shortPath(where.empty() ? nameOf(key) : where + "." + nameOf(key)),
                  "is not a field of " + (where.empty() ? "a song" : where));
     }
 }
@@ -175,6 +245,14 @@ template <typename T> T number(const json& object, const std::string& where, con
     const json& value = member(object, where, name);
     constexpr std::uint64_t kMax = std::numeric_limits<T>::max();
     const std::string range = "0.." + std::to_string(kMax);
+    if (value.is_number_float()) {
+        const double v = value.get<double>();
+        if (!(v >= 0 && v <= static_cast<double>(kMax)))
+            fail(path, describe(value) + " is out of range " + range);
+        if (std::floor(v) == v)
+            fail(path, describe(value) + " is written as a decimal number: write the whole number " +
+                           std::to_string(static_cast<std::uint64_t>(v)) + " (" + range + ")");
+    }
     if (!value.is_number_integer())
         fail(path, describe(value) + " is not a whole number " + range);
     if (value.is_number_integer() && !value.is_number_unsigned() && value.get<std::int64_t>() == 0)
@@ -315,21 +393,17 @@ std::string parseMessage(const json::exception& error)
     std::string_view what = error.what();
     if (const auto close = what.find("] "); close != std::string_view::npos && what.front() == '[')
         what.remove_prefix(close + 2);
-    const bool cut = what.size() > kMaxMessage;
     std::string message;
-    for (std::size_t read = 0; !what.empty();) {
+    while (!what.empty()) {
         const std::size_t length = utf8CharacterLength(what);
-        const std::size_t taken = length == 0 ? 1 : length;
-        if (cut && read + taken > kMaxMessage)
-            break;
-        if (length == 0)
-            message += "\xEF\xBF\xBD";
-        else
-            message.append(what.substr(0, length));
-        what.remove_prefix(taken);
-        read += taken;
+        const std::string_view character =
+            length == 0 ? std::string_view("\xEF\xBF\xBD") : what.substr(0, length);
+        if (message.size() + character.size() > kMaxMessage)
+            return message + "...";
+        message += character;
+        what.remove_prefix(length == 0 ? 1 : length);
     }
-    return cut ? message + "..." : message;
+    return message;
 }
 
 // Deeper than any song needs (a table entry sits five levels down), and far
@@ -364,7 +438,13 @@ public:
             return true;
         case json::parse_event_t::key: {
             Frame& top = frames_.back();
-            top.key = parsed.get<std::string>();
+            const auto& key = parsed.get_ref<const std::string&>();
+            if (key.size() > kMaxKeyBytes) {
+                const std::string where = pathTo(frames_.size() - 1, false);
+                fail(shortPath(where.empty() ? nameOf(key) : where + "." + nameOf(key)),
+                     "is not a field of " + (where.empty() ? std::string("a song") : where));
+            }
+            top.key = key;
             if (!top.keys.insert(top.key).second)
                 fail(pathTo(frames_.size() - 1, true),
                      "is given twice (a second one would silently replace it)");
@@ -397,13 +477,13 @@ private:
         for (std::size_t i = 0; i < depth; ++i) {
             const Frame& f = frames_[i];
             if (f.object)
-                path += (path.empty() ? "" : ".") + f.key;
+                path += (path.empty() ? "" : ".") + nameOf(f.key);
             else
                 path += "[" + std::to_string(f.index) + "]";
         }
         if (withKey && frames_[depth].object)
-            path += (path.empty() ? "" : ".") + frames_[depth].key;
-        return path;
+            path += (path.empty() ? "" : ".") + nameOf(frames_[depth].key);
+        return shortPath(std::move(path));
     }
 
     // The root's "tracks" list is the top frame.
@@ -483,6 +563,11 @@ std::string songToJson(const SongState& song)
 SongJsonResult songFromJson(std::string_view text, SongState& song)
 {
     StreamingReader reader(song.DefaultTrack);
+    // JSON holds no zero byte, not even in a text (it is written \u0000), and
+    // the parser would take one for the end of the text.
+    if (const std::size_t zero = text.find('\0'); zero != std::string_view::npos)
+        return {"malformed JSON: a zero byte at byte " + std::to_string(zero + 1) +
+                ", which no JSON text holds"};
     json root;
     try {
         root = json::parse(text.begin(), text.end(), std::ref(reader));

@@ -1,12 +1,11 @@
 #include "playback/ports/AlsaMidiSequencer.h"
 
+#include "playback/ports/AlsaEventFeed.h"
 #include "playback/ports/MidiDestination.h"
 
 #include <alsa/asoundlib.h>
 
 #include <chrono>
-#include <cmath>
-#include <functional>
 #include <utility>
 
 #include <unistd.h>
@@ -33,30 +32,24 @@ snd_seq_t* openSequencer()
     return seq;
 }
 
-// Every port another program can be sent to, as (client, port, "client:port").
-void forEachInput(snd_seq_t* seq, const std::function<void(int, int, const std::string&)>& visit)
+// Every port another program can be sent to.
+std::vector<AlsaInput> inputsOf(snd_seq_t* seq)
 {
     snd_seq_client_info_t* client = nullptr;
     snd_seq_port_info_t* port = nullptr;
     snd_seq_client_info_alloca(&client);
     snd_seq_port_info_alloca(&port);
-    const int self = snd_seq_client_id(seq);
+    std::vector<AlsaPortListing> ports;
     snd_seq_client_info_set_client(client, -1);
     while (snd_seq_query_next_client(seq, client) >= 0) {
         const int id = snd_seq_client_info_get_client(client);
-        if (id == SND_SEQ_CLIENT_SYSTEM || id == self)
-            continue;
         snd_seq_port_info_set_client(port, id);
         snd_seq_port_info_set_port(port, -1);
-        while (snd_seq_query_next_port(seq, port) >= 0) {
-            const unsigned caps = snd_seq_port_info_get_capability(port);
-            const unsigned wanted = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
-            if ((caps & wanted) != wanted || (caps & SND_SEQ_PORT_CAP_NO_EXPORT) != 0)
-                continue;
-            visit(id, snd_seq_port_info_get_port(port),
-                  std::string(snd_seq_client_info_get_name(client)) + ":" + snd_seq_port_info_get_name(port));
-        }
+        while (snd_seq_query_next_port(seq, port) >= 0)
+            ports.push_back({id, snd_seq_port_info_get_port(port), snd_seq_client_info_get_name(client),
+                             snd_seq_port_info_get_name(port), snd_seq_port_info_get_capability(port)});
     }
+    return alsaInputsAmong(ports, snd_seq_client_id(seq));
 }
 
 } // namespace
@@ -67,7 +60,8 @@ std::vector<std::string> alsaMidiInputs()
     if (seq == nullptr)
         return {};
     std::vector<std::string> names;
-    forEachInput(seq, [&](int, int, const std::string& name) { names.push_back(name); });
+    for (const AlsaInput& input : inputsOf(seq))
+        names.push_back(input.name);
     snd_seq_close(seq);
     return names;
 }
@@ -98,12 +92,12 @@ SequencerResult AlsaMidiSequencer::Open(const std::filesystem::path& midiFile)
         return SequencerResult::failure("The ALSA sequencer refused Stochord's MIDI port.");
     }
     if (options_.connectTo) {
-        forEachInput(seq_, [&](int client, int port, const std::string& name) {
-            if (destClient_ < 0 && name == *options_.connectTo) {
-                destClient_ = client;
-                destPort_ = port;
+        for (const AlsaInput& input : inputsOf(seq_)) {
+            if (destClient_ < 0 && input.name == *options_.connectTo) {
+                destClient_ = input.client;
+                destPort_ = input.port;
             }
-        });
+        }
         if (destClient_ < 0 || snd_seq_connect_to(seq_, port_, destClient_, destPort_) < 0) {
             const std::string destination = "alsa:" + *options_.connectTo;
             Close();
@@ -124,9 +118,9 @@ SequencerResult AlsaMidiSequencer::Play(Completion onDone)
         pending_ = std::move(onDone);
         interruption_.clear();
     }
-    sounding_.clear();
     {
         std::lock_guard lock(seqMutex_);
+        feed_.restart({port_, queue_});
         // Starting (not continuing) puts the queue's clock back to zero.
         snd_seq_start_queue(seq_, queue_, nullptr);
         snd_seq_drain_output(seq_);
@@ -136,68 +130,10 @@ SequencerResult AlsaMidiSequencer::Play(Completion onDone)
     return SequencerResult::success();
 }
 
-bool AlsaMidiSequencer::queueEvent(const TimedMidiEvent& event, bool direct)
+bool AlsaMidiSequencer::output(const snd_seq_event_t& event)
 {
-    // The fields are set here rather than with alsa-lib's macros, which
-    // narrow ints into its byte fields.
-    snd_seq_event_t ev;
-    snd_seq_ev_clear(&ev);
-    ev.source.port = static_cast<unsigned char>(port_);
-    ev.dest.client = SND_SEQ_ADDRESS_SUBSCRIBERS;
-    ev.dest.port = SND_SEQ_ADDRESS_UNKNOWN;
-    if (direct) {
-        ev.queue = SND_SEQ_QUEUE_DIRECT;
-    } else {
-        const double whole = std::floor(event.seconds);
-        ev.flags =
-            static_cast<unsigned char>((ev.flags & ~SND_SEQ_TIME_STAMP_MASK & ~SND_SEQ_TIME_MODE_MASK) |
-                                       SND_SEQ_TIME_STAMP_REAL | SND_SEQ_TIME_MODE_ABS);
-        ev.queue = static_cast<unsigned char>(queue_);
-        ev.time.time.tv_sec = static_cast<unsigned>(whole);
-        ev.time.time.tv_nsec =
-            static_cast<unsigned>(std::llround((event.seconds - whole) * 1e9) % 1000000000);
-    }
-    const auto channel = static_cast<unsigned char>(event.bytes[0] & 0x0F);
-    const std::uint8_t a = event.bytes[1];
-    const std::uint8_t b = event.bytes[2];
-    const auto note = [&](snd_seq_event_type_t type) {
-        ev.type = type;
-        ev.data.note.channel = channel;
-        ev.data.note.note = a;
-        ev.data.note.velocity = b;
-    };
-    const auto control = [&](snd_seq_event_type_t type, unsigned param, int value) {
-        ev.type = type;
-        ev.data.control.channel = channel;
-        ev.data.control.param = param;
-        ev.data.control.value = value;
-    };
-    switch (event.bytes[0] & 0xF0) {
-    case 0x80:
-        note(SND_SEQ_EVENT_NOTEOFF);
-        break;
-    case 0x90:
-        note(SND_SEQ_EVENT_NOTEON);
-        break;
-    case 0xA0:
-        note(SND_SEQ_EVENT_KEYPRESS);
-        break;
-    case 0xB0:
-        control(SND_SEQ_EVENT_CONTROLLER, a, b);
-        break;
-    case 0xC0:
-        control(SND_SEQ_EVENT_PGMCHANGE, 0, a);
-        break;
-    case 0xD0:
-        control(SND_SEQ_EVENT_CHANPRESS, 0, a);
-        break;
-    case 0xE0:
-        control(SND_SEQ_EVENT_PITCHBEND, 0, ((b << 7) | a) - 8192);
-        break;
-    default:
-        return true;
-    }
-    return snd_seq_event_output(seq_, &ev) >= 0;
+    snd_seq_event_t copy = event; // alsa-lib takes it by a pointer that is not const
+    return snd_seq_event_output(seq_, &copy) >= 0;
 }
 
 double AlsaMidiSequencer::queueSeconds() const
@@ -231,44 +167,28 @@ void AlsaMidiSequencer::silence()
     snd_seq_remove_events(seq_, remove);
     snd_seq_stop_queue(seq_, queue_, nullptr);
     snd_seq_nonblock(seq_, 0);
-    sounding_.silence([&](const std::array<std::uint8_t, 3>& message) {
-        TimedMidiEvent event;
-        event.bytes = message;
-        event.size = 3;
-        static_cast<void>(queueEvent(event, true));
-    });
+    feed_.silence([this](const snd_seq_event_t& event) { return output(event); });
     snd_seq_drain_output(seq_);
     snd_seq_nonblock(seq_, 1);
 }
 
 void AlsaMidiSequencer::feed(std::stop_token stop)
 {
-    std::size_t next = 0;
     std::optional<std::string> ended; // the notice's interruption, once the feeding ends
     while (!stop.stop_requested() && !ended) {
         {
             std::lock_guard lock(seqMutex_);
             if (!destinationThere()) {
                 silence();
-                ended =
-                    "The MIDI port alsa:" + options_.connectTo.value_or("") + " went away; playback stopped.";
+                ended = "The MIDI port alsa:" + printableName(options_.connectTo.value_or("")) +
+                        " went away; playback stopped.";
                 break;
             }
             const double now = queueSeconds();
-            while (next < file_.events.size() && file_.events[next].seconds <= now + kAheadSeconds) {
-                const TimedMidiEvent& event = file_.events[next];
-                if ((event.bytes[0] & 0xF0) == 0x90 && event.bytes[2] > 0 &&
-                    (muted_.load() & (1u << (event.bytes[0] & 0x0F))) != 0) {
-                    ++next; // a muted channel's note-on is left out
-                    continue;
-                }
-                if (!queueEvent(event, false))
-                    break; // the pool is full: the rest next time
-                sounding_.sent(file_.events[next]);
-                ++next;
-            }
+            feed_.queueDue(file_, now + kAheadSeconds, muted_.load(),
+                           [this](const snd_seq_event_t& event) { return output(event); });
             snd_seq_drain_output(seq_);
-            if (next == file_.events.size() && now >= file_.totalSeconds) {
+            if (feed_.allQueued(file_) && now >= file_.totalSeconds) {
                 silence();
                 ended = std::string();
                 break;
@@ -349,12 +269,7 @@ void AlsaMidiSequencer::MuteChannels(std::uint16_t channels)
     if (newly == 0 || seq_ == nullptr || !playing_)
         return;
     std::lock_guard lock(seqMutex_);
-    sounding_.silenceChannels(newly, [&](const std::array<std::uint8_t, 3>& message) {
-        TimedMidiEvent event;
-        event.bytes = message;
-        event.size = 3;
-        static_cast<void>(queueEvent(event, true));
-    });
+    feed_.silenceChannels(newly, [this](const snd_seq_event_t& event) { return output(event); });
     snd_seq_drain_output(seq_);
 }
 

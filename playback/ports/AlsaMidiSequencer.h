@@ -1,8 +1,8 @@
 #pragma once
 
-#include "midi/SoundingNotes.h"
 #include "midi/TimedMidiEvents.h"
 #include "playback/Sequencer.h"
+#include "playback/ports/AlsaEventFeed.h"
 
 #include <atomic>
 #include <cstdint>
@@ -11,8 +11,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-typedef struct _snd_seq snd_seq_t;
 
 namespace stochord {
 
@@ -49,7 +47,7 @@ public:
 
 private:
     void feed(std::stop_token stop);
-    bool queueEvent(const TimedMidiEvent& event, bool direct);
+    bool output(const snd_seq_event_t& event);
     void silence();
     double queueSeconds() const;
     bool destinationThere() const;
@@ -67,8 +65,8 @@ private:
     std::atomic<bool> playing_ = false;
     std::atomic<std::uint16_t> muted_ = 0;
     std::jthread feeder_;
-    std::mutex seqMutex_; // the sequencer handle: the feeder and Stop
-    SoundingNotes sounding_;
+    std::mutex seqMutex_; // the sequencer handle and the feed: the feeder and Stop
+    AlsaEventFeed feed_;
 
     mutable std::mutex mutex_;
     Completion pending_;

@@ -19,8 +19,16 @@ struct MidiDestination {
     std::string name; // the port's full name in its API: JACK's "client:port", ALSA's "client:port" names
 
     std::string text() const;
+    // text() as one printable line: see printableName.
+    std::string shownText() const;
     bool operator==(const MidiDestination&) const = default;
 };
+
+// A port name as it is shown: a name may hold any byte, so a newline,
+// a terminal's escape sequence or a byte that is not UTF-8 is written
+// "\n", "\x1b", "\xff" (and a backslash "\\"), keeping every name one line
+// that cannot stand for another.
+std::string printableName(std::string_view name);
 
 // Where a take goes on a MIDI API: the port named "Stochord" of our own that
 // other programs connect to, and also connected to `destination` when there is one.
@@ -33,7 +41,8 @@ struct MidiPortTarget {
 // sequencer's (when the device is there); never Stochord's own.
 std::vector<MidiDestination> listMidiDestinations();
 
-// The one destination `words` names: a whole "API:NAME" line, or the NAME part
+// The one destination `words` names: a whole "API:NAME" line (as text() or
+// shownText() writes it), or the NAME part
 // when only one destination has it, or a unique part of one NAME. Nullopt
 // when none or several match.
 std::optional<MidiDestination> findMidiDestination(std::string_view words,

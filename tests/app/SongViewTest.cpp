@@ -5,7 +5,9 @@
 #include "resources/CommandIds.h"
 #include "tests/support/core/ScratchDirectory.h"
 
+#include <QFontMetrics>
 #include <QImageReader>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <fstream>
@@ -99,6 +101,95 @@ TEST_F(SongViewTest, WheelAndKeys_ScrollAndZoom_KeepingTheTickUnderTheMouse)
     // Zooming out stops at the whole song.
     wheel(v, mouse, -5, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(v.PixelsPerTick(), fit);
+}
+
+// The key axes name every C in sight and, from a semitone of 4 px on, the
+// top and bottom rows in sight, at any zoom and lane size; names never
+// overlap nor stand half outside the axis in sight.
+TEST_F(SongViewTest, KeyAxes_NameEveryCAndTheEdgeRows_AtEveryZoomAndLaneSize)
+{
+    const struct {
+        double semitone;
+        int rows; // 0: as the lane comes
+    } cases[] = {{4, 0}, {4, 3}, {6, 0}, {6, 5}, {9, 13}, {12, 0}, {12, 4}, {24, 0}, {24, 3}, {24, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "semitone " << c.semitone << ", rows " << c.rows);
+        startWith(SongMode::ModeRandom);
+        application.StochordWindow()->Widget()->resize(760, 560);
+        QApplication::processEvents();
+        SongView& v = view();
+        v.ZoomKeysBy(c.semitone / v.SemitoneHeight());
+        ASSERT_NEAR(v.SemitoneHeight(), c.semitone, 1e-9);
+        for (std::size_t track = 0; track < songState().tracks.count(); ++track) {
+            if (c.rows > 0)
+                v.SetLaneRows(track, c.rows);
+            v.ShowLane(track);
+            SCOPED_TRACE(testing::Message() << "track " << track);
+            const QRect axis = v.KeyAxisRect(track);
+            const double top = std::max(axis.top(), v.RulerRect().bottom() + 1);
+            const double bottom = std::min(axis.bottom() + 1, v.HorizontalBar()->geometry().top());
+            const KeyRange keys = v.LaneKeys(track);
+            const auto labels = v.KeyLabels(track);
+            std::map<int, QRectF> named;
+            for (const auto& label : labels) {
+                EXPECT_GE(label.place.top(), top - 1e-9) << label.text.toStdString();
+                EXPECT_LE(label.place.bottom(), bottom + 1e-9) << label.text.toStdString();
+                for (const auto& [key, place] : named)
+                    EXPECT_FALSE(place.adjusted(0, 1, 0, -1).intersects(label.place.adjusted(0, 1, 0, -1)))
+                        << key << " and " << label.key;
+                named[label.key] = label.place;
+            }
+            const auto inSight = [&](int key) {
+                const double y = v.YOfKey(track, key);
+                return y >= top - 0.5 && y + c.semitone <= bottom + 0.5;
+            };
+            int high = keys.high;
+            while (high >= keys.low && !inSight(high))
+                --high;
+            int low = keys.low;
+            while (low <= high && !inSight(low))
+                ++low;
+            if (high < low)
+                continue; // the lane is out of sight
+            const double height = QFontMetrics(v.font()).height();
+            if (bottom - top >= 2 * height) {
+                EXPECT_EQ(named.count(high), 1u) << "top row " << high;
+                EXPECT_EQ(named.count(low), 1u) << "bottom row " << low;
+            }
+            const bool drums = songState().tracks.at(track).channel == 10;
+            for (int key = low; key <= high && !drums; ++key) {
+                const double middle = v.YOfKey(track, key) + c.semitone / 2;
+                const bool clear = std::abs(middle - v.YOfKey(track, high)) > 1.5 * height &&
+                                   std::abs(middle - v.YOfKey(track, low)) > 1.5 * height &&
+                                   middle - height / 2 >= top && middle + height / 2 <= bottom;
+                if (key % 12 == 0 && clear) {
+                    EXPECT_EQ(named.count(key), 1u) << "C at " << key;
+                }
+            }
+        }
+        if (c.semitone == 24 && c.rows == 3)
+            screenshot(*application.StochordWindow()->Widget(), "key-names-zoomed-small-lanes");
+    }
+}
+
+// A right-click chooses the lane it is on, as its menu works on that lane;
+// focus coming back from the menu chooses none of its own.
+TEST_F(SongViewTest, RightClick_ChoosesTheLaneUnderIt_AndFocusBackFromAMenuChoosesNone)
+{
+    startWith(SongMode::ModeRandom);
+    SongView& v = view();
+    v.SelectTrack(std::nullopt);
+    QFocusEvent back(QEvent::FocusIn, Qt::PopupFocusReason);
+    QApplication::sendEvent(&v, &back);
+    EXPECT_EQ(v.SelectedTrack(), std::nullopt);
+    for (const std::size_t lane : {std::size_t{2}, std::size_t{1}}) {
+        v.ShowLane(lane);
+        QTest::mousePress(&v, Qt::RightButton, Qt::NoModifier, v.LaneRect(lane).center());
+        QTest::mouseRelease(&v, Qt::RightButton, Qt::NoModifier, v.LaneRect(lane).center());
+        EXPECT_EQ(v.SelectedTrack(), std::optional<std::size_t>(lane));
+        QApplication::sendEvent(&v, &back);
+        EXPECT_EQ(v.SelectedTrack(), std::optional<std::size_t>(lane)) << "still the lane right-clicked";
+    }
 }
 
 // The panel's numbers, as drawn and as its tooltips give them, against

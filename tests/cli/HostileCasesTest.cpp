@@ -15,14 +15,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <pwd.h>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
@@ -289,6 +293,13 @@ TEST_F(HostileCases, OutputsThatMustNotBeReplacedOrThatCannotBe)
          "Cannot write WAV file 'OUT': No space left on device",
          S_IFCHR,
          "*"},
+        {"generate onto an empty name",
+         nothing,
+         {"generate", "song.skd", "-o", ""},
+         1,
+         "cannot create '': no file name was given",
+         0,
+         "*"},
         {"import onto a file in a missing folder",
          nothing,
          {"import", "song.json", "-o", "missing/OUT"},
@@ -482,6 +493,39 @@ TEST_F(HostileCases, ASignalDuringRenderToAPipeLeavesNoScratchSound)
     EXPECT_FALSE(scratchExists()) << "the scratch sound was left";
 }
 
+// render -o - makes the sound in a scratch file of the temporary folder and
+// copies it out: when that folder is full, the message says so, naming the
+// scratch file (a sound's, so not a .mid), and not standard output.
+TEST_F(HostileCases, RenderToStandardOutputWithAFullTemporaryFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a small private folder";
+    // A mount namespace of this test's own: the small folder is seen by this
+    // process and its children only.
+    ASSERT_EQ(::unshare(CLONE_NEWNS), 0) << std::strerror(errno);
+    ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << std::strerror(errno);
+    const fs::path full = dir / "full";
+    fs::create_directory(full);
+    ASSERT_EQ(::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k,mode=0700"), 0) << std::strerror(errno);
+    ChildRun run = cli({"render", "song.skd", "-o", "-"});
+    run.environment("XDG_RUNTIME_DIR", full.string());
+    run.outputTo(dir / "sound.wav");
+    const ChildResult result = run.run();
+    const bool emptied = fs::is_empty(full / "stochord");
+    ::umount2(full.c_str(), MNT_DETACH);
+    if (result.errors.find("this build") != std::string::npos)
+        GTEST_SKIP() << "no sound in this build";
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_NE(
+        result.errors.find("Cannot write WAV file '" + (full / "stochord" / "0.wav").string() +
+                           "' (the sound's scratch file, in the temporary folder): No space left on device"),
+        std::string::npos)
+        << result.errors;
+    EXPECT_EQ(result.errors.find("standard output"), std::string::npos) << result.errors;
+    EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+    EXPECT_TRUE(emptied) << "the scratch sound was left";
+}
+
 TEST_F(HostileCases, WhatCannotBeDoneIsSaidAsWhatItIs)
 {
     {
@@ -643,6 +687,60 @@ TEST_F(HostileCases, AKeptFileHoldsOnlyWhatATakesTrackHolds)
     EXPECT_EQ(kindOf(dir / "pipe.mid"), static_cast<mode_t>(S_IFIFO));
     ASSERT_EQ(cli({"generate", "song.skd", "--keep", "1=old.mid", "-o", "kept.mid"}).run().status, 0);
     EXPECT_EQ(readBytes(dir / "kept.mid"), take) << "the take itself is kept as it is";
+}
+
+// import quotes what it read from the file short and printable, so that a
+// refusal is one short line whatever the file holds, and takes no memory
+// for the length of what it quotes.
+TEST_F(HostileCases, ImportRefusalsAreShortPrintableLines)
+{
+    const std::string head = R"({"format": 1, "mode": "random", )";
+    const auto track = [](const std::string& fields) {
+        return R"("tracks": [{"description": "x", "startMeasure": 1, "endMeasure": 2, )" + fields + "}]}";
+    };
+    {
+        std::ofstream huge(dir / "key.json", std::ios::binary);
+        huge << head << R"("tracks": [], ")" << std::string(20u << 20, 'k') << R"(": 1})";
+    }
+    std::string deep = "1";
+    for (int level = 0; level < 30; ++level)
+        deep = "{\"" + std::string(level == 0 ? 70 : 50, 'd') + std::to_string(level) + "\": " + deep + "}";
+    writeBytes(dir / "control.json", head + R"("tracks": [], "\u001b[2J\u0007\u009b": 1})");
+    writeBytes(dir / "deep.json", head + R"("tracks": [], "x": )" + deep + "}");
+    writeBytes(dir / "nul.json", head + R"("tracks": []})" + std::string("\0garbage", 8));
+    writeBytes(dir / "exponent.json", head + track(R"("patch": 1.2e2)"));
+    writeBytes(dir / "far.json", head + track(R"("patch": 1.2e29)"));
+    writeBytes(dir / "fraction.json", head + track(R"("patch": 1.5)"));
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an unknown key of 20 MB", "key.json",
+         R"(: "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"…: is not a field of a song)"},
+        {"a key of control characters", "control.json",
+         R"(: "\u001b[2J\u0007\u009b": is not a field of a song)"},
+        {"a deep path of long keys", "deep.json", R"(dddd"….)"},
+        {"a song followed by a zero byte and garbage", "nul.json", "a zero byte at byte "},
+        {"a whole number written with an exponent", "exponent.json",
+         "tracks[0].patch: 120.0 is written as a decimal number: write the whole number 120 (0..255)"},
+        {"a number past the range", "far.json", "tracks[0].patch: 1.2e+29 is out of range 0..255"},
+        {"a fraction", "fraction.json", "tracks[0].patch: 1.5 is not a whole number 0..255"},
+    };
+    for (const Case& c : cases) {
+        const ChildResult result = cli({"import", c.file, "-o", "song.out.skd"}).run();
+        EXPECT_EQ(result.status, 2) << c.what << ": " << result.errors;
+        EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.what << ": " << result.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << c.what;
+        EXPECT_LT(result.errors.size(), 400u) << c.what << ": " << result.errors;
+        EXPECT_TRUE(std::none_of(result.errors.begin(), result.errors.end() - 1,
+                                 [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F; }))
+            << c.what << ": a control character reached the terminal";
+        EXPECT_LT(result.peakKb, boundKb(static_cast<long>(fs::file_size(dir / c.file) / 1024))) << c.what;
+        EXPECT_FALSE(fs::exists(dir / "song.out.skd")) << c.what;
+        expectNoDebris(c.what);
+    }
 }
 
 TEST_F(HostileCases, AFarTakeIsBoundedAndShowsItsProgress)

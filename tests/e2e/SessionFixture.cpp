@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <utility>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -71,6 +73,7 @@ TStochordWindow& SessionTest::start(const std::string& songOnCommandLine)
     // test may put a fresh fake in `sequencer`.
     AppServices services;
     services.sequencers = [this] { return sequencer; };
+    services.soundNotices = [this] { return std::exchange(soundNotice, {}); };
     application_ = std::make_unique<TStochordApp>(argc_, argv_, songOnCommandLine, std::move(services));
     application_->InitInstance();
     return window();

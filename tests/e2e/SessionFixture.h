@@ -119,6 +119,8 @@ protected:
     std::vector<std::filesystem::path> temporaryFiles() const;
 
     std::shared_ptr<FakeSequencer> sequencer = std::make_shared<FakeSequencer>();
+    // What the sound output says once, as the program's does of a remembered port that is gone.
+    std::string soundNotice;
 
 private:
     std::filesystem::path scratch_;

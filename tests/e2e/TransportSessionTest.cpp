@@ -6,11 +6,13 @@
 #include "tests/support/core/FourTrackSong.h"
 
 #include "app/SongView.h"
+#include "app/TakeBar.h"
 #include "app/TakeNavigator.h"
 #include "midi/TrackChunks.h"
 #include "playback/HandleGenerate.h"
 #include "resources/CommandIds.h"
 #include "songfile/SongFile.h"
+#include "tests/support/DialogProbe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,11 +44,11 @@ protected:
     void startWithSong(SongMode mode = SongMode::ModeRandom)
     {
         startActive();
-        song() = fourTrackSong(mode);
-        song().fileName = songPath("four.skd").string();
-        ASSERT_EQ(writeSongFile(song().fileName, song()), SongWriteResult::Ok);
-        song().modified = false;
-        view().SongReplaced();
+        SongState four = fourTrackSong(mode);
+        ASSERT_EQ(writeSongFile(songPath("four.skd").string(), four), SongWriteResult::Ok);
+        // Opened as File Open opens it: its history starts there.
+        window().OpenSongFile(songPath("four.skd").string());
+        ASSERT_EQ(song().tracks.count(), 4u);
     }
 
     // What stochord-cli generate writes for the song file with `words`.
@@ -226,6 +228,18 @@ TEST_F(TransportSessionTest, WithoutSoundOrTracks_TheStatusLineSaysWhy_AndNoDial
     EXPECT_EQ(window().StatusText(), "No sound device could be opened.");
     EXPECT_TRUE(temporaryFiles().empty());
 
+    // A remembered MIDI port that is gone is said in the window, once.
+    const QString gone = "The MIDI port alsa:Synth is not there; playing through the built-in synthesizer.";
+    soundNotice = gone.toStdString();
+    sequencer->failOpen({});
+    press(Qt::Key_Space, Qt::NoModifier);
+    EXPECT_EQ(window().StatusText(), gone + " Playing take 1.");
+    EXPECT_TRUE(soundNotice.empty());
+    press(Qt::Key_Space, Qt::NoModifier);
+    press(Qt::Key_Space, Qt::NoModifier);
+    EXPECT_EQ(window().StatusText(), "Playing take 1.");
+    press(Qt::Key_Space, Qt::NoModifier);
+
     // New clears the take bar and stops nothing that is not playing.
     sequencer->failOpen({});
     press(Qt::Key_Space, Qt::NoModifier);
@@ -233,6 +247,64 @@ TEST_F(TransportSessionTest, WithoutSoundOrTracks_TheStatusLineSaysWhy_AndNoDial
     press(Qt::Key_N);
     EXPECT_FALSE(window().IsPlaying());
     EXPECT_TRUE(temporaryFiles().empty());
+}
+
+TEST_F(TransportSessionTest, UndoAndRedo_BringTheTakeBackWithItsTracks_OtherwiseTheLanesSayWhy)
+{
+    startWithSong();
+    press(Qt::Key_F5, Qt::NoModifier);
+    press(Qt::Key_Space, Qt::NoModifier);
+    press(Qt::Key_F5, Qt::NoModifier);
+    press(Qt::Key_Space, Qt::NoModifier);
+    ASSERT_NE(view().CurrentTake(), nullptr);
+    EXPECT_EQ(view().AbsentTakeNote(), "");
+
+    // The lane's edit moves the track's end: the take no longer fits the song.
+    driver.ExpectDialog(DLG_RANDOM_TRACK, [](DialogProbe& settings) {
+        settings.Type(ids::kEnd, "5");
+        settings.Click(ids::kOk);
+    });
+    view().ShowLane(0);
+    QTest::mouseDClick(&view(), Qt::LeftButton, Qt::NoModifier, view().LaneRect(0).center());
+    ASSERT_EQ(song().tracks.at(0).endMeasure, 5);
+    const auto hidden = [this] {
+        EXPECT_EQ(view().CurrentTake(), nullptr);
+        EXPECT_TRUE(view().AbsentTakeNote().startsWith("Take 2 is not shown:"))
+            << view().AbsentTakeNote().toStdString();
+    };
+    const auto shown = [this] {
+        ASSERT_NE(view().CurrentTake(), nullptr);
+        EXPECT_EQ(view().CurrentTake()->number, 2u);
+        EXPECT_EQ(view().AbsentTakeNote(), "");
+    };
+    hidden();
+    screenshot(*window().Widget(), "take-not-shown");
+    const struct {
+        Qt::Key key;
+        bool fits;
+    } steps[] = {
+        {Qt::Key_Z, true}, {Qt::Key_Y, false}, {Qt::Key_Z, true}, {Qt::Key_Y, false}, {Qt::Key_Z, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key == Qt::Key_Z ? "undo" : "redo");
+        press(step.key);
+        if (step.fits)
+            shown();
+        else
+            hidden();
+        EXPECT_EQ(window().Bar()->Position(), "Take 2 of 2");
+    }
+    // It plays again once shown.
+    press(Qt::Key_Space, Qt::NoModifier);
+    EXPECT_TRUE(window().IsPlaying());
+
+    // New: the old song's takes go from the bar, and the next take goes on counting.
+    song().modified = false;
+    press(Qt::Key_N);
+    EXPECT_FALSE(window().IsPlaying());
+    EXPECT_EQ(window().Navigator().Current(), nullptr);
+    EXPECT_EQ(window().Bar()->Position(), "No take yet");
+    EXPECT_FALSE(window().IsMenuItemEnabled(CM_TAKE_PREVIOUS));
+    EXPECT_FALSE(window().IsMenuItemEnabled(CM_TAKE_PLAY_STOP));
 }
 
 } // namespace

@@ -110,6 +110,29 @@ TEST(TimedMidi, MessagesOfOneDataByte_AndForeignChunks_LeaveTheEventsAfterThemWh
     }
 }
 
+TEST(TempoMap, QuartersBetweenTicks_FollowEachTempoAndComeBackToTheirSeconds)
+{
+    // 480 ticks a quarter; 120 bpm, then 60 bpm from quarter 2 (tick 960), 240 bpm from quarter 3.
+    const TempoMap map(480, {{960, 1'000'000}, {1440, 250'000}});
+    struct Case {
+        double seconds, quarters, quartersPerSecond;
+    };
+    const Case cases[] = {
+        {0.0, 0.0, 2.0}, {0.25, 0.5, 2.0},  {1.0, 2.0, 1.0},  {1.5, 2.5, 1.0},
+        {2.0, 3.0, 4.0}, {2.125, 3.5, 4.0}, {-1.0, 0.0, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_DOUBLE_EQ(map.quartersAt(c.seconds), c.quarters);
+        EXPECT_DOUBLE_EQ(map.quartersPerSecondAt(c.seconds), c.quartersPerSecond);
+        if (c.seconds >= 0) {
+            EXPECT_DOUBLE_EQ(map.secondsAtQuarters(c.quarters), c.seconds);
+        }
+    }
+    // A quarter that falls between ticks (the seventh clock pulse, 7/24 of a quarter).
+    EXPECT_NEAR(map.secondsAtQuarters(7.0 / 24), 7.0 / 48, 1e-12);
+}
+
 TEST(TimedMidi, BrokenFiles_AreRefusedWithOneLine)
 {
     const std::string end("\x00\xFF\x2F\x00", 4);
@@ -185,6 +208,32 @@ TEST(MidiDestination, Words_NameOneDestination_ByTheWholeLineOrAUniquePartAfterT
     for (const Case& c : cases) {
         const auto found = findMidiDestination(c.words, there);
         EXPECT_EQ(found ? found->text() : std::string(), c.found) << c.words;
+    }
+    // A name of any bytes is shown as one printable line, and that line names it too.
+    const struct {
+        std::string name;
+        std::string shown;
+    } names[] = {
+        {"evil\nname:in", "evil\\nname:in"},
+        {"\x1b[2J\a:in", "\\x1b[2J\\x07:in"},
+        {"tab\there", "tab\\there"},
+        {"back\\slash", "back\\\\slash"},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x99\xAA",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x99\xAA"}, // UTF-8 stays
+        {"csi\xC2\x9B"
+         "2J",
+         "csi\\xc2\\x9b2J"},              // U+009B is a control
+        {"cut\xE2\x99", "cut\\xe2\\x99"}, // not UTF-8
+        {"del\x7F", "del\\x7f"},
+    };
+    for (const auto& n : names) {
+        EXPECT_EQ(printableName(n.name), n.shown);
+        const std::vector<MidiDestination> one{{MidiApi::Jack, n.name}};
+        const auto found = findMidiDestination("jack:" + n.shown, one);
+        ASSERT_TRUE(found) << n.shown;
+        EXPECT_EQ(found->name, n.name);
     }
     EXPECT_EQ(parseMidiDestination("alsa:Midi Through:Midi Through Port-0"),
               (MidiDestination{MidiApi::Alsa, "Midi Through:Midi Through Port-0"}));

@@ -172,6 +172,35 @@ def play(cli, song, env, *words):
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
 
+def check_hostile_name(cli, song, server):
+    """A port named with a newline and a terminal's escape sequence is listed as one escaped line, in `ports`
+    and in play's refusals alike; an empty --port is a usage error, not the built-in synthesizer."""
+    name = "evil\nname\x1b[2J"
+    shown = "jack:evil\\nname\\x1b[2J:input"
+    hostile = subprocess.Popen([Monitor.program, name], env=server.env, stdout=subprocess.DEVNULL)
+    try:
+        if not wait_for(lambda: name + ":input" in "\n".join(server.ports() or []), 30, 0.1):
+            fail("the receiver named %r did not open its port" % name)
+
+        def printable(text):
+            return not any(ord(c) < 0x20 and c != "\n" or ord(c) == 0x7F for c in text)
+
+        listed = subprocess.run([cli, "ports"], env=server.env, capture_output=True, text=True)
+        lines = listed.stdout.splitlines()
+        if listed.returncode != 0 or shown not in lines or "jack:receiver:input" not in lines or \
+                not printable(listed.stdout) or any(not re.match(r"^(jack|alsa):.+$", line) for line in lines):
+            fail("ports with a hostile name: status %d, listed %r" % (listed.returncode, listed.stdout))
+        for words, status, told in ((["--port", "no-such-port"], 2, shown), (["--port", ""], 2, "--port")):
+            run = subprocess.run([cli, "play", song] + words, env=server.env, capture_output=True, text=True,
+                                 timeout=60)
+            if run.returncode != status or told not in run.stderr or run.stderr.count("\n") != 1 or \
+                    not printable(run.stderr):
+                fail("play %r: status %d, stderr %r" % (words, run.returncode, run.stderr))
+    finally:
+        hostile.terminate()
+        hostile.wait(timeout=30)
+
+
 def check_cli(cli, song, server, scratch, expected, music):
     monitor = Monitor(server, scratch, "cli")
     listed = subprocess.run([cli, "ports"], env=server.env, capture_output=True, text=True)
@@ -180,11 +209,7 @@ def check_cli(cli, song, server, scratch, expected, music):
     if any(not re.match(r"^(jack|alsa):.+$", line) for line in listed.stdout.splitlines()):
         fail("ports: a line that is no destination in %r" % listed.stdout)
 
-    unknown = subprocess.run([cli, "play", song, "--port", "no-such-port"], env=server.env, capture_output=True,
-                             text=True)
-    if unknown.returncode != 2 or "jack:receiver:input" not in unknown.stderr or \
-            unknown.stderr.count("\n") != 1:
-        fail("play --port no-such-port: status %d, stderr %r" % (unknown.returncode, unknown.stderr))
+    check_hostile_name(cli, song, server)
 
     process = play(cli, song, server.env)
     _, err = process.communicate(timeout=music + 60)
