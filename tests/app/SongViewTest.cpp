@@ -2,6 +2,7 @@
 // and zooming, the weights panel's numbers, and saving the picture.
 #include "tests/app/SongViewFixture.h"
 
+#include "model/MusicVocabulary.h"
 #include "resources/CommandIds.h"
 #include "tests/support/core/ScratchDirectory.h"
 
@@ -189,6 +190,39 @@ TEST_F(SongViewTest, RightClick_ChoosesTheLaneUnderIt_AndFocusBackFromAMenuChoos
         EXPECT_EQ(v.SelectedTrack(), std::optional<std::size_t>(lane));
         QApplication::sendEvent(&v, &back);
         EXPECT_EQ(v.SelectedTrack(), std::optional<std::size_t>(lane)) << "still the lane right-clicked";
+    }
+}
+
+// Edit, "Middle C Named C4" and the others: the axes name every C by the
+// choice at once, one item is checked, and the choice holds for the program.
+TEST_F(SongViewTest, MiddleCNamed_RenamesTheAxesAtOnce_WithOneItemChecked)
+{
+    startWith(SongMode::ModeRandom);
+    TStochordWindow& window = *application.StochordWindow();
+    EXPECT_TRUE(window.IsMenuItemChecked(CM_KEY_NAMES_C5)) << "C5 until chosen otherwise";
+    const struct {
+        int command;
+        int shift; // octave number of MIDI key 60 less 5
+    } cases[] = {{CM_KEY_NAMES_C4, -1}, {CM_KEY_NAMES_C3, -2}, {CM_KEY_NAMES_C5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(window.ChooseMenuItem(c.command));
+        for (const int item : {CM_KEY_NAMES_C5, CM_KEY_NAMES_C4, CM_KEY_NAMES_C3})
+            EXPECT_EQ(window.IsMenuItemChecked(item), item == c.command) << item;
+        std::size_t named = 0;
+        for (std::size_t track = 0; track < songState().tracks.count(); ++track) {
+            if (songState().tracks.at(track).channel == 10)
+                continue; // drums go by their names
+            view().ShowLane(track);
+            for (const auto& label : view().KeyLabels(track)) {
+                if (label.key % 12 != 0)
+                    continue;
+                EXPECT_EQ(label.text.toStdString(), "C" + std::to_string(label.key / 12 + c.shift));
+                ++named;
+            }
+        }
+        EXPECT_GT(named, 0u);
+        EXPECT_EQ(noteName(0, 4), "C" + std::to_string(5 + c.shift)) << "the dialogs' names too";
     }
 }
 
