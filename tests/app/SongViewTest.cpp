@@ -226,6 +226,34 @@ TEST_F(SongViewTest, MiddleCNamed_RenamesTheAxesAtOnce_WithOneItemChecked)
     }
 }
 
+// The frame round the selected lane lies in the gaps about it: its top and
+// bottom rows, and the notes on them, are drawn whole.
+TEST_F(SongViewTest, SelectedLanesFrame_LeavesItsTopAndBottomRowsWhole)
+{
+    startWith(SongMode::ModeRandom);
+    SongView& v = view();
+    for (const std::size_t lane : {std::size_t{0}, std::size_t{1}}) {
+        SCOPED_TRACE(lane);
+        v.ShowLane(lane);
+        v.SelectTrack(std::nullopt);
+        const QImage plain = v.grab().toImage();
+        v.SelectTrack(lane);
+        const QImage framed = v.grab().toImage();
+        const double ratio = framed.devicePixelRatio();
+        const QRect rows = v.LaneRect(lane).adjusted(0, SongView::kLabelHeight, 0, 0);
+        std::size_t changed = 0;
+        for (int y = rows.top(); y <= rows.bottom(); ++y)
+            for (int x = rows.left() + 2; x < rows.right() - 2; x += 7)
+                changed += plain.pixel(QPoint(int(x * ratio), int(y * ratio))) !=
+                           framed.pixel(QPoint(int(x * ratio), int(y * ratio)));
+        EXPECT_EQ(changed, 0u) << "the frame covers the lane's rows";
+        const int below = int((rows.bottom() + 2) * ratio);
+        EXPECT_NE(plain.pixel(QPoint(int(rows.center().x() * ratio), below)),
+                  framed.pixel(QPoint(int(rows.center().x() * ratio), below)))
+            << "the frame is drawn under the lane";
+    }
+}
+
 // The panel's numbers, as drawn and as its tooltips give them, against
 // counts made here from the take's notes.
 TEST_F(SongViewTest, WeightsPanel_ShowsTheHoveredTracksWeightsAgainstItsDrawsInBothModes)
