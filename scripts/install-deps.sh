@@ -35,7 +35,8 @@ run_packages=(
 # the accessibility bus with its Python client (the screen-reader test),
 # Orca with speech-dispatcher and a window manager (what a screen reader speaks),
 # JSON Schema, AppStream and manual page checkers; ip (iproute2) for the Link
-# test's network namespace of its own.
+# tests' network namespace of their own, LinkHut (ableton-link-utils) as the
+# other peer of one.
 test_packages=(
     clang libclang-rt-14-dev clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -44,7 +45,7 @@ test_packages=(
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus
     orca speech-dispatcher openbox
     pulseaudio pulseaudio-utils
-    appstream groff-base man-db imagemagick strace iproute2
+    appstream groff-base man-db imagemagick strace iproute2 ableton-link-utils
 )
 
 listing=
