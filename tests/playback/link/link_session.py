@@ -14,11 +14,11 @@ usage: link_session.py LINK_PROBE LINK_PEER
 """
 import os
 import pty
-import select
 import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -276,19 +276,34 @@ def joins_tempo_and_start_stop(probe_program, peer_program):
 
 
 class JackServer:
-    """A private server on the dummy back end, for LinkHut's sound."""
+    """A private server on the dummy back end, for LinkHut's sound. JACK keeps
+    a few server slots for all of a user's servers, so where others' servers
+    hold them all, it tries again for a while before saying why it failed."""
 
-    def __init__(self):
+    def __init__(self, scratch):
         self.name = f"stochord-link-{os.getpid()}"
         self.env = dict(os.environ, JACK_DEFAULT_SERVER=self.name, JACK_NO_START_SERVER="1",
                         JACK_NO_AUDIO_RESERVATION="1")
-        self.process = subprocess.Popen(["jackd", "-n", self.name, "-d", "dummy", "-r", "48000", "-p", "256"],
-                                        env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.log_path = os.path.join(scratch, "jackd.log")
+        for attempt in range(6):
+            if attempt:
+                time.sleep(5)
+            if self.start():
+                return
+        with open(self.log_path) as log:
+            raise RuntimeError("the JACK server did not start: " + log.read()[-2000:])
+
+    def start(self):
+        with open(self.log_path, "w") as log:
+            self.process = subprocess.Popen(["jackd", "-n", self.name, "-d", "dummy", "-r", "48000", "-p", "256"],
+                                            env=self.env, stdout=log, stderr=subprocess.STDOUT)
         deadline = time.monotonic() + 30
         while subprocess.run(["jack_lsp"], env=self.env, capture_output=True).returncode != 0:
             if time.monotonic() > deadline or self.process.poll() is not None:
-                raise RuntimeError("the JACK server did not start")
+                self.stop()
+                return False
             time.sleep(0.2)
+        return True
 
     def stop(self):
         self.process.terminate()
@@ -391,10 +406,12 @@ def with_link_hut(probe_program):
     for tool in ("LinkHut", "jackd", "jack_lsp"):
         if shutil.which(tool) is None:
             skip(f"{tool} is not installed (scripts/install-deps.sh test installs it)")
-    server = JackServer()
+    scratch = tempfile.mkdtemp(prefix="stochord-link-")
+    server = None
     hut = None
     probe = None
     try:
+        server = JackServer(scratch)
         hut = LinkHut(server.env)
         hut.fresh(0)  # its keys are read once it draws
         # Link on, 30 steps of 1 up from 120, start/stop shared.
@@ -431,7 +448,9 @@ def with_link_hut(probe_program):
             probe.end()
         if hut is not None:
             hut.end()
-        server.stop()
+        if server is not None:
+            server.stop()
+        shutil.rmtree(scratch, ignore_errors=True)
 
 
 def main():
