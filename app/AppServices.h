@@ -17,9 +17,11 @@ class ProgramSettings;
 class TWindow;
 
 // Renders a take's MIDI bytes to a sound file of `type` at `out` through the
-// built-in synthesizer, telling `progress` how far it has come.
-using AudioRenderer = std::function<RenderResult(std::string_view midi, const std::filesystem::path& out,
-                                                 AudioFileType type, const RenderProgress& progress)>;
+// built-in synthesizer (with `normalize`, peaking at -1 dBFS), telling
+// `progress` how far it has come.
+using AudioRenderer =
+    std::function<RenderResult(std::string_view midi, const std::filesystem::path& out, AudioFileType type,
+                               bool normalize, const RenderProgress& progress)>;
 
 // Everything the program plugs into its layers, built once in main() and
 // handed to the application object; tests build their own. Empty members

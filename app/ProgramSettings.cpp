@@ -51,6 +51,9 @@ SoundOutputSetting ProgramSettings::soundOutput() const
     setting.audioDriver = read(settings_.get(), "sound/audioDriver");
     setting.portApi = read(settings_.get(), "sound/portApi") == "alsa" ? "alsa" : "jack";
     setting.destination = read(settings_.get(), "sound/destination");
+    setting.followTransport = read(settings_.get(), "sound/followTransport") == "true";
+    setting.followLink = !setting.followTransport && read(settings_.get(), "sound/followLink") == "true";
+    setting.sendClock = read(settings_.get(), "sound/sendClock") == "true";
     return setting;
 }
 
@@ -64,6 +67,9 @@ void ProgramSettings::setSoundOutput(const SoundOutputSetting& setting)
     settings_->setValue("sound/audioDriver", text(setting.audioDriver));
     settings_->setValue("sound/portApi", text(setting.portApi));
     settings_->setValue("sound/destination", text(setting.destination));
+    settings_->setValue("sound/followTransport", setting.followTransport ? "true" : "false");
+    settings_->setValue("sound/followLink", setting.followLink ? "true" : "false");
+    settings_->setValue("sound/sendClock", setting.sendClock ? "true" : "false");
 }
 
 QByteArray ProgramSettings::windowGeometry() const
@@ -90,6 +96,18 @@ void ProgramSettings::setFolder(const std::string& what, const std::string& fold
     if (!settings_)
         return;
     settings_->setValue(text("folders/" + what), text(folder));
+}
+
+std::string ProgramSettings::choice(const std::string& what) const
+{
+    return read(settings_.get(), ("choices/" + what).c_str());
+}
+
+void ProgramSettings::setChoice(const std::string& what, const std::string& value)
+{
+    if (!settings_)
+        return;
+    settings_->setValue(text("choices/" + what), text(value));
 }
 
 void ProgramSettings::sync()

@@ -35,6 +35,10 @@ public:
     std::string folder(const std::string& what) const;
     void setFolder(const std::string& what, const std::string& folder);
 
+    // A remembered choice by name ("export/normalize"); empty when never made.
+    std::string choice(const std::string& what) const;
+    void setChoice(const std::string& what, const std::string& value);
+
     // Writes what changed to the file now.
     void sync();
 

@@ -250,7 +250,11 @@ void SongView::SelectTrack(std::optional<std::size_t> track)
 void SongView::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    if (!selected_ && !song_.tracks.empty() && event->reason() != Qt::MouseFocusReason)
+    // The keyboard gets a lane to work on; focus coming back from a menu
+    // does not choose one, so Return and M, S, K cannot reach a lane nobody chose.
+    const Qt::FocusReason reason = event->reason();
+    if (!selected_ && !song_.tracks.empty() && reason != Qt::MouseFocusReason &&
+        reason != Qt::PopupFocusReason)
         SelectTrack(std::size_t{0});
 }
 

@@ -1,7 +1,9 @@
 #include "app/SongViewAccessible.h"
 
+#include "app/AccessibleItems.h"
 #include "app/SongView.h"
 #include "app/WeightsPanel.h"
+#include "app/WeightsPanelAccessible.h"
 #include "model/PatchNames.h"
 #include "model/Windows1252.h"
 #include "platform/AccessiblePart.h"
@@ -22,19 +24,6 @@ namespace stochord {
 namespace {
 
 constexpr const char* kAnnouncedMeasure = "stochordAnnouncedMeasure";
-
-// A child of a widget's list that has no widget of its own: a lane, the
-// playhead, a line of the weights panel. It reads through its parent.
-class ItemAccessible : public AccessiblePart {
-public:
-    ItemAccessible(QWidget* owner, int index) : AccessiblePart(owner), index_(index) {}
-
-    bool isValid() const override { return owner() != nullptr && ownerInterface() != nullptr; }
-
-protected:
-    QRect localRect() const override { return owner() ? owner()->rect() : QRect(); }
-    int index_;
-};
 
 // A lane's buttons as children of the lane: Mute and Solo, which the view
 // paints, and while there is a take the lane's Keep button.
@@ -141,13 +130,13 @@ public:
                 return keep->toolTip();
             return {};
         }
-        const LaneButtonSpec& spec = laneButtons()[static_cast<std::size_t>(which())];
+        const LaneButtonSpec& button = laneButtons()[static_cast<std::size_t>(which())];
         if (t == QAccessible::Name) {
-            const QString tip = QString::fromUtf8(spec.tip);
+            const QString tip = QString::fromUtf8(button.tip);
             return tip.left(tip.indexOf(QLatin1Char(':'))) + QStringLiteral(" Track %1").arg(lane() + 1);
         }
         if (t == QAccessible::Description)
-            return QString::fromUtf8(spec.tip);
+            return QString::fromUtf8(button.tip);
         return {};
     }
     QAccessible::Role role() const override { return QAccessible::Button; }
@@ -248,67 +237,6 @@ private:
     const SongView& view() const { return *static_cast<const SongView*>(owner()); }
 };
 
-class PanelLineAccessible : public ItemAccessible {
-public:
-    using ItemAccessible::ItemAccessible;
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t != QAccessible::Name || !owner())
-            return {};
-        const QStringList lines = static_cast<const WeightsPanel*>(owner())->Readout();
-        return index_ < lines.size() ? lines[index_] : QString();
-    }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.readOnly = true;
-        state.focusable = true;
-        state.selectable = true;
-        if (owner()) {
-            const auto current = static_cast<const WeightsPanel*>(owner())->CurrentLine();
-            state.selected = current == index_;
-            state.focused = state.selected && owner()->hasFocus();
-        }
-        return state;
-    }
-
-private:
-    QRect localRect() const override
-    {
-        const auto* panel = static_cast<const WeightsPanel*>(owner());
-        return panel->CurrentLine() == index_ ? panel->CurrentMarkRect() : panel->rect();
-    }
-};
-
-// A list of children made on demand and kept until the widget goes.
-template <class Item> class ItemCache {
-public:
-    ~ItemCache()
-    {
-        for (QAccessible::Id id : ids_)
-            QAccessible::deleteAccessibleInterface(id);
-    }
-    QAccessibleInterface* at(QWidget* owner, int index) const
-    {
-        while (static_cast<int>(ids_.size()) <= index)
-            ids_.push_back(
-                QAccessible::registerAccessibleInterface(new Item(owner, static_cast<int>(ids_.size()))));
-        return QAccessible::accessibleInterface(ids_[static_cast<std::size_t>(index)]);
-    }
-    int indexOf(const QAccessibleInterface* child) const
-    {
-        for (std::size_t i = 0; i < ids_.size(); ++i)
-            if (QAccessible::accessibleInterface(ids_[i]) == child)
-                return static_cast<int>(i);
-        return -1;
-    }
-
-private:
-    mutable std::vector<QAccessible::Id> ids_;
-};
-
 class SongViewAccessible : public QAccessibleWidget {
 public:
     explicit SongViewAccessible(SongView* view) : QAccessibleWidget(view, QAccessible::List) {}
@@ -383,39 +311,6 @@ int laneButtonIndex(QAccessibleInterface* list, const QAccessibleInterface* chil
     return songList != nullptr ? songList->laneButtonIndex(child) : -1;
 }
 
-class WeightsPanelAccessible : public QAccessibleWidget {
-public:
-    explicit WeightsPanelAccessible(WeightsPanel* panel) : QAccessibleWidget(panel, QAccessible::List) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name) {
-            const QString title = panel()->Title();
-            return title.isEmpty() ? QStringLiteral("Weights") : QStringLiteral("Weights: ") + title;
-        }
-        return QAccessibleWidget::text(t);
-    }
-    int childCount() const override { return static_cast<int>(panel()->Readout().size()); }
-    QAccessibleInterface* child(int index) const override
-    {
-        return index >= 0 && index < childCount() ? lines_.at(widget(), index) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        const int index = lines_.indexOf(child);
-        return index < childCount() ? index : -1;
-    }
-    QAccessibleInterface* focusChild() const override
-    {
-        const auto line = panel()->CurrentLine();
-        return line && widget()->hasFocus() ? child(*line) : nullptr;
-    }
-
-private:
-    WeightsPanel* panel() const { return static_cast<WeightsPanel*>(widget()); }
-    ItemCache<PanelLineAccessible> lines_;
-};
-
 QAccessibleInterface* songViewFactory(const QString& className, QObject* object)
 {
     if (className != QLatin1String("QWidget") || object == nullptr)
@@ -423,7 +318,7 @@ QAccessibleInterface* songViewFactory(const QString& className, QObject* object)
     if (auto* view = dynamic_cast<SongView*>(object))
         return new SongViewAccessible(view);
     if (auto* panel = dynamic_cast<WeightsPanel*>(object))
-        return new WeightsPanelAccessible(panel);
+        return weightsPanelAccessible(panel);
     return nullptr;
 }
 
@@ -516,19 +411,6 @@ void announceLaneButton(SongView& view, std::size_t track, LaneButton button)
 void announceLaneKeep(SongView& view, std::size_t track)
 {
     announceLaneButtonAt(view, track, kKeepButton);
-}
-
-void announcePanelLine(WeightsPanel& panel)
-{
-    const auto line = panel.CurrentLine();
-    if (!QAccessible::isActive() || !line || !panel.hasFocus())
-        return;
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&panel);
-    QAccessibleInterface* item = list != nullptr ? list->child(*line) : nullptr;
-    if (item == nullptr)
-        return;
-    QAccessibleEvent focus(item, QAccessible::Focus);
-    QAccessible::updateAccessibility(&focus);
 }
 
 void announcePlayhead(SongView& view)

@@ -11,7 +11,6 @@
 namespace stochord {
 
 class SongView;
-class WeightsPanel;
 
 // What a screen reader hears of the main window's song: the song view is a
 // list of lanes, each read as one line with its Mute, Solo and (with a take)
@@ -32,8 +31,6 @@ void announceSelectedLane(SongView& view);
 // A lane's Mute or Solo, or its Keep button, was switched.
 void announceLaneButton(SongView& view, std::size_t track, LaneButton button);
 void announceLaneKeep(SongView& view, std::size_t track);
-// The weights panel's keyboard went to another line, or the panel took the focus.
-void announcePanelLine(WeightsPanel& panel);
 // The playhead moved: announced when it enters another measure, or stops.
 void announcePlayhead(SongView& view);
 

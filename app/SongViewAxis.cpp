@@ -4,6 +4,7 @@
 
 #include "model/PercussionNames.h"
 #include "take/NoteRaster.h"
+#include "take/RollPalette.h"
 #include "take/RollPicture.h"
 
 #include <QFontMetrics>
@@ -17,8 +18,8 @@ namespace stochord {
 namespace {
 
 const QColor kStrip(226, 226, 226);
-const QColor kWhiteKey(255, 255, 255);
-const QColor kBlackKey(58, 58, 58);
+const QColor kWhiteKey(roll_palette::kWhiteKey.r, roll_palette::kWhiteKey.g, roll_palette::kWhiteKey.b);
+const QColor kBlackKey(roll_palette::kBlackKey.r, roll_palette::kBlackKey.g, roll_palette::kBlackKey.b);
 const QColor kKeyEdge(190, 190, 190);
 const QColor kAxisText(50, 50, 50);
 const QColor kButtonFace(246, 246, 246);

@@ -107,6 +107,13 @@ void SongView::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     const QPoint at = event->position().toPoint();
     if (event->button() != Qt::LeftButton) {
+        // The lane right-clicked is the one its menu and the keys then work on.
+        if (const auto track = TrackAt(at);
+            track && event->button() == Qt::RightButton && track != selected_) {
+            selected_ = track;
+            notifyFocus();
+            update();
+        }
         QWidget::mousePressEvent(event);
         return;
     }

@@ -5,6 +5,7 @@
 #include "app/EmptySongHint.h"
 
 #include "take/NoteRaster.h"
+#include "take/RollPalette.h"
 #include "take/RollPicture.h"
 #include "take/canvas/PixelCanvas.h"
 
@@ -20,11 +21,11 @@ namespace {
 
 constexpr Rgb kLanesBackground{246, 246, 246};
 constexpr Rgb kStripBackground{226, 226, 226};
-constexpr Rgb kRowBackground{238, 238, 238};
-constexpr Rgb kBlackKeyRow{226, 226, 226};
+constexpr Rgb kRowBackground = roll_palette::kLaneRow;
+constexpr Rgb kBlackKeyRow = roll_palette::kBlackKeyRow;
 constexpr Rgb kOctaveLine{205, 205, 205};
-constexpr Rgb kBarLine{168, 168, 168};
-constexpr Rgb kBeatLine{214, 214, 214};
+constexpr Rgb kBarLine = roll_palette::kBarLine;
+constexpr Rgb kBeatLine = roll_palette::kBeatLine;
 constexpr Rgb kSilentGrey{170, 170, 170};
 constexpr std::uint8_t kSpanAlpha = 56;
 constexpr std::uint8_t kSilentAlpha = 70; // how much of its colour a track that does not sound keeps

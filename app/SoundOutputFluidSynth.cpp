@@ -121,7 +121,7 @@ public:
     }
 
     RenderResult renderAudio(std::string_view midi, const std::filesystem::path& out, AudioFileType type,
-                             const RenderProgress& progress)
+                             bool normalize, const RenderProgress& progress)
     {
         start();
         SoundSession* session = nullptr;
@@ -136,7 +136,7 @@ public:
             session = session_.get();
         }
         // The session stays until the loader goes, which outlives every window.
-        return session->renderAudio(midi, out, type, progress);
+        return session->renderAudio(midi, out, type, normalize, progress);
     }
 
     // The module's session once loading has ended (null: no module), and
@@ -354,8 +354,8 @@ AudioRenderer programAudioRenderer()
 {
     auto loader = programLoader();
     return [loader](std::string_view midi, const std::filesystem::path& out, AudioFileType type,
-                    const RenderProgress& progress) {
-        return onceLoaded(*loader, [&] { return loader->renderAudio(midi, out, type, progress); });
+                    bool normalize, const RenderProgress& progress) {
+        return onceLoaded(*loader, [&] { return loader->renderAudio(midi, out, type, normalize, progress); });
     };
 }
 

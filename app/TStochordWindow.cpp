@@ -64,6 +64,8 @@ void TStochordWindow::RememberForNextRun()
             settings->setWindowGeometry(Widget()->saveGeometry());
         settings->setFolder("songs", lastSongFolder_);
         settings->setFolder("midi-export", lastMidiExportFolder());
+        settings->setFolder("audio-export", lastAudioFolder_);
+        settings->setChoice("export/audio-type", lastAudioExtension_);
         settings->sync();
     }
 }
@@ -78,6 +80,10 @@ void TStochordWindow::SetupWindow()
             Widget()->restoreGeometry(geometry);
         lastSongFolder_ = settings->folder("songs");
         lastMidiExportFolder() = settings->folder("midi-export");
+        lastAudioFolder_ = settings->folder("audio-export");
+        normalizeAudio_ = settings->choice("export/normalize") == "on";
+        if (const std::string type = settings->choice("export/audio-type"); audioFileTypeFor("x." + type))
+            lastAudioExtension_ = type;
     }
     // Rendering the icon loads the picture plugins; the window need not wait.
     if (Widget() != nullptr)

@@ -79,6 +79,8 @@ public:
     // dialog whose Cancel stops it; reports its own failures. True when the
     // file was written.
     bool ExportTakeAudio(const std::string& path, AudioFileType type);
+    // Whether Export Take as Audio writes its files peaking at -1 dBFS (its dialog's check box).
+    bool NormalizesAudio() const { return normalizeAudio_; }
     // Grays Export Take as Audio while there is no take (with the Take menu's items).
     void UpdateTakeCommands();
     // The record of the take the song view shows (its bytes, its number);
@@ -201,6 +203,9 @@ private:
     SongHistory history_;
     std::string lastSongFolder_;
     std::string lastAudioFolder_;
+    // Export Take as Audio's last type and its "Normalize" box, both remembered.
+    std::string lastAudioExtension_ = "wav";
+    bool normalizeAudio_ = false;
     SongView* view_ = nullptr;
     WeightsPanel* panel_ = nullptr;
     // Each Generate's take and playing position, for the view.

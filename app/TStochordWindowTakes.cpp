@@ -5,6 +5,7 @@
 #include "app/TStochordWindow.h"
 #include "app/TTakeHistoryDialog.h"
 #include "app/TakeBar.h"
+#include "app/TakeDrag.h"
 #include "app/TakeNavigator.h"
 
 #include "io/ReplaceExtension.h"
@@ -231,12 +232,20 @@ void TStochordWindow::CmExportTake()
     const TakeRecord* record = navigator_->Current();
     if (record == nullptr)
         return;
-    std::string path = "*.MID";
-    const std::string start =
-        lastMidiExportFolder().empty() ? folderOf(songState().fileName) : lastMidiExportFolder();
-    if (!RunFileDialog(this, FileDialogKind::SaveAs, path, start))
+    // "<song> - take N.mid" in the folder the last export went to; Return saves it there.
+    FileDialogRequest request;
+    request.owner = this;
+    request.kind = FileDialogKind::SaveAs;
+    request.pattern = "*.MID";
+    request.directory = !lastMidiExportFolder().empty() ? lastMidiExportFolder()
+                        : !lastAudioFolder_.empty()     ? lastAudioFolder_
+                                                        : folderOf(songState().fileName);
+    request.suggestedName = takeDragFileName(songState().fileName, record->number);
+    std::string path;
+    if (!RunFileDialog(request, path))
         return;
     lastMidiExportFolder() = folderOf(path);
+    lastAudioFolder_ = lastMidiExportFolder();
     path = ReplaceExtension(path, ".mid");
     if (!WriteTake(path))
         return;

@@ -2,6 +2,7 @@
 
 #include "midi/TrackChunks.h"
 #include "take/KeepRelease.h"
+#include "take/TakeReader.h"
 
 #include <chrono>
 

@@ -5,7 +5,7 @@
 #include "take/NoteRaster.h"
 #include "take/RollPicture.h"
 
-#include "app/SongViewAccessible.h"
+#include "app/WeightsPanelAccessible.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>

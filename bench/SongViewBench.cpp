@@ -9,7 +9,7 @@
 #include "app/SongView.h"
 #include "generator/SongWriter.h"
 #include "model/SongState.h"
-#include "take/Take.h"
+#include "take/TakeReader.h"
 
 #include <QApplication>
 #include <QImage>

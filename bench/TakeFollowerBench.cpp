@@ -7,8 +7,8 @@
 //   cmake --preset release && cmake --build --preset release --target take_follower_bench
 //   build/release/bench/take_follower_bench
 //
-// "block_share" is the time per block over the block's duration (the goal
-// is under 1 %).
+// "block_percent" is the time per block (wall, with the loop's own) as a
+// share of the block's duration (the goal is under 1 %).
 
 #include "bench/BenchSongs.h"
 #include "generator/SongWriter.h"
@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <sstream>
 
 namespace {
@@ -53,6 +54,7 @@ void BM_ProcessBlock(benchmark::State& state)
     follower.setTake(&take);
     follower.setPosition({true, 0, bpm / 60});
     CountingSink sink;
+    const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         follower.process(0, kBlock, kRate, sink);
         if (follower.finished()) {
@@ -61,10 +63,10 @@ void BM_ProcessBlock(benchmark::State& state)
             state.ResumeTiming();
         }
     }
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
     benchmark::DoNotOptimize(sink.sum_);
-    state.counters["block_share"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kRate,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["block_percent"] =
+        spent.count() / static_cast<double>(state.iterations()) / (kBlock / kRate) * 100;
     state.counters["events_per_block"] =
         static_cast<double>(take.events().size()) / (take.lastQuarters() * 60 / bpm * kRate / kBlock);
 }

@@ -48,6 +48,9 @@ struct PlayWords {
     std::string song;
     TakeChoice take;
     std::string port; // empty: the built-in synthesizer
+    bool followTransport = false;
+    bool link = false;
+    bool clock = false;
 };
 
 // Opens the take on the sequencer from a temporary file, as Generate does;
@@ -65,22 +68,24 @@ SequencerResult openTake(Sequencer& sequencer, std::string_view midi)
 
 int runPlay(const std::string& name, const PlayWords& words)
 {
-    const auto read = readSongWithTracks(name, words.song);
-    if (const int* status = std::get_if<int>(&read))
+    const auto take = readSongTakeMidi(name, words.song, words.take);
+    if (const int* status = std::get_if<int>(&take))
         return *status;
-    warnLeftOutTracks(name, words.song, std::get<SongState>(read));
-    TakeChoice choice = words.take;
-    if (const int status = loadKeptTracks(name, std::get<SongState>(read), choice))
-        return status;
-    const auto take = takeMidiFor(name, words.song, std::get<SongState>(read), choice, kMaxTakeBytesPlayed);
-    if (!take)
-        return 1;
-    const std::string& midi = *take;
+    const std::string& midi = std::get<std::string>(take);
 
     std::shared_ptr<Sequencer> sequencer;
 #ifdef STOCHORD_HAVE_MIDI_PORTS
+    if (words.port.empty() && (words.followTransport || words.clock))
+        return fail(
+            name, 2,
+            std::string(words.followTransport ? "--follow-transport" : "--clock") +
+                " plays to a JACK MIDI port: give one with --port DEST (`stochord-cli ports` lists them)");
     if (!words.port.empty()) {
-        auto chosen = portSequencer(name, words.port);
+        PortPlayOptions play;
+        play.followTransport = words.followTransport;
+        play.followLink = words.link;
+        play.sendClock = words.clock;
+        auto chosen = portSequencer(name, words.port, play);
         if (const int* status = std::get_if<int>(&chosen))
             return *status;
         sequencer = std::get<std::shared_ptr<Sequencer>>(std::move(chosen));
@@ -159,6 +164,15 @@ void addPlayCommand(CLI::App& program)
                 return value.empty() ? std::string("needs a MIDI destination, not ''") : std::string();
             },
             "DEST"));
+    command.add_flag("--follow-transport", words->followTransport,
+                     "keep the JACK transport's time (a DAW's bars, tempo, start, stop and locate) "
+                     "instead of the take's own; needs a jack: DEST");
+    command.add_flag("--link", words->link,
+                     "keep the time of the Link session on the local network (its tempo, bar 1 on its "
+                     "next bar line, its start and stop) instead of the take's own; needs a jack: DEST");
+    command.add_flag("--clock", words->clock,
+                     "send MIDI clock to DEST beside the take (Start, 24 a quarter note, Stop; Song "
+                     "Position Pointer after a locate); needs a jack: DEST");
 #endif
     command.footer(command.get_footer() +
                    "\n\n  Ends with status 0 when the piece has ended, 1 with the reason when\n"
@@ -166,7 +180,9 @@ void addPlayCommand(CLI::App& program)
                    "  Ctrl+C (which stops the sound at once, and every note sent to a port;\n"
                    "  any signal that ends it: 128 + its number).\n"
                    "  STOCHORD_AUDIO_DRIVER=NAME plays through that audio driver alone,\n"
-                   "  STOCHORD_SOUNDFONT=FILE through another SoundFont.");
+                   "  STOCHORD_SOUNDFONT=FILE through another SoundFont.\n"
+                   "  With --follow-transport nothing is sent until the transport rolls; it\n"
+                   "  ends once the take's last event is sent.");
     setCommandRun(command, [words, name = command.get_name()] { return runPlay(name, *words); });
 }
 

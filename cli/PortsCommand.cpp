@@ -9,12 +9,21 @@
 
 namespace stochord::cli {
 
-std::variant<std::shared_ptr<Sequencer>, int> portSequencer(std::string_view command,
-                                                            const std::string& words)
+std::variant<std::shared_ptr<Sequencer>, int>
+portSequencer(std::string_view command, const std::string& words, const PortPlayOptions& play)
 {
     const std::vector<MidiDestination> there = listMidiDestinations();
-    if (const auto found = findMidiDestination(words, there))
-        return makePortSequencer({found->api, found->name});
+    if (const auto found = findMidiDestination(words, there)) {
+        if (found->api != MidiApi::Jack && (play.followTransport || play.sendClock)) {
+            const char* option = play.followTransport ? "--follow-transport" : "--clock";
+            return fail(command, 2,
+                        std::string(option) +
+                            " plays to a JACK destination: the transport and the clock are "
+                            "JACK's, and " +
+                            found->text() + " is on ALSA");
+        }
+        return makePortSequencer({found->api, found->name}, play);
+    }
     std::string known;
     for (const MidiDestination& d : there)
         known += (known.empty() ? "" : ", ") + d.shownText();

@@ -7,7 +7,7 @@
 #include "cli/TakeRead.h"
 
 #include "io/OutputFile.h"
-#include "playback/WavRenderer.h"
+#include "playback/AudioFileRenderer.h"
 
 #include <memory>
 
@@ -19,33 +19,29 @@ struct RenderWords {
     std::string song;
     std::string out;
     TakeChoice take;
+    bool normalize = false;
 };
 
 int runRender(const std::string& name, const RenderWords& words)
 {
-    const auto read = readSongWithTracks(name, words.song);
-    if (const int* status = std::get_if<int>(&read))
+    const auto take = readSongTakeMidi(name, words.song, words.take);
+    if (const int* status = std::get_if<int>(&take))
         return *status;
-    warnLeftOutTracks(name, words.song, std::get<SongState>(read));
-    TakeChoice choice = words.take;
-    if (const int status = loadKeptTracks(name, std::get<SongState>(read), choice))
-        return status;
-    const auto take = takeMidiFor(name, words.song, std::get<SongState>(read), choice, kMaxTakeBytesPlayed);
-    if (!take)
-        return 1;
-    const std::string& midi = *take;
+    const std::string& midi = std::get<std::string>(take);
 
     const auto out = openOutput(name, words.out, words.song);
     if (!out)
         return 1;
     // A file is replaced only once the sound is complete; a pipe or device
-    // gets it as it is copied from a private scratch file (see WavRenderer).
+    // gets it as it is copied from a private scratch file (see AudioFileRenderer).
     // Any other name is WAV, as every name was before the other kinds came;
     // standard output has no extension and is WAV.
     const AudioFileType type = words.out == kStandardStream
                                    ? AudioFileType::Wav
                                    : audioFileTypeFor(words.out).value_or(AudioFileType::Wav);
-    const RenderResult rendered = WavRenderer().renderInto(midi, *out, outputName(words.out), type);
+    AudioFileRenderer renderer;
+    renderer.setNormalize(words.normalize);
+    const RenderResult rendered = renderer.renderInto(midi, *out, outputName(words.out), type);
     if (!rendered.ok)
         return fail(name, 1, rendered.error);
     return finishOutput(name, words.out, *out);
@@ -64,6 +60,10 @@ void addRenderCommand(CLI::App& program)
         ->type_name("OUT.wav|OUT.flac|OUT.ogg");
     addTakeOptions(command, words->take);
     addKeepOption(command, words->take);
+    command.add_flag(
+        "--normalize", words->normalize,
+        "the loudest sample at -1 dBFS (the piece is rendered twice); without it the synthesizer's "
+        "own level");
     setCommandRun(command, [words, name = command.get_name()] { return runRender(name, *words); });
 }
 

@@ -4,24 +4,14 @@
 
 namespace stochord::cli {
 
-// Built instead of the renderer and the player when the program is configured
-// without sound: the commands are still listed, and say why they cannot work.
+// Built instead of the renderer when the program is configured without sound:
+// the command is still listed, and says why it cannot work.
 void addRenderCommand(CLI::App& program)
 {
     CLI::App& command = *program.add_subcommand("render", "Render a take to WAV (not in this build)");
     command.allow_extras();
     setCommandRun(command, [] {
         return fail("render", 2, "this build has no sound (configured with STOCHORD_SOUND=OFF)");
-    });
-}
-
-void addPlayCommand(CLI::App& program)
-{
-    CLI::App& command =
-        *program.add_subcommand("play", "Play a take through the sound output (not in this build)");
-    command.allow_extras();
-    setCommandRun(command, [] {
-        return fail("play", 2, "this build has no sound (configured with STOCHORD_SOUND=OFF)");
     });
 }
 

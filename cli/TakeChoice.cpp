@@ -1,7 +1,7 @@
 #include "cli/TakeChoice.h"
 
-#include "generator/SongMidiWriter.h"
 #include "generator/SongWriter.h"
+#include "generator/TakeRandom.h"
 
 #include <algorithm>
 #include <chrono>
@@ -114,16 +114,9 @@ private:
 
 RandomSource randomForTake(const SongState& song, const TakeChoice& choice, std::string_view progressFor)
 {
-    RandomSource random;
-    random.Skip(static_cast<std::uint32_t>(choice.draws));
     SkipProgress progress(progressFor, choice.take);
-    for (unsigned long t = 1; t < choice.take; ++t) {
-        random.Next(); // the temporary file's name
-        SongMidiWriter(song.tracks, song.mode, random).drawOnly();
-        progress.skipped(t);
-    }
-    random.Next(); // this take's temporary file's name
-    return random;
+    return stochord::randomForTake(song, choice.draws, choice.take,
+                                   [&progress](unsigned long done) { progress.skipped(done); });
 }
 
 bool writeTakeMidi(const SongState& song, const TakeChoice& choice, std::ostream& out,

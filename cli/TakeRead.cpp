@@ -2,6 +2,7 @@
 
 #include "cli/CommandSupport.h"
 #include "cli/KeepWords.h"
+#include "take/TakeReader.h"
 
 namespace stochord::cli {
 
@@ -35,6 +36,23 @@ std::optional<Take> takeFor(std::string_view command, const std::string& path, c
     read.take.number = static_cast<unsigned>(choice.take);
     read.take.draws = static_cast<std::uint32_t>(choice.draws);
     return std::move(read.take);
+}
+
+std::variant<std::string, int> readSongTakeMidi(std::string_view command, const std::string& path,
+                                                const TakeChoice& choice)
+{
+    const auto read = readSongWithTracks(command, path);
+    if (const int* status = std::get_if<int>(&read))
+        return *status;
+    const SongState& song = std::get<SongState>(read);
+    warnLeftOutTracks(command, path, song);
+    TakeChoice keeping = choice;
+    if (const int status = loadKeptTracks(command, song, keeping))
+        return status;
+    auto midi = takeMidiFor(command, path, song, keeping, kMaxTakeBytesPlayed);
+    if (!midi)
+        return 1;
+    return std::move(*midi);
 }
 
 std::variant<SongAndTake, int> readSongAndTake(std::string_view command, const std::string& path,

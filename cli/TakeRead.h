@@ -40,4 +40,10 @@ struct SongAndTake {
 std::variant<SongAndTake, int> readSongAndTake(std::string_view command, const std::string& path,
                                                const TakeChoice& choice);
 
+// The take's MIDI bytes (at most kMaxTakeBytesPlayed) of a song with tracks
+// read from `path`, or, after the one-line reason is printed, the exit
+// status: what play and render start from.
+std::variant<std::string, int> readSongTakeMidi(std::string_view command, const std::string& path,
+                                                const TakeChoice& choice);
+
 } // namespace stochord::cli

@@ -3,6 +3,7 @@
 #include "dialogs/HeatColour.h"
 #include "dialogs/TransitionGridAccessible.h"
 #include "dialogs/TransitionGridLayout.h"
+#include "model/TransitionTables.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -118,22 +119,10 @@ QString TransitionGridWidget::describe(int row, int column) const
 const std::vector<bool>& TransitionGridWidget::deadEnds() const
 {
     if (!deadEndsValid_) {
-        // A row leads somewhere, the row of that place leads nowhere.
-        std::vector<bool> reached(static_cast<std::size_t>(columns_), false);
-        std::vector<bool> leaves(static_cast<std::size_t>(rows_), false);
-        for (int r = 0; r < rows_; ++r) {
-            for (int c = 0; c < columns_; ++c) {
-                if (weight(r, c) != 0) {
-                    reached[static_cast<std::size_t>(c)] = true;
-                    leaves[static_cast<std::size_t>(r)] = true;
-                }
-            }
-        }
-        deadEnds_.assign(static_cast<std::size_t>(rows_), false);
-        for (int v = 0; v < rows_ && v < columns_; ++v) {
-            const auto i = static_cast<std::size_t>(v);
-            deadEnds_[i] = reached[i] && !leaves[i];
-        }
+        deadEnds_ = stochord::deadEnds(static_cast<std::size_t>(rows_), static_cast<std::size_t>(columns_),
+                                       [this](std::size_t r, std::size_t c) {
+                                           return weight(static_cast<int>(r), static_cast<int>(c));
+                                       });
         deadEndsValid_ = true;
     }
     return deadEnds_;

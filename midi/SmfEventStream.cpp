@@ -1,5 +1,6 @@
 #include "midi/SmfEventStream.h"
 
+#include "midi/MidiFileReader.h"
 #include "midi/SmfMessages.h"
 
 #include <algorithm>
@@ -10,12 +11,12 @@ namespace stochord {
 
 namespace {
 
-constexpr std::uint8_t kEndOfTrack = 0x2F;
+using midi_file::kEndOfTrack;
 constexpr std::string_view kNotTrackChunk = "The MIDI file holds a chunk that is not a track chunk";
 
 std::uint16_t twoBytes(const std::uint8_t* at)
 {
-    return static_cast<std::uint16_t>(at[0] << 8 | at[1]);
+    return static_cast<std::uint16_t>(midi_file::bigEndian(reinterpret_cast<const char*>(at), 2));
 }
 
 } // namespace

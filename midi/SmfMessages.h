@@ -1,6 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+
+namespace stochord {
+
+// Larger inputs are refused before anything is read.
+inline constexpr std::size_t kMaxSmfBytes = 64u * 1024 * 1024;
+
+} // namespace stochord
 
 namespace stochord::smf_messages {
 

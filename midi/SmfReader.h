@@ -1,5 +1,7 @@
 #pragma once
 
+#include "midi/SmfMessages.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -56,9 +58,6 @@ struct SmfReadResult {
     std::string reason; // one line, when not ok
     SmfFile file;
 };
-
-// Larger inputs are refused before anything is read.
-inline constexpr std::size_t kMaxSmfBytes = 64u * 1024 * 1024;
 
 // Reads formats 0 and 1 at any resolution counted in ticks per quarter note.
 // A note-on with velocity 0 ends a note; a note-off ends the earliest note

@@ -2,8 +2,7 @@
 
 #include "midi/LearnRules.h"
 #include "midi/MeasureMap.h"
-#include "midi/SmfMessages.h"
-#include "midi/TrackEvents.h"
+#include "midi/MidiFileReader.h"
 #include "model/MusicVocabulary.h"
 
 #include <algorithm>
@@ -16,7 +15,7 @@ namespace stochord {
 namespace {
 
 using namespace learn_rules;
-using track_events::Place;
+using midi_file::Place;
 
 constexpr std::size_t kChains = 16 * 128; // one per channel and key
 constexpr std::int32_t kNone = -1;
@@ -131,19 +130,8 @@ private:
 
 std::uint32_t tempoOf(std::string_view data)
 {
-    const auto at = [&](std::size_t i) { return std::uint32_t{static_cast<std::uint8_t>(data[i])}; };
-    return (at(0) << 16) | (at(1) << 8) | at(2);
+    return midi_file::bigEndian(data.data(), 3);
 }
-
-// Visitors take what they need; the rest of the events pass them by.
-struct QuietVisitor {
-    void noteOn(const Place&, std::uint32_t, std::uint8_t, std::uint8_t, std::uint8_t) {}
-    void noteOff(std::uint32_t, std::uint8_t, std::uint8_t) {}
-    void program(std::uint32_t, std::uint8_t, std::uint8_t) {}
-    void meta(std::uint32_t, std::uint8_t, std::string_view) {}
-    bool finished() const { return false; }
-    void end(std::uint32_t) {}
-};
 
 struct TrackPlace {
     std::uint64_t begin = 0;
@@ -154,7 +142,7 @@ struct TrackPlace {
 
 // The first reading: every track, for where its notes begin and for the
 // file's metres and tempos.
-struct Survey : QuietVisitor {
+struct Survey : midi_file::EventVisitor {
     Survey(MetreChanges& metreChanges, TempoAnswers& tempoAnswers)
         : metres(metreChanges), tempos(tempoAnswers)
     {
@@ -170,9 +158,9 @@ struct Survey : QuietVisitor {
 
     void meta(std::uint32_t tick, std::uint8_t type, std::string_view data)
     {
-        if (type == track_events::kSetTempo && data.size() >= 3)
+        if (type == midi_file::kSetTempo && data.size() >= 3)
             tempos.add(tick, tempoOf(data));
-        else if (type == track_events::kTimeSignature && data.size() >= 2)
+        else if (type == midi_file::kTimeSignature && data.size() >= 2)
             metres.add(tick, static_cast<std::uint8_t>(data[0]), static_cast<std::uint8_t>(data[1]));
     }
 
@@ -181,12 +169,12 @@ struct Survey : QuietVisitor {
     TrackPlace place;
 };
 
-struct TempoReading : QuietVisitor {
+struct TempoReading : midi_file::EventVisitor {
     explicit TempoReading(TempoAnswers& answers) : tempos(answers) {}
 
     void meta(std::uint32_t tick, std::uint8_t type, std::string_view data)
     {
-        if (type == track_events::kSetTempo && data.size() >= 3)
+        if (type == midi_file::kSetTempo && data.size() >= 3)
             tempos.offer(tick, tempoOf(data));
     }
 
@@ -198,7 +186,7 @@ struct TempoReading : QuietVisitor {
 // Sounding notes are only counted, per channel and key: a note-off ends the
 // earliest of them, and notes before the last measure all come before those
 // after it.
-struct TrackTally : QuietVisitor {
+struct TrackTally : midi_file::EventVisitor {
     struct Chain {
         std::uint32_t on = 0;
         std::uint32_t off = 0;
@@ -260,7 +248,7 @@ struct TrackTally : QuietVisitor {
 
     void meta(std::uint32_t, std::uint8_t type, std::string_view data)
     {
-        if (type == track_events::kTrackName && name.empty())
+        if (type == midi_file::kTrackName && name.empty())
             name = std::string(data);
     }
 
@@ -308,7 +296,7 @@ struct TrackTally : QuietVisitor {
 // waits in its channel's and key's chain until a note-off ends it; when more
 // than the window's worth wait at once, the reading goes on only to end them
 // and notes where it stopped taking new ones, to be read again from there.
-class MelodyReading : public QuietVisitor {
+class MelodyReading : public midi_file::EventVisitor {
 public:
     MelodyReading(unsigned bottom, std::uint64_t pastLastMeasure, std::uint16_t division,
                   std::size_t capacity)
@@ -477,80 +465,18 @@ private:
     std::uint8_t previousCode_ = 0;
 };
 
-struct Header {
-    std::uint16_t division = 0;
-    std::uint16_t trackCount = 0;
-};
-
-std::uint32_t bigEndian(const char* bytes, unsigned width)
-{
-    std::uint32_t value = 0;
-    for (unsigned i = 0; i < width; ++i)
-        value = (value << 8) | static_cast<std::uint8_t>(bytes[i]);
-    return value;
-}
-
-std::string_view readHeader(SmfInput& in, Header& header)
-{
-    using namespace smf_messages;
-    if (in.size() > kMaxSmfBytes)
-        return kTooLarge;
-    in.seek(0, in.size());
-    std::array<char, 6> field{};
-    if (!in.read(field.data(), 4) || std::string_view(field.data(), 4) != "MThd")
-        return kNotMidi;
-    if (!in.read(field.data(), 4))
-        return kTruncated;
-    const std::uint32_t length = bigEndian(field.data(), 4);
-    if (length > in.remaining())
-        return length == 6 ? kTruncated : kChunkPastEnd;
-    if (length < 6)
-        return kNotMidi;
-    if (!in.read(field.data(), 6) || !in.skip(length - 6))
-        return kTruncated;
-    const std::uint32_t format = bigEndian(field.data(), 2);
-    header.trackCount = static_cast<std::uint16_t>(bigEndian(field.data() + 2, 2));
-    const std::uint32_t division = bigEndian(field.data() + 4, 2);
-    if (format == 2)
-        return kFormat2;
-    if (format > 2)
-        return kUnknownFormat;
-    if (division & 0x8000u)
-        return kSmpte;
-    if (division == 0)
-        return kZeroDivision;
-    header.division = static_cast<std::uint16_t>(division);
-    return {};
-}
-
 // Every track chunk the header counts, each read once through the survey.
-std::string_view surveyTracks(SmfInput& in, const Header& header, std::vector<TrackPlace>& places,
+std::string_view surveyTracks(SmfInput& in, const midi_file::Header& header, std::vector<TrackPlace>& places,
                               MetreChanges& metres, TempoAnswers& tempos)
 {
-    using namespace smf_messages;
-    std::uint64_t at = in.position();
-    std::array<char, 8> head{};
-    while (places.size() < header.trackCount) {
-        if (in.size() - at < head.size())
-            return kTruncated;
-        in.seek(at, in.size());
-        if (!in.read(head.data(), head.size()))
-            return kTruncated;
-        const std::uint32_t length = bigEndian(head.data() + 4, 4);
-        if (length > in.size() - at - head.size())
-            return kChunkPastEnd;
-        const std::uint64_t begin = at + head.size();
-        at = begin + length;
-        if (std::string_view(head.data(), 4) != "MTrk")
-            continue;
+    return midi_file::forEachTrack(in, header, [&](const midi_file::Chunk& chunk) {
         Survey survey(metres, tempos);
-        survey.place = {begin, at, false, 0};
-        if (const auto outcome = track_events::readEvents(in, at, {begin, 0, 0}, survey);
-            !outcome.problem.empty())
-            return outcome.problem;
-        places.push_back(survey.place);
-    }
-    return {};
+        survey.place = {chunk.begin, chunk.end, false, 0};
+        const auto outcome = midi_file::readEvents(in, chunk.end, {chunk.begin, 0, 0}, survey);
+        if (outcome.problem.empty())
+            places.push_back(survey.place);
+        return outcome.problem;
+    });
 }
 
 // The first tick past the last measure a track may reach; 2^32 when none is.
@@ -570,7 +496,7 @@ std::uint64_t firstTickPast(const MeasureMap& measures)
 
 class FileLearner {
 public:
-    FileLearner(SmfInput& in, const Header& header, const std::vector<SmfMetre>& metres,
+    FileLearner(SmfInput& in, const midi_file::Header& header, const std::vector<SmfMetre>& metres,
                 const TempoAnswers& tempos, const StreamLearnLimits& limits)
         : in_(in), division_(header.division), metres_(metres), measures_(metres, header.division),
           pastLastMeasure_(firstTickPast(measures_)), tempos_(tempos), limits_(limits)
@@ -583,7 +509,7 @@ public:
                   std::vector<std::string>& dropped)
     {
         TrackTally tally(place.firstTick, pastLastMeasure_);
-        if (!track_events::readEvents(in_, place.end, {place.begin, 0, 0}, tally).problem.empty())
+        if (!midi_file::readEvents(in_, place.end, {place.begin, 0, 0}, tally).problem.empty())
             return Outcome::Unreadable;
         const std::string label = labelOf(tally.name, number);
         if (measures_.measureAt(place.firstTick) > kLearnLastMeasure) {
@@ -645,7 +571,7 @@ private:
         const std::vector<std::uint32_t> none(kChains, 0);
         melody.begin({place.begin, 0, 0}, none, none);
         for (;;) {
-            if (!track_events::readEvents(in_, place.end, melody.from(), melody).problem.empty())
+            if (!midi_file::readEvents(in_, place.end, melody.from(), melody).problem.empty())
                 return false;
             melody.count(keySteps, lengthSteps);
             if (!melody.stoppedTaking())
@@ -679,8 +605,8 @@ LearnedSong refuse(std::string_view reason)
 
 LearnedSong learnSongFromInput(SmfInput& input, const StreamLearnLimits& limits)
 {
-    Header header;
-    if (const std::string_view problem = readHeader(input, header); !problem.empty())
+    midi_file::Header header;
+    if (const std::string_view problem = midi_file::readHeader(input, header); !problem.empty())
         return refuse(problem);
     std::vector<TrackPlace> places;
     MetreChanges metreChanges;
@@ -697,7 +623,7 @@ LearnedSong learnSongFromInput(SmfInput& input, const StreamLearnLimits& limits)
         tempos.ask(std::move(ticks));
         TempoReading reading(tempos);
         for (const TrackPlace& place : places) {
-            if (!track_events::readEvents(input, place.end, {place.begin, 0, 0}, reading).problem.empty())
+            if (!midi_file::readEvents(input, place.end, {place.begin, 0, 0}, reading).problem.empty())
                 return refuse(smf_messages::kTruncated);
         }
     } else {

@@ -1,8 +1,9 @@
 #include "midi/TimedMidiEvents.h"
 
+#include "midi/MidiFileReader.h"
+
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <utility>
 
 namespace stochord {
@@ -10,67 +11,7 @@ namespace stochord {
 namespace {
 
 constexpr std::uint32_t kDefaultMicrosPerQuarter = 500000;
-
-class ByteCursor {
-public:
-    explicit ByteCursor(std::string_view bytes) : bytes_(bytes) {}
-
-    bool atEnd() const { return at_ >= bytes_.size(); }
-    std::size_t left() const { return bytes_.size() - at_; }
-
-    std::optional<std::uint8_t> byte()
-    {
-        if (atEnd())
-            return std::nullopt;
-        return static_cast<std::uint8_t>(bytes_[at_++]);
-    }
-
-    std::optional<std::uint32_t> bigEndian(int count)
-    {
-        std::uint32_t value = 0;
-        for (int i = 0; i < count; ++i) {
-            const auto b = byte();
-            if (!b)
-                return std::nullopt;
-            value = (value << 8) | *b;
-        }
-        return value;
-    }
-
-    // A variable-length quantity of at most four bytes.
-    std::optional<std::uint32_t> quantity()
-    {
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const auto b = byte();
-            if (!b)
-                return std::nullopt;
-            value = (value << 7) | (*b & 0x7Fu);
-            if ((*b & 0x80u) == 0)
-                return value;
-        }
-        return std::nullopt;
-    }
-
-    bool skip(std::size_t count)
-    {
-        if (count > left())
-            return false;
-        at_ += count;
-        return true;
-    }
-
-    std::string_view take(std::size_t count)
-    {
-        const auto part = bytes_.substr(at_, count);
-        at_ += part.size();
-        return part;
-    }
-
-private:
-    std::string_view bytes_;
-    std::size_t at_ = 0;
-};
+constexpr double kDefaultQuartersPerSecond = 1e6 / kDefaultMicrosPerQuarter;
 
 struct Placed {
     TimedMidiEvent event;
@@ -78,84 +19,42 @@ struct Placed {
     std::size_t index;
 };
 
-int dataBytes(std::uint8_t status)
-{
-    const std::uint8_t kind = status & 0xF0u;
-    return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
-}
+// One track's channel messages into `events`, its tempo changes into `tempos`,
+// and the tick its end falls on.
+struct TrackEvents : midi_file::EventVisitor {
+    TrackEvents(std::size_t number, std::vector<Placed>& placed,
+                std::vector<std::pair<std::uint32_t, std::uint32_t>>& tempoChanges)
+        : track(number), events(placed), tempos(tempoChanges)
+    {
+    }
 
-// Reads one track's events into `events` and its tempo changes into `tempos`;
-// returns the tick its end falls on, or nullopt when the track is broken.
-std::optional<std::uint32_t> readTrack(std::string_view chunk, std::size_t track, std::vector<Placed>& events,
-                                       std::vector<std::pair<std::uint32_t, std::uint32_t>>& tempos)
-{
-    ByteCursor in(chunk);
-    std::uint64_t tick = 0;
-    std::uint8_t running = 0;
-    std::size_t index = 0;
-    while (!in.atEnd()) {
-        const auto delta = in.quantity();
-        auto first = delta ? in.byte() : std::nullopt;
-        if (!first)
-            return std::nullopt;
-        tick += *delta;
-        if (tick > UINT32_MAX)
-            return std::nullopt;
-        std::uint8_t status = *first;
-        if (status == 0xFF) {
-            const auto type = in.byte();
-            const auto length = type ? in.quantity() : std::nullopt;
-            if (!length || *length > in.left())
-                return std::nullopt;
-            const std::string_view data = in.take(*length);
-            if (*type == 0x51 && data.size() == 3) {
-                const std::uint32_t micros = (std::uint32_t(std::uint8_t(data[0])) << 16) |
-                                             (std::uint32_t(std::uint8_t(data[1])) << 8) |
-                                             std::uint8_t(data[2]);
-                if (micros > 0)
-                    tempos.emplace_back(static_cast<std::uint32_t>(tick), micros);
-            }
-            if (*type == 0x2F)
-                return static_cast<std::uint32_t>(tick);
-            continue;
-        }
-        if (status == 0xF0 || status == 0xF7) {
-            const auto length = in.quantity();
-            if (!length || !in.skip(*length))
-                return std::nullopt;
-            continue;
-        }
+    void channel(std::uint32_t tick, std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+    {
         TimedMidiEvent event;
-        event.tick = static_cast<std::uint32_t>(tick);
-        if ((status & 0x80u) != 0) {
-            if (status >= 0xF0)
-                return std::nullopt; // system common messages belong to no file
-            running = status;
-            const auto data = in.byte();
-            if (!data)
-                return std::nullopt;
-            event.bytes[1] = *data;
-        } else {
-            if (running == 0)
-                return std::nullopt;
-            event.bytes[1] = status;
-            status = running;
-        }
-        event.bytes[0] = status;
-        event.size = 2;
-        if (dataBytes(status) == 2) {
-            const auto data = in.byte();
-            if (!data)
-                return std::nullopt;
-            event.bytes[2] = *data;
-            event.size = 3;
-        }
-        if ((event.bytes[1] | event.bytes[2]) & 0x80u)
-            return std::nullopt;
+        event.tick = tick;
+        event.bytes = {status, data1, data2};
+        const std::uint8_t kind = status & 0xF0u;
+        event.size = kind == 0xC0 || kind == 0xD0 ? 2 : 3;
         events.push_back({event, track, index++});
     }
-    return static_cast<std::uint32_t>(tick);
-}
+
+    void meta(std::uint32_t tick, std::uint8_t type, std::string_view data)
+    {
+        if (type != midi_file::kSetTempo || data.size() != 3)
+            return;
+        const std::uint32_t micros = midi_file::bigEndian(data.data(), 3);
+        if (micros > 0)
+            tempos.emplace_back(tick, micros);
+    }
+
+    void end(std::uint32_t tick) { last = tick; }
+
+    std::size_t track;
+    std::vector<Placed>& events;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>& tempos;
+    std::size_t index = 0;
+    std::uint32_t last = 0;
+};
 
 } // namespace
 
@@ -164,6 +63,7 @@ TempoMap::TempoMap(std::uint16_t division, std::vector<std::pair<std::uint32_t, 
     std::stable_sort(changes.begin(), changes.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     const double perQuarter = division > 0 ? division : 1;
+    division_ = perQuarter;
     segments_.push_back({0, 0.0, kDefaultMicrosPerQuarter / 1e6 / perQuarter});
     for (const auto& [tick, micros] : changes) {
         const Segment& last = segments_.back();
@@ -197,6 +97,39 @@ std::uint32_t TempoMap::tickAt(double seconds) const
     return ticks >= UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(std::floor(ticks));
 }
 
+const TempoMap::Segment& TempoMap::segmentAtSeconds(double seconds) const
+{
+    auto after = std::upper_bound(segments_.begin(), segments_.end(), seconds,
+                                  [](double t, const Segment& s) { return t < s.seconds; });
+    return after == segments_.begin() ? segments_.front() : *std::prev(after);
+}
+
+double TempoMap::quartersAt(double seconds) const
+{
+    if (segments_.empty() || seconds <= 0)
+        return 0;
+    const Segment& s = segmentAtSeconds(seconds);
+    return (s.tick + (seconds - s.seconds) / s.secondsPerTick) / division_;
+}
+
+double TempoMap::quartersPerSecondAt(double seconds) const
+{
+    if (segments_.empty())
+        return kDefaultQuartersPerSecond;
+    return 1.0 / (segmentAtSeconds(std::max(seconds, 0.0)).secondsPerTick * division_);
+}
+
+double TempoMap::secondsAtQuarters(double quarters) const
+{
+    if (segments_.empty() || quarters <= 0)
+        return 0;
+    const double tick = quarters * division_;
+    auto after = std::upper_bound(segments_.begin(), segments_.end(), tick,
+                                  [](double t, const Segment& s) { return t < s.tick; });
+    const Segment& s = *std::prev(after);
+    return s.seconds + (tick - s.tick) * s.secondsPerTick;
+}
+
 TimedMidiRead readTimedMidi(std::string_view bytes)
 {
     TimedMidiRead result;
@@ -205,35 +138,24 @@ TimedMidiRead readTimedMidi(std::string_view bytes)
         result.reason = "The MIDI file cannot be read.";
         return result;
     };
-    ByteCursor in(bytes);
-    if (in.take(4) != "MThd")
-        return fail();
-    const auto headerLength = in.bigEndian(4);
-    const auto format = in.bigEndian(2);
-    const auto trackCount = in.bigEndian(2);
-    const auto division = in.bigEndian(2);
-    if (!division || *headerLength < 6 || *format > 1 || (*division & 0x8000u) != 0 || *division == 0 ||
-        !in.skip(*headerLength - 6))
+    SmfInput in(bytes);
+    midi_file::Header header;
+    if (midi_file::readHeaderChunk(in, header) != midi_file::HeaderFault::None ||
+        !midi_file::refusalOfFields(header).empty())
         return fail();
 
     std::vector<Placed> placed;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> tempos;
     std::uint32_t end = 0;
-    for (std::size_t track = 0; track < *trackCount; ++track) {
-        const std::string_view type = in.take(4);
-        const auto length = in.bigEndian(4);
-        if (!length || *length > in.left())
-            return fail();
-        const std::string_view chunk = in.take(*length);
-        if (type != "MTrk") {
-            --track; // chunks of other kinds are skipped, as readers must
-            continue;
-        }
-        const auto trackEnd = readTrack(chunk, track, placed, tempos);
-        if (!trackEnd)
-            return fail();
-        end = std::max(end, *trackEnd);
-    }
+    std::size_t tracks = 0;
+    const std::string_view problem = midi_file::forEachTrack(in, header, [&](const midi_file::Chunk& chunk) {
+        TrackEvents events(tracks++, placed, tempos);
+        const auto outcome = midi_file::readEvents(in, chunk.end, {chunk.begin, 0, 0}, events);
+        end = std::max(end, events.last);
+        return outcome.problem;
+    });
+    if (!problem.empty())
+        return fail();
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
         if (a.event.tick != b.event.tick)
             return a.event.tick < b.event.tick;
@@ -241,7 +163,7 @@ TimedMidiRead readTimedMidi(std::string_view bytes)
     });
 
     TimedMidiFile& file = result.file;
-    file.division = static_cast<std::uint16_t>(*division);
+    file.division = header.division;
     file.tempo = TempoMap(file.division, std::move(tempos));
     file.events.reserve(placed.size());
     for (Placed& p : placed) {

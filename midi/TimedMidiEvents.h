@@ -27,13 +27,23 @@ public:
     double secondsAt(std::uint32_t tick) const;
     std::uint32_t tickAt(double seconds) const;
 
+    // The same in quarter notes, unrounded, for a position between ticks:
+    // where the file is after `seconds`, how fast it moves there, and when it
+    // reaches `quarters`.
+    double quartersAt(double seconds) const;
+    double quartersPerSecondAt(double seconds) const;
+    double secondsAtQuarters(double quarters) const;
+
 private:
     struct Segment {
         std::uint32_t tick;
         double seconds;
         double secondsPerTick;
     };
+    const Segment& segmentAtSeconds(double seconds) const;
+
     std::vector<Segment> segments_; // by tick, the first at tick 0
+    double division_ = 1;
 };
 
 // Every channel message of every track, merged in time (ties keep the tracks'

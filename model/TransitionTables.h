@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace stochord {
 
@@ -43,23 +44,33 @@ std::array<bool, kKeyCount> keysInUse(const NoteTable& table);
 
 // The values a chain can reach but not leave: a row leads to them, and their
 // own row has no weight. The generator stops the track when it gets there.
-template <std::size_t N> std::array<bool, N> deadEnds(const std::array<std::array<std::uint8_t, N>, N>& rows)
+// `weight(from, to)` for every row below `rows` and column below `columns`;
+// one flag a row (a value past the last column is never reached).
+template <typename Weight> std::vector<bool> deadEnds(std::size_t rows, std::size_t columns, Weight&& weight)
 {
-    std::array<bool, N> reached{};
-    std::array<bool, N> leaves{};
-    for (std::size_t f = 0; f < N; ++f) {
-        for (std::size_t t = 0; t < N; ++t) {
-            if (rows[f][t] != 0) {
+    std::vector<bool> reached(columns, false);
+    std::vector<bool> leaves(rows, false);
+    for (std::size_t f = 0; f < rows; ++f) {
+        for (std::size_t t = 0; t < columns; ++t) {
+            if (weight(f, t) != 0) {
                 reached[t] = true;
                 leaves[f] = true;
             }
         }
     }
-    std::array<bool, N> ends{};
-    for (std::size_t v = 0; v < N; ++v) {
+    std::vector<bool> ends(rows, false);
+    for (std::size_t v = 0; v < rows && v < columns; ++v)
         ends[v] = reached[v] && !leaves[v];
-    }
     return ends;
+}
+
+template <std::size_t N> std::array<bool, N> deadEnds(const std::array<std::array<std::uint8_t, N>, N>& rows)
+{
+    const std::vector<bool> ends = deadEnds(N, N, [&](std::size_t f, std::size_t t) { return rows[f][t]; });
+    std::array<bool, N> flags{};
+    for (std::size_t v = 0; v < N; ++v)
+        flags[v] = ends[v];
+    return flags;
 }
 
 // Moves every transition f -> t to f + semitones -> t + semitones. Weights

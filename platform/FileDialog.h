@@ -19,6 +19,13 @@ struct FileDialogType {
     std::string extension; // "flac", without the dot
 };
 
+// A check box the dialog shows under the file name; the state it ends in
+// comes back here on OK.
+struct FileDialogCheck {
+    std::string caption; // "Normalize to -1 dBFS"
+    bool checked = false;
+};
+
 struct FileDialogRequest {
     TWindow* owner = nullptr;
     FileDialogKind kind = FileDialogKind::Open;
@@ -29,6 +36,10 @@ struct FileDialogRequest {
     // chosen at the start, and a name chosen without any of their extensions
     // gets the extension of the type chosen in the list.
     std::vector<FileDialogType> types;
+    // The name in the file-name field on entry (Return saves under it); empty: none.
+    std::string suggestedName;
+    // Null: no check box.
+    FileDialogCheck* check = nullptr;
 };
 
 // "File Open" or "File Save As".

@@ -4,9 +4,11 @@
 #include "platform/Look.h"
 #include "platform/TDialog.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QScreen>
@@ -136,6 +138,16 @@ std::unique_ptr<QFileDialog> RealDriver::makeFileDialog(const FileDialogRequest&
     }
     // Names on this file system differ by case; the pattern is meant to match regardless.
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    if (!request.suggestedName.empty())
+        dialog->selectFile(QString::fromStdString(request.suggestedName));
+    if (request.check != nullptr) {
+        auto* box = new QCheckBox(QString::fromStdString(request.check->caption), dialog.get());
+        box->setObjectName(QStringLiteral("fileDialogCheck"));
+        box->setChecked(request.check->checked);
+        // The dialog's own grid: a row of its own under the name and type fields.
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()))
+            grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     Look::applyTo(*dialog);
     showWholeColumns(*dialog);
     return dialog;
@@ -147,6 +159,9 @@ bool RealDriver::RunFileDialog(const FileDialogRequest& request, std::string& pa
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return false;
     }
+    if (request.check != nullptr)
+        if (const auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("fileDialogCheck")))
+            request.check->checked = box->isChecked();
     QString chosen = dialog->selectedFiles().front();
     if (!request.types.empty()) {
         const auto hasExtension = [&chosen](const FileDialogType& type) {

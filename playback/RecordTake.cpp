@@ -2,8 +2,8 @@
 
 #include "io/ReadFile.h"
 #include "midi/SmfReader.h"
-#include "take/Take.h"
 #include "take/TakeFeed.h"
+#include "take/TakeReader.h"
 
 #include <string>
 

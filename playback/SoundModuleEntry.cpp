@@ -2,11 +2,11 @@
 // ports, behind one entry point, for a program that loads FluidSynth (and
 // JACK and ALSA) only when it wants sound.
 #include "playback/AudioDriverChoice.h"
+#include "playback/AudioFileRenderer.h"
 #include "playback/FluidSynthSequencer.h"
 #include "playback/SoundFont.h"
 #include "playback/SoundSession.h"
 #include "playback/SynthHost.h"
-#include "playback/WavRenderer.h"
 #ifdef STOCHORD_HAVE_MIDI_PORTS
 #include "playback/ports/MidiDestination.h"
 #include "playback/ports/PortSequencers.h"
@@ -44,7 +44,11 @@ public:
                 target.api = destination->api;
                 target.destination = destination->name;
             }
-            return makePortSequencer(target);
+            PortPlayOptions play;
+            play.followTransport = setting_.followTransport;
+            play.followLink = setting_.followLink;
+            play.sendClock = setting_.sendClock;
+            return makePortSequencer(target, play);
         }
 #endif
         auto synth = host_;
@@ -83,9 +87,11 @@ public:
     }
 
     RenderResult renderAudio(std::string_view midi, const std::filesystem::path& out, AudioFileType type,
-                             const RenderProgress& progress) override
+                             bool normalize, const RenderProgress& progress) override
     {
-        return WavRenderer().render(midi, out, type, progress);
+        AudioFileRenderer renderer;
+        renderer.setNormalize(normalize);
+        return renderer.render(midi, out, type, progress);
     }
 
     std::string standardSoundFont() override

@@ -39,8 +39,9 @@ public:
     // Renders a take's MIDI bytes into a sound file of `type` through a
     // synthesizer of its own with the same SoundFont, as fast as it can
     // (File, Export Take as Audio).
+    // With `normalize`, the file peaks at -1 dBFS.
     virtual RenderResult renderAudio(std::string_view midi, const std::filesystem::path& out,
-                                     AudioFileType type, const RenderProgress& progress) = 0;
+                                     AudioFileType type, bool normalize, const RenderProgress& progress) = 0;
 };
 
 // The module's one entry point, found by this name.

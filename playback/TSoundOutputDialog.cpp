@@ -35,6 +35,9 @@ constexpr int kConnect = 108;
 constexpr int kDestinations = 109;
 constexpr int kRefresh = 110;
 constexpr int kPortApi = 111;
+constexpr int kFollowTransport = 112;
+constexpr int kFollowLink = 113;
+constexpr int kSendClock = 114;
 
 constexpr const char* kApiCaptions[] = {"on JACK", "on ALSA"};
 constexpr const char* kApiWords[] = {"jack", "alsa"};
@@ -61,6 +64,15 @@ TSoundOutputDialog::TSoundOutputDialog(TWindow* parent, SoundOutputSetting setti
     }
     if (auto* api = ControlAs<TComboBox>(kPortApi))
         api->Widget()->setAccessibleDescription(QStringLiteral("Which system's MIDI ports"));
+    // One master at a time: the JACK transport or the Link session.
+    BindClick(kFollowTransport, [this] {
+        if (ControlAs<TCheckBox>(kFollowTransport)->GetCheck() == kChecked)
+            ControlAs<TCheckBox>(kFollowLink)->Uncheck();
+    });
+    BindClick(kFollowLink, [this] {
+        if (ControlAs<TCheckBox>(kFollowLink)->GetCheck() == kChecked)
+            ControlAs<TCheckBox>(kFollowTransport)->Uncheck();
+    });
     BindNotify(kDestinations, [this](int) {
         if (auto* connectRadio = ControlAs<TRadioButton>(kConnect)) {
             connectRadio->Check();
@@ -96,6 +108,10 @@ void TSoundOutputDialog::SetupWindow()
     const bool connect = !setting_.destination.empty();
     ControlAs<TRadioButton>(kOwnPort)->SetCheck(connect ? kUnchecked : kChecked);
     ControlAs<TRadioButton>(kConnect)->SetCheck(connect ? kChecked : kUnchecked);
+    ControlAs<TCheckBox>(kFollowTransport)->SetCheck(setting_.followTransport ? kChecked : kUnchecked);
+    ControlAs<TCheckBox>(kFollowLink)
+        ->SetCheck(setting_.followLink && !setting_.followTransport ? kChecked : kUnchecked);
+    ControlAs<TCheckBox>(kSendClock)->SetCheck(setting_.sendClock ? kChecked : kUnchecked);
     RefreshDestinations();
 }
 
@@ -159,6 +175,9 @@ bool TSoundOutputDialog::CanClose()
     taken.audioDriver = driver->GetSelIndex() > 0 ? driver->GetString(driver->GetSelIndex()) : std::string();
     const int api = ControlAs<TComboBox>(kPortApi)->GetSelIndex();
     taken.portApi = kApiWords[api == 1 ? 1 : 0];
+    taken.followTransport = ControlAs<TCheckBox>(kFollowTransport)->GetCheck() == kChecked;
+    taken.followLink = !taken.followTransport && ControlAs<TCheckBox>(kFollowLink)->GetCheck() == kChecked;
+    taken.sendClock = ControlAs<TCheckBox>(kSendClock)->GetCheck() == kChecked;
     if (ControlAs<TRadioButton>(kConnect)->GetCheck() == kChecked) {
         const auto* list = ControlAs<TListBox>(kDestinations);
         if (list->GetSelIndex() < 0) {
@@ -169,6 +188,13 @@ bool TSoundOutputDialog::CanClose()
         } else {
             taken.destination = list->GetSelString();
         }
+    }
+    const bool onAlsa =
+        taken.destination.empty() ? taken.portApi == "alsa" : taken.destination.rfind("alsa:", 0) == 0;
+    if (taken.kind == SoundOutputSetting::Kind::MidiPort && onAlsa &&
+        (taken.followTransport || taken.followLink || taken.sendClock)) {
+        ReportError(this, kJackOnlyMessage);
+        return false;
     }
     setting_ = taken;
     return true;

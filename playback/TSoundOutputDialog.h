@@ -12,7 +12,9 @@ namespace stochord {
 // "Sound Output" (dialog 410): the built-in synthesizer, with its SoundFont
 // (name and size shown, a file chooser) and audio driver ("automatic" first),
 // or a MIDI output: Stochord's own port "Stochord", or a connection to an input
-// port of another program picked from a list that Refresh lists again.
+// port of another program picked from a list that Refresh lists again; on
+// JACK, the take may keep the JACK transport's or the Link session's time
+// (one of them) and send MIDI clock.
 class TSoundOutputDialog : public TDialog {
 public:
     struct Choices {
@@ -23,6 +25,9 @@ public:
 
     static constexpr int kHelpTopic = 876;
     static constexpr const char* kAutomatic = "automatic";
+    static constexpr const char* kJackOnlyMessage =
+        "The JACK transport, the Link session and MIDI clock are for a MIDI output on JACK: choose one on "
+        "JACK, or clear them.";
 
     TSoundOutputDialog(TWindow* parent, SoundOutputSetting setting, Choices choices);
 

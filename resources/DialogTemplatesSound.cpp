@@ -6,20 +6,22 @@ namespace stochord::res::detail {
 namespace {
 constexpr ControlKind Button = ControlKind::PushButton;
 constexpr ControlKind Radio = ControlKind::RadioButton;
+constexpr ControlKind Check = ControlKind::AutoCheckBox;
 } // namespace
 
 DialogTemplate soundOutputDialog()
 {
     // Two choices, each with its settings beneath it: the built-in
     // synthesizer (SoundFont, audio driver) or a MIDI output (our own port or
-    // a connection to another program's input).
+    // a connection to another program's input, whose time it keeps, and
+    // whether MIDI clock goes with it).
     DialogTemplate d{
         DLG_SOUND_OUTPUT,
         "Sound Output",
         20,
         20,
         232,
-        202,
+        238,
         kDialogSystemMenu,
         {
             control(Radio, 101, "&Built-in synthesizer", 6, 6, 120, 10, kGroup | kTabStop),
@@ -35,10 +37,13 @@ DialogTemplate soundOutputDialog()
             control(Radio, 108, "&Connect to:", 18, 92, 160, 10, kTabStop),
             control(ControlKind::ListBox, 109, "", 30, 104, 152, 68, kBorder | kVScroll | kTabStop | kNotify),
             control(Button, 110, "&Refresh", 186, 104, 40, 14, kTabStop),
-            shade(-1, "", 4, 176, 224, 2, kShadeHorizontalDip),
-            control(Button, kIdOk, "OK", 62, 182, 50, 16, kDefault | kTabStop | kGroup),
-            control(Button, kIdCancel, "Cancel", 118, 182, 50, 16, kTabStop),
-            control(Button, kIdHelp, "Help", 174, 182, 50, 16, kTabStop),
+            control(Check, 112, "Follow the &JACK transport", 18, 176, 160, 10, kTabStop),
+            control(Check, 113, "Follow the &Link session", 18, 188, 160, 10, kTabStop),
+            control(Check, 114, "Send MIDI cloc&k", 18, 200, 160, 10, kTabStop),
+            shade(-1, "", 4, 212, 224, 2, kShadeHorizontalDip),
+            control(Button, kIdOk, "OK", 62, 218, 50, 16, kDefault | kTabStop | kGroup),
+            control(Button, kIdCancel, "Cancel", 118, 218, 50, 16, kTabStop),
+            control(Button, kIdHelp, "Help", 174, 218, 50, 16, kTabStop),
         },
     };
     return d;

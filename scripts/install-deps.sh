@@ -12,7 +12,8 @@ what=${1:-test}
 # draw with, librsvg and cairo for those pictures; JACK and ALSA for the
 # MIDI output (jackd2 and libjack-jackd2-dev go in the same apt command: jackd2
 # alone replaces the JACK library libfluidsynth-dev came with and removes it);
-# and what the README's commands for users call: man for the manual pages, the
+# the LV2 headers for the plug-in; and what the README's commands for users
+# call: man for the manual pages, the
 # MIME and desktop database updates after installing, aplay for a rendered
 # take on a pipe; libsndfile, through which FluidSynth's file renderer writes
 # WAV, FLAC and Ogg Vorbis (it comes with FluidSynth; named because export
@@ -25,6 +26,7 @@ run_packages=(
     librsvg2-dev libcairo2-dev
     jackd2 libjack-jackd2-dev libasound2-dev
     ableton-link-dev libasio-dev
+    lv2-dev
     man-db shared-mime-info desktop-file-utils alsa-utils
 )
 
@@ -36,7 +38,9 @@ run_packages=(
 # Orca with speech-dispatcher and a window manager (what a screen reader speaks),
 # JSON Schema, AppStream and manual page checkers; ip (iproute2) for the Link
 # tests' network namespace of their own, LinkHut (ableton-link-utils) as the
-# other peer of one.
+# other peer of one; lilv for the plug-in's test host, sord_validate, jalv,
+# the LV2 example bundles beside ours, and Ardour, the DAW the plug-in is
+# tried in.
 test_packages=(
     clang libclang-rt-14-dev clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -46,6 +50,7 @@ test_packages=(
     orca speech-dispatcher openbox
     pulseaudio pulseaudio-utils
     appstream groff-base man-db imagemagick strace iproute2 ableton-link-utils
+    liblilv-dev lilv-utils jalv sordi lv2-examples ardour
 )
 
 listing=

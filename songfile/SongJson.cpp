@@ -393,21 +393,17 @@ std::string parseMessage(const json::exception& error)
     std::string_view what = error.what();
     if (const auto close = what.find("] "); close != std::string_view::npos && what.front() == '[')
         what.remove_prefix(close + 2);
-    const bool cut = what.size() > kMaxMessage;
     std::string message;
-    for (std::size_t read = 0; !what.empty();) {
+    while (!what.empty()) {
         const std::size_t length = utf8CharacterLength(what);
-        const std::size_t taken = length == 0 ? 1 : length;
-        if (cut && read + taken > kMaxMessage)
-            break;
-        if (length == 0)
-            message += "\xEF\xBF\xBD";
-        else
-            message.append(what.substr(0, length));
-        what.remove_prefix(taken);
-        read += taken;
+        const std::string_view character =
+            length == 0 ? std::string_view("\xEF\xBF\xBD") : what.substr(0, length);
+        if (message.size() + character.size() > kMaxMessage)
+            return message + "...";
+        message += character;
+        what.remove_prefix(length == 0 ? 1 : length);
     }
-    return cut ? message + "..." : message;
+    return message;
 }
 
 // Deeper than any song needs (a table entry sits five levels down), and far

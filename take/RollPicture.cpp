@@ -3,7 +3,7 @@
 #include "model/PatchNames.h"
 #include "model/Windows1252.h"
 #include "take/NoteRaster.h"
-#include "take/Rgb.h"
+#include "take/RollPalette.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,14 +15,13 @@ namespace stochord {
 namespace {
 
 constexpr Rgb kBackground{250, 250, 250};
-constexpr Rgb kLaneBackground{236, 236, 236};
-constexpr Rgb kBlackKeyRow{226, 226, 226};
 constexpr Rgb kRulerLine{200, 200, 200};
-constexpr Rgb kBarLine{170, 170, 170};
-constexpr Rgb kBeatLine{214, 214, 214};
 constexpr Rgb kText{40, 40, 40};
-constexpr Rgb kWhiteKey{255, 255, 255};
-constexpr Rgb kBlackKey{60, 60, 60};
+using roll_palette::kBarLine;
+using roll_palette::kBeatLine;
+using roll_palette::kBlackKey;
+using roll_palette::kBlackKeyRow;
+using roll_palette::kWhiteKey;
 constexpr int kLeastMeasureSpacing = 40; // pixels between numbered measures
 constexpr double kLeastBeatSpacing = 5;  // pixels between beat lines
 
@@ -280,7 +279,8 @@ bool RollPicture::writeSvg(const std::function<bool(std::string_view)>& sink) co
                std::to_string(lane.keys.low) + "\" data-high=\"" + std::to_string(lane.keys.high) + "\">\n";
         out += "<rect x=\"" + std::to_string(plotLeft_) + "\" y=\"" + std::to_string(lane.top) +
                "\" width=\"" + std::to_string(width_ - kMargin - plotLeft_) + "\" height=\"" +
-               std::to_string(lane.bottom() - lane.top) + "\" fill=\"" + hex(kLaneBackground) + "\"/>\n";
+               std::to_string(lane.bottom() - lane.top) + "\" fill=\"" + hex(roll_palette::kLaneRow) +
+               "\"/>\n";
         writeGrid(out, i, barStep);
         out += "<rect class=\"span\" x=\"" + number(lane.spanLeft) + "\" y=\"" + std::to_string(lane.top) +
                "\" width=\"" + number(lane.spanRight - lane.spanLeft) + "\" height=\"" +

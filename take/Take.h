@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace stochord {
@@ -36,16 +34,5 @@ struct Take {
     std::uint32_t endTick() const;
     std::size_t noteCount() const;
 };
-
-// A take, or why the bytes are not a file the generator could have written.
-struct TakeReadResult {
-    bool ok = false;
-    std::string error;
-    Take take;
-};
-
-// Reads the notes of a Standard MIDI File of format 1 whose first track is
-// the conductor track, as every Generate writes.
-TakeReadResult readTake(std::string_view midiBytes);
 
 } // namespace stochord

@@ -1,4 +1,4 @@
-#include "take/Take.h"
+#include "take/TakeReader.h"
 
 #include "midi/SmfReader.h"
 

@@ -35,6 +35,7 @@ bool TakeFollower::finished() const
 void TakeFollower::restartAt(double quarters)
 {
     next_ = take_ ? take_->firstAtOrAfter(quarters, kDueTolerance) : 0;
+    restartedAt_ = next_;
 }
 
 void TakeFollower::setTake(const FollowedTake* take)
@@ -64,8 +65,11 @@ void TakeFollower::setPosition(const TransportPosition& position)
     } else {
         const double carried = quarters();
         const double moved = std::abs(carried - anchorQuarters_);
-        const double follow = std::min(kFollowQuarters + kFollowShare * moved, kFollowMostQuarters);
-        if (!(std::abs(position.quarters - carried) <= follow)) {
+        const double ahead = position.quarters - carried;
+        const double follow =
+            ahead >= 0 ? std::min(kFollowQuarters + kFollowShare * moved, kFollowMostQuarters)
+                       : std::min(kFollowQuarters + kFollowBehindShare * moved, kFollowBehindMostQuarters);
+        if (!(std::abs(ahead) <= follow)) {
             if (sounding_.anySounding())
                 pendingRelease_ = true;
             restartAt(position.quarters);
@@ -75,6 +79,15 @@ void TakeFollower::setPosition(const TransportPosition& position)
     anchorQuarters_ = position.quarters;
     quartersPerSecond_ = position.quartersPerSecond;
     sinceAnchor_ = 0;
+}
+
+void TakeFollower::sendFrom(double quarters)
+{
+    // Only before anything of this roll is sent: what was sent stays sent.
+    if (rolling_ && take_ && next_ == restartedAt_) {
+        next_ = std::min(next_, take_->firstAtOrAfter(quarters, kDueTolerance));
+        restartedAt_ = next_;
+    }
 }
 
 void TakeFollower::muteChannels(std::uint16_t channels)

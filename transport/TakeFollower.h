@@ -34,12 +34,19 @@ class TakeFollower {
 public:
     static constexpr double kDueTolerance = 1e-10;
     // A rolling update this close to the carried position is followed, not
-    // taken for a relocate: a fixed part, and a share of the way moved since
+    // taken for a relocate: a fixed part and a share of the way moved since
     // the last update, for masters whose position drifts against their
-    // frame count. No event is lost or sent twice by following.
+    // frame count. Behind the carried position the share and the bound are
+    // larger: a master that updates seldom (only on changes) and whose
+    // bar/beat/tick falls behind its frames by a few per cent is followed
+    // after a long roll too, and following it only waits for it (nothing is
+    // sent twice); ahead, the bound stays small, since following sends at
+    // once what was skipped. No event is lost or sent twice by following.
     static constexpr double kFollowQuarters = 1.0 / 256;
     static constexpr double kFollowShare = 0.1;
     static constexpr double kFollowMostQuarters = 0.25;
+    static constexpr double kFollowBehindShare = 0.05;
+    static constexpr double kFollowBehindMostQuarters = 4;
 
     // The take to play, or nullptr; the caller keeps it alive while it is
     // set. While rolling: note-offs for what sounds, then the new take from
@@ -52,6 +59,12 @@ public:
     // note-offs for the notes sounding). A stop: what `silence` sends,
     // then nothing until it rolls again.
     void setPosition(const TransportPosition& position);
+
+    // While rolling: the events from `quarters` on that the position has
+    // already passed go out at the next `process` call's first frame, as
+    // for a start heard of late (a network session's). Only until the
+    // first event since the roll began (or jumped) is sent: nothing twice.
+    void sendFrom(double quarters);
 
     // Sends the events due in frames [fromFrame, toFrame) of the block, each
     // at its frame; moves the position on to toFrame.
@@ -83,6 +96,7 @@ private:
 
     const FollowedTake* take_ = nullptr;
     std::size_t next_ = 0;
+    std::size_t restartedAt_ = 0; // next_ when the roll began or jumped
     bool rolling_ = false;
     double anchorQuarters_ = 0;
     double quartersPerSecond_ = 2;

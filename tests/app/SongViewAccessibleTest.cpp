@@ -6,6 +6,7 @@
 #include "app/LaneLockButtons.h"
 #include "app/TakeNavigator.h"
 #include "resources/CommandIds.h"
+#include "take/TakeReader.h"
 #include "tests/support/DialogProbe.h"
 #include "tests/support/core/TrackBuilder.h"
 

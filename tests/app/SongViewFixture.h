@@ -3,6 +3,7 @@
 #include "app/SongView.h"
 #include "app/WeightsPanel.h"
 #include "generator/SongWriter.h"
+#include "take/TakeReader.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/core/FourTrackSong.h"
 

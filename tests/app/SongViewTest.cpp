@@ -172,6 +172,26 @@ TEST_F(SongViewTest, KeyAxes_NameEveryCAndTheEdgeRows_AtEveryZoomAndLaneSize)
     }
 }
 
+// A right-click chooses the lane it is on, as its menu works on that lane;
+// focus coming back from the menu chooses none of its own.
+TEST_F(SongViewTest, RightClick_ChoosesTheLaneUnderIt_AndFocusBackFromAMenuChoosesNone)
+{
+    startWith(SongMode::ModeRandom);
+    SongView& v = view();
+    v.SelectTrack(std::nullopt);
+    QFocusEvent back(QEvent::FocusIn, Qt::PopupFocusReason);
+    QApplication::sendEvent(&v, &back);
+    EXPECT_EQ(v.SelectedTrack(), std::nullopt);
+    for (const std::size_t lane : {std::size_t{2}, std::size_t{1}}) {
+        v.ShowLane(lane);
+        QTest::mousePress(&v, Qt::RightButton, Qt::NoModifier, v.LaneRect(lane).center());
+        QTest::mouseRelease(&v, Qt::RightButton, Qt::NoModifier, v.LaneRect(lane).center());
+        EXPECT_EQ(v.SelectedTrack(), std::optional<std::size_t>(lane));
+        QApplication::sendEvent(&v, &back);
+        EXPECT_EQ(v.SelectedTrack(), std::optional<std::size_t>(lane)) << "still the lane right-clicked";
+    }
+}
+
 // The panel's numbers, as drawn and as its tooltips give them, against
 // counts made here from the take's notes.
 TEST_F(SongViewTest, WeightsPanel_ShowsTheHoveredTracksWeightsAgainstItsDrawsInBothModes)

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kBuiltIn = 101, kSoundFontPath = 102, kChoose = 103, kSoundFontInfo = 104, kDriver = 105,
               kMidiOutput = 106, kOwnPort = 107, kConnect = 108, kDestinations = 109, kRefresh = 110,
-              kPortApi = 111;
+              kPortApi = 111, kFollowTransport = 112, kFollowLink = 113, kSendClock = 114;
 
 class SoundOutputTest : public GuiTest {
 protected:
@@ -142,6 +142,40 @@ TEST_F(SoundOutputTest, ChosenSoundFontAndDriver_AndAConnectionWithoutAPort_IsRe
     EXPECT_EQ(dialog.Setting().portApi, "alsa");
 }
 
+TEST_F(SoundOutputTest, WhoseTimeAndTheClock_OneMasterAtATime_AndOnlyOnJack)
+{
+    SoundOutputSetting start;
+    start.kind = SoundOutputSetting::Kind::MidiPort;
+    start.followTransport = true;
+    start.sendClock = true;
+    driver.ExpectDialog(DLG_SOUND_OUTPUT, [&](DialogProbe& d) {
+        EXPECT_EQ(d.Check(kFollowTransport), 1);
+        EXPECT_EQ(d.Check(kFollowLink), 0);
+        EXPECT_EQ(d.Check(kSendClock), 1);
+        d.Click(kFollowLink);
+        EXPECT_EQ(d.Check(kFollowTransport), 0) << "following Link leaves the JACK transport";
+        d.Click(kFollowTransport);
+        EXPECT_EQ(d.Check(kFollowLink), 0) << "and the other way round";
+        d.Click(kFollowLink);
+        // On ALSA there is neither: refused until JACK is chosen again.
+        d.Select(kPortApi, 1);
+        d.Click(res::kIdOk);
+        EXPECT_TRUE(d.IsOpen());
+        d.Select(kPortApi, 0);
+        d.Click(res::kIdOk);
+    });
+    driver.ExpectMessageBox(TSoundOutputDialog::kJackOnlyMessage);
+
+    TWindow owner(nullptr, "owner");
+    TSoundOutputDialog dialog(&owner, start, choices());
+    EXPECT_EQ(dialog.Execute(), 1);
+
+    EXPECT_FALSE(dialog.Setting().followTransport);
+    EXPECT_TRUE(dialog.Setting().followLink);
+    EXPECT_TRUE(dialog.Setting().sendClock);
+    EXPECT_EQ(dialog.Setting().portApi, "jack");
+}
+
 TEST(ProgramSettings, WhatOneRunKeeps_TheNextRunReads)
 {
     ScratchDirectory dir;
@@ -152,6 +186,22 @@ TEST(ProgramSettings, WhatOneRunKeeps_TheNextRunReads)
     setting.audioDriver = "jack";
     setting.portApi = "alsa";
     setting.destination = "alsa:Midi Through:Midi Through Port-0";
+    SoundOutputSetting following;
+    following.kind = SoundOutputSetting::Kind::MidiPort;
+    following.followTransport = true;
+    following.sendClock = true;
+    SoundOutputSetting linked;
+    linked.followLink = true;
+    for (const SoundOutputSetting& kept : {following, linked}) {
+        ScratchDirectory other;
+        const std::string otherFile = (other / "Stochord.conf").string();
+        {
+            ProgramSettings first(otherFile);
+            first.setSoundOutput(kept);
+            first.sync();
+        }
+        EXPECT_EQ(ProgramSettings(otherFile).soundOutput(), kept);
+    }
     {
         ProgramSettings first(file);
         EXPECT_EQ(first.soundOutput(), SoundOutputSetting{}) << "the first run: the built-in synthesizer";

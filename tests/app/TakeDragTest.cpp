@@ -3,6 +3,7 @@
 #include "app/TakeDrag.h"
 
 #include "take/TakeHistory.h"
+#include "take/TakeReader.h"
 
 #include "tests/app/SongViewFixture.h"
 #include "tests/support/core/FileBytes.h"

@@ -12,7 +12,8 @@ track of SONG alone:
   - F5 again plays the next take, which Take, Export Take as MIDI writes as
     `CLI generate --take 2` does (the file name typed, then Return);
   - M on the selected lane silences it within 0.3 s while it plays, and M
-    again lets it sound.
+    again lets it sound;
+  - the first right-click on a lane opens its menu.
 
 Times are taken from the recording against the moment the key was sent. A
 machine that is busy may be late once: each timing gets a second try. Exits
@@ -65,7 +66,8 @@ def key(env, window, keys):
 
 
 def visible_windows(env):
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], env=env,
+    # By class: menus and other popups have no name.
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "."], env=env,
                            capture_output=True, text=True)
     return set(found.stdout.split())
 
@@ -174,6 +176,18 @@ def main():
             fail("M again did not let the lane sound")
         if muted > SILENT_WITHIN:
             fail("M silenced the lane %.3f s after the key (at most %.2f s)" % (muted, SILENT_WITHIN))
+        # The lane's menu opens at the first right-click, over the take playing.
+        shown = visible_windows(env)
+        subprocess.run(["xdotool", "mousemove", "--window", main_window, "650", "420", "click", "3"], env=env,
+                       check=True)
+        deadline = time.time() + 5
+        while not visible_windows(env) - shown and time.time() < deadline:
+            time.sleep(0.05)
+        if not visible_windows(env) - shown:
+            subprocess.run(["import", "-window", "root", os.path.join(screenshots, "real-transport-no-menu.png")],
+                           env=env, stderr=subprocess.DEVNULL)
+            fail("the first right-click on a lane opened no menu")
+        subprocess.run(["xdotool", "key", "Escape"], env=env, check=True)
         os.makedirs(screenshots, exist_ok=True)
         subprocess.run(["import", "-window", "root", os.path.join(screenshots, "real-transport-1366.png")],
                        env=env, stderr=subprocess.DEVNULL)

@@ -9,6 +9,7 @@
 #include "generator/SongWriter.h"
 #include "playback/OfferMidiExport.h"
 #include "resources/CommandIds.h"
+#include "take/TakeReader.h"
 #include "tests/support/DialogProbe.h"
 
 #include <QApplication>

@@ -6,7 +6,10 @@
 #include "MidiFileWalker.h"
 
 #include "generator/SongMidiWriter.h"
+#include "midi/SmfEventStream.h"
 #include "songfile/SongFile.h"
+#include "take/TakeReader.h"
+#include "take/TakeStats.h"
 
 #include <algorithm>
 #include <sstream>
@@ -63,6 +66,22 @@ std::string check(const std::uint8_t* data, std::size_t size)
     if (walker.noteOns() != 2 * writer.notesWritten())
         return std::to_string(walker.noteOns()) + " note-on messages for " +
                std::to_string(writer.notesWritten()) + " notes";
+
+    // stats counts the take as it is written: the same report as the take read back whole.
+    TakeReadResult read = readTake(bytes);
+    if (!read.ok)
+        return "the take could not be read back: " + read.error;
+    SongState shown = song;
+    StatsReport report(shown, 0, 0, false);
+    TakeCountListener counter(shown.tracks, [&report](std::size_t track, const TakeCounts& counts) {
+        report.addTrack(track, counts);
+    });
+    SmfEventStream stream(counter, SmfEventStream::Start::FileHeader);
+    stream.feed(bytes.data(), bytes.size());
+    if (stream.broken() || !stream.betweenChunks() || stream.chunksEnded() != chunks)
+        return "the event stream did not read the take: " + std::string(stream.problem());
+    if (report.finish() != statsText(shown, read.take))
+        return "the streamed counts differ from those of the take read back";
     return {};
 }
 

@@ -2,8 +2,10 @@
 
 #include "FuzzCheck.h"
 
+#include "midi/SmfEventStream.h"
 #include "midi/SmfReader.h"
 #include "midi/StreamLearner.h"
+#include "midi/TimedMidiEvents.h"
 #include "songfile/SongFile.h"
 #include "tests/support/core/WholeFileLearner.h"
 
@@ -99,6 +101,10 @@ std::string checkSmfBytes(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const SmfReadResult result = readSmf(bytes);
+    // The ports' event list takes the files the reader takes.
+    if (readTimedMidi(bytes).ok != result.ok)
+        return result.ok ? "the ports' event list refused a file the reader takes"
+                         : "the ports' event list took a file the reader refuses";
     if (!result.ok) {
         if (result.reason.empty() || result.reason.find('\n') != std::string::npos)
             return "a refusal without a one-line reason";
@@ -146,8 +152,75 @@ std::string checkSmfBytes(const std::uint8_t* data, std::size_t size)
     return checkStreamLearner(bytes, learned);
 }
 
+namespace {
+
+// Every event an SmfEventStream tells, written down.
+class EventLog : public SmfEventListener {
+public:
+    std::string log;
+
+    void trackBegin(std::size_t chunk) override { add('T', chunk); }
+    void noteOn(std::uint32_t tick, std::uint8_t channel, std::uint8_t key, std::uint8_t velocity) override
+    {
+        add('N', tick, channel, key, velocity);
+    }
+    void noteOff(std::uint32_t tick, std::uint8_t channel, std::uint8_t key) override
+    {
+        add('F', tick, channel, key);
+    }
+    void program(std::uint32_t tick, std::uint8_t channel, std::uint8_t program) override
+    {
+        add('P', tick, channel, program);
+    }
+    void otherMessage(std::uint32_t tick, std::uint8_t status, std::uint8_t data1,
+                      std::uint8_t data2) override
+    {
+        add('O', tick, status, data1, data2);
+    }
+    void sysEx(std::uint32_t tick) override { add('S', tick); }
+    void meta(std::uint32_t tick, std::uint8_t type, std::string_view data) override
+    {
+        add('M', tick, type, data.size());
+        log.append(data);
+    }
+    void trackEnd(std::uint32_t tick) override { add('E', tick); }
+
+private:
+    template <typename... Values> void add(char kind, Values... values)
+    {
+        log += kind;
+        ((log += std::to_string(values), log += ','), ...);
+    }
+};
+
+// The stream reader of kept tracks and stats: the bytes handed over in
+// pieces are read exactly as when handed over at once.
+std::string checkEventStream(const std::uint8_t* data, std::size_t size)
+{
+    const auto* bytes = reinterpret_cast<const char*>(data);
+    EventLog whole;
+    SmfEventStream once(whole, SmfEventStream::Start::FileHeader);
+    once.feed(bytes, size);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, size / 3 + 1}) {
+        EventLog pieces;
+        SmfEventStream stream(pieces, SmfEventStream::Start::FileHeader);
+        for (std::size_t at = 0; at < size; at += piece)
+            stream.feed(bytes + at, std::min(piece, size - at));
+        if (pieces.log != whole.log || stream.problem() != once.problem() ||
+            stream.chunksEnded() != once.chunksEnded() || stream.betweenChunks() != once.betweenChunks())
+            return "the event stream read pieces of " + std::to_string(piece) + " bytes otherwise";
+    }
+    if (once.broken() && once.problem().find('\n') != std::string_view::npos)
+        return "an event stream refusal of more than one line";
+    return {};
+}
+
+} // namespace
+
 std::string check(const std::uint8_t* data, std::size_t size)
 {
+    if (std::string problem = checkEventStream(data, size); !problem.empty())
+        return problem;
     return checkSmfBytes(data, size);
 }
 

@@ -92,19 +92,19 @@ TEST_F(GenerateCommandTest, WritesTheFirstGenerateFileOfTheSong)
 // hundred bytes whose MIDI file takes 24 MB a track.
 SongState longestSong(int tracks, std::uint16_t measures = 999)
 {
-    std::vector<TrackSpec> specs;
+    std::vector<TrackSpec> songTracks;
     for (int t = 0; t < tracks; ++t) {
-        TrackSpec spec;
-        spec.startMeasure = 1;
-        spec.endMeasure = measures;
-        spec.timeSigNumerator = 127;
-        spec.timeSigDenominator = 1;
-        spec.channel = static_cast<std::uint8_t>(t + 1);
-        spec.notes = weights({{t, 1}});
-        spec.rhythms = weights({{5, 1}});
-        specs.push_back(spec);
+        TrackSpec track;
+        track.startMeasure = 1;
+        track.endMeasure = measures;
+        track.timeSigNumerator = 127;
+        track.timeSigDenominator = 1;
+        track.channel = static_cast<std::uint8_t>(t + 1);
+        track.notes = weights({{t, 1}});
+        track.rhythms = weights({{5, 1}});
+        songTracks.push_back(track);
     }
-    return makeSong(SongMode::ModeRandom, specs);
+    return makeSong(SongMode::ModeRandom, songTracks);
 }
 
 TEST_F(GenerateCommandTest, ALargeFile_IsWrittenWithoutHoldingItInMemory)

@@ -124,10 +124,10 @@ TEST(SongWriterOutOfRange, EachValueIsBroughtToTheNearestOneTheFileCanCarry)
          [](const MidiFileSummary& f) { return std::to_string(f.notesIn(1)); }, "2"},
     };
     for (const auto& c : cases) {
-        TrackSpec spec = quarterNotesOfKey0({});
-        c.change(spec);
+        TrackSpec track = quarterNotesOfKey0({});
+        c.change(track);
 
-        const auto file = readMidi(firstGenerateMidi(makeSong(SongMode::ModeRandom, {spec}), 0));
+        const auto file = readMidi(firstGenerateMidi(makeSong(SongMode::ModeRandom, {track}), 0));
 
         ASSERT_EQ(file.error, "") << c.name;
         EXPECT_EQ(c.look(file), c.expected) << c.name;

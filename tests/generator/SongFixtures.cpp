@@ -16,11 +16,11 @@ WeightEntry transition(int from, int to, int weight)
             static_cast<std::uint8_t>(weight)};
 }
 
-TrackSpec quarterNotesOfKey0(TrackSpec spec)
+TrackSpec quarterNotesOfKey0(TrackSpec track)
 {
-    spec.notes = weights({{0, 1}});
-    spec.rhythms = weights({{2, 1}});
-    return spec;
+    track.notes = weights({{0, 1}});
+    track.rhythms = weights({{2, 1}});
+    return track;
 }
 
 SongState songOneTrackTwoMeasures()
@@ -82,14 +82,14 @@ SongState songSameStartDifferentMetre()
 
 SongState songLatestStartLongestMeasure()
 {
-    TrackSpec spec{.description = "Track",
-                   .startMeasure = 999,
-                   .endMeasure = 999,
-                   .timeSigNumerator = 99,
-                   .timeSigDenominator = 1};
-    spec.notes = weights({{0, 1}});
-    spec.rhythms = weights({{0, 1}}); // whole notes: 99 of them
-    return makeSong(SongMode::ModeRandom, {spec});
+    TrackSpec track{.description = "Track",
+                    .startMeasure = 999,
+                    .endMeasure = 999,
+                    .timeSigNumerator = 99,
+                    .timeSigDenominator = 1};
+    track.notes = weights({{0, 1}});
+    track.rhythms = weights({{0, 1}}); // whole notes: 99 of them
+    return makeSong(SongMode::ModeRandom, {track});
 }
 
 SongState songOddTracks()

@@ -16,7 +16,7 @@ std::vector<WeightEntry> weights(std::initializer_list<std::pair<int, int>> toWe
 WeightEntry transition(int from, int to, int weight);
 
 // Tables that give one known note: key 0 (MIDI 36 at the default octave) as quarter notes.
-TrackSpec quarterNotesOfKey0(TrackSpec spec);
+TrackSpec quarterNotesOfKey0(TrackSpec track);
 
 // The songs of the worked examples, shared by the byte tests and by the
 // check with an independent MIDI reader.

@@ -1,5 +1,7 @@
 #include "io/ReplaceFile.h"
 
+#include "io/OutputFile.h"
+
 #include "tests/support/core/FileBytes.h"
 #include "tests/support/core/ScratchDirectory.h"
 
@@ -8,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <pwd.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace stochord {
@@ -41,6 +45,11 @@ public:
     {
         note("write", names_[fd]);
         return fails("write") ? -1 : FileOperations::write(fd, data, size);
+    }
+    int fchown(int fd, uid_t owner, gid_t group) override
+    {
+        note("fchown", names_[fd]);
+        return fails("fchown") ? -1 : FileOperations::fchown(fd, owner, group);
     }
     int fchmod(int fd, mode_t mode) override
     {
@@ -149,6 +158,47 @@ TEST(ReplaceFileContents, AFailingStepIsReportedWithTheOldFileIntactAndNothingBe
         EXPECT_EQ(operations.calls, c.calls) << c.failing;
         EXPECT_EQ(test::readBytes(dir / "song.skd"), kOld) << c.failing;
         EXPECT_EQ(dir.names(), std::vector<std::string>{"song.skd"}) << c.failing;
+    }
+}
+
+// Another user's file replaced (by root) stays theirs; where their owner
+// cannot be given to the new file, the file is not replaced at all.
+TEST(ReplaceFileContents, AnotherUsersFileKeepsItsOwner_OrIsNotReplaced)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || nobody == nullptr)
+        GTEST_SKIP() << "needs root and user nobody to own the file";
+    for (const char* failing : {"", "fchown"}) {
+        SCOPED_TRACE(failing);
+        ScratchDirectory dir;
+        const fs::path file = dir / "song.skd";
+        test::writeBytes(file, kOld);
+        ASSERT_EQ(::chown(file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+        RecordingOperations operations(failing);
+        OutputFile out(file, operations);
+        if (*failing == '\0') {
+            ASSERT_TRUE(out.isOpen()) << out.reason();
+            ASSERT_TRUE(out.write(kNew));
+            ASSERT_EQ(out.commit(), FileWriteResult::Ok);
+            EXPECT_EQ(operations.calls[1], "fchown new") << "before its permissions, which a chown may clear";
+            EXPECT_EQ(operations.calls[2], "fchmod new");
+            EXPECT_EQ(test::readBytes(file), kNew);
+        } else {
+            EXPECT_FALSE(out.isOpen());
+            EXPECT_EQ(out.result(), FileWriteResult::CannotCreate);
+            EXPECT_EQ(out.reason(), "it belongs to user " + std::to_string(nobody->pw_uid) + ", group " +
+                                        std::to_string(nobody->pw_gid) +
+                                        ", which a new file in its place cannot keep (Input/output error)");
+            EXPECT_EQ(operations.calls, (std::vector<std::string>{"open new", "fchown new", "unlink new"}));
+            EXPECT_EQ(test::readBytes(file), kOld);
+        }
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, nobody->pw_uid);
+        EXPECT_EQ(info.st_gid, nobody->pw_gid);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"song.skd"});
     }
 }
 

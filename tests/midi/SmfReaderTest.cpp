@@ -1,4 +1,5 @@
 #include "midi/SmfReader.h"
+#include "midi/TimedMidiEvents.h"
 
 #include "generator/SongWriter.h"
 #include "tests/generator/SongFixtures.h"
@@ -128,14 +129,14 @@ struct HostileCase {
     const char* reason;
 };
 
-TEST(SmfReader, RefusesBadInputWithOneLineReason)
+std::vector<HostileCase> hostileCases()
 {
     const std::string note = bytes({0, 0x90, 60, 64});
     const std::string hugeVarLen = bytes({0xFF, 0xFF, 0xFF, 0x7F});
     std::string overflowing;
     for (int i = 0; i < 17; ++i)
         overflowing += hugeVarLen + bytes({0xFF, 0x01, 0x00});
-    const std::vector<HostileCase> cases = {
+    return {
         {"empty", "", "Not a MIDI file"},
         {"another kind of file", "RIFF\x10\0\0\0WAVEfmt ", "Not a MIDI file"},
         {"header too short to be one", "MThd" + test::be(2, 4) + bytes({0, 1}), "Not a MIDI file"},
@@ -170,13 +171,31 @@ TEST(SmfReader, RefusesBadInputWithOneLineReason)
         {"ticks past 32 bits", oneTrackFile(overflowing), "lasts too long"},
         {"larger than 64 MB", smfHeader(1, 1, 96) + std::string(kMaxSmfBytes, '\0'), "larger than 64 MB"},
     };
-    for (const auto& c : cases) {
+}
+
+TEST(SmfReader, RefusesBadInputWithOneLineReason)
+{
+    for (const auto& c : hostileCases()) {
         SCOPED_TRACE(c.name);
         const SmfReadResult result = readSmf(c.file);
         EXPECT_FALSE(result.ok);
         EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
         EXPECT_EQ(result.reason.find('\n'), std::string::npos);
         EXPECT_TRUE(result.file.tracks.empty());
+    }
+}
+
+// The ports' event list reads with the same rules: what one refuses, so does
+// the other (it has one reason for all, and no bound on bytes in memory).
+TEST(SmfReader, ThePortsEventList_RefusesTheSameFiles)
+{
+    for (const auto& c : hostileCases()) {
+        if (c.file.size() > kMaxSmfBytes)
+            continue;
+        SCOPED_TRACE(c.name);
+        const TimedMidiRead timed = readTimedMidi(c.file);
+        EXPECT_FALSE(timed.ok);
+        EXPECT_EQ(timed.reason, "The MIDI file cannot be read.");
     }
 }
 

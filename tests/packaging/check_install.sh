@@ -2,7 +2,8 @@
 # What `cmake --install` puts where: both manual pages (clean roff, every
 # subcommand of stochord-cli described, the version of the programs), the PNG
 # icons at their sizes beside the scalable one, and an AppStream description
-# that `appstreamcli validate` accepts without the network.
+# that `appstreamcli validate` accepts without the network; the plug-in's
+# bundle in lib/lv2.
 # usage: check_install.sh BUILD_DIR STOCHORD_CLI [STOCHORD]
 set -u
 build=$1
@@ -62,6 +63,18 @@ if [[ -n $desktop ]]; then
             [[ -f $prefix/share/applications/stochord.desktop ]] || fail "metainfo: the desktop entry it names"
     else
         echo "appstreamcli is not installed: the metainfo is not validated"
+    fi
+fi
+# The plug-in's bundle, where the build made one: its three files, and the
+# plug-in found there by a host's loader.
+if [[ -d $build/lib/lv2/stochord.lv2 ]]; then
+    bundle=$prefix/lib/lv2/stochord.lv2
+    for file in manifest.ttl stochord.ttl stochord.so; do
+        [[ -f $bundle/$file ]] || fail "not installed: lib/lv2/stochord.lv2/$file"
+    done
+    if command -v lv2info >/dev/null; then
+        LV2_PATH=$prefix/lib/lv2 lv2info urn:stochord:generator 2>/dev/null | grep -q 'Name: *Stochord' ||
+            fail "lv2info does not find the installed plug-in"
     fi
 fi
 exit $failed

@@ -77,7 +77,7 @@ def programs(command):
             words = shlex.split(piece, comments=True)
         except ValueError:
             words = piece.split()
-        while words and (words[0] in WRAPPERS or re.match(r"^[A-Z_]+=", words[0])):
+        while words and (words[0] in WRAPPERS or re.match(r"^[A-Z_][A-Z0-9_]*=", words[0])):
             words.pop(0)
             # env's and xargs's own options
             while words and words[0].startswith("-"):

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -52,6 +53,25 @@ TEST(RenderCommand, Song_BecomesAWavOfItsLength_TheSameForTheSameDraws)
     EXPECT_GT(sound.rms(0.0, 30.0), 0.005);
     EXPECT_EQ(test::readBytes(first), test::readBytes(again));
     EXPECT_NE(test::readBytes(first), test::readBytes(other));
+}
+
+TEST(RenderCommand, Normalize_PeaksAtMinusOneDbfs)
+{
+    ScratchDirectory dir;
+    const auto plain = dir.path() / "plain.wav";
+    const auto normal = dir.path() / "normal.wav";
+    ASSERT_EQ(runCli(dir, kSong.string() + " -o " + plain.string()).status, 0);
+    ASSERT_EQ(runCli(dir, kSong.string() + " --normalize -o " + normal.string()).status, 0);
+    const auto peak = [](const std::filesystem::path& file) {
+        test::WavSound sound;
+        EXPECT_TRUE(test::readWav(file, sound));
+        int loudest = 0;
+        for (const auto sample : sound.samples)
+            loudest = std::max(loudest, std::abs(int{sample}));
+        return 20 * std::log10(std::max(1, loudest) / 32768.0);
+    };
+    EXPECT_NEAR(peak(normal), -1.0, 0.1);
+    EXPECT_LT(peak(plain), -6.0);
 }
 
 TEST(RenderCommand, Errors_GiveOneLineAndAStatus_AndWriteNothing)

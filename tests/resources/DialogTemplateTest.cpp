@@ -65,7 +65,7 @@ TEST(DialogTemplates, EveryResourceExistsWithCaptionPlaceAndWindowStyle)
         {407, "Conditional Rhythm Assignments", 40, 13, 192, 188, kDialogSystemMenu},
         {408, "", 9, 56, 296, 74, kDialogSystemMenu | kDialogSizingBorder},
         {409, "Transition Grid", 5, 5, 512, 414, kDialogSystemMenu | kDialogSizingBorder},
-        {410, "Sound Output", 20, 20, 232, 202, kDialogSystemMenu},
+        {410, "Sound Output", 20, 20, 232, 238, kDialogSystemMenu},
         {420, "Take History", 20, 20, 260, 150, kDialogSystemMenu},
         {32512, "File Open", 20, 20, 194, 132, kDialogSystemMenu},
         {32513, "File Save As", 20, 20, 164, 132, kDialogSystemMenu},

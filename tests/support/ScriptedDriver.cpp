@@ -96,12 +96,14 @@ ScriptedDriver& ScriptedDriver::AnswerMessageBox(MbResult answer)
     return *this;
 }
 
-ScriptedDriver& ScriptedDriver::ExpectFileDialog(FileDialogKind kind, std::optional<std::string> path)
+ScriptedDriver& ScriptedDriver::ExpectFileDialog(FileDialogKind kind, std::optional<std::string> path,
+                                                 std::optional<bool> check)
 {
     Step step;
     step.kind = InteractionKind::FileDialog;
     step.fileKind = kind;
     step.path = std::move(path);
+    step.check = check;
     steps_.push_back(std::move(step));
     return *this;
 }
@@ -235,11 +237,16 @@ bool ScriptedDriver::RunFileDialog(const FileDialogRequest& request, std::string
                       << step->describe();
         step.reset();
     }
+    interaction.suggestedName = request.suggestedName;
     const bool ok = step && step->path.has_value();
     if (ok) {
         path = *step->path;
         interaction.path = path;
+        if (request.check != nullptr && step->check)
+            request.check->checked = *step->check;
     }
+    if (request.check != nullptr)
+        interaction.check = *request.check;
     interaction.result = ok ? 1 : 2;
     record_.push_back(interaction);
     return ok;

@@ -33,6 +33,8 @@ struct Interaction {
     std::string directory; // where the dialog starts; empty = the current directory
     std::string path;      // the path handed back
     std::vector<FileDialogType> types;
+    std::string suggestedName;
+    std::optional<FileDialogCheck> check; // as the dialog ended
     // Help
     HelpCommand helpCommand = HelpCommand::ShowIndex;
     std::string helpFile;
@@ -63,7 +65,9 @@ public:
     ScriptedDriver& AnswerMessageBox(MbResult answer);
     // A file dialog of `kind` that ends with OK and `path`, or Cancel when
     // `path` is std::nullopt.
-    ScriptedDriver& ExpectFileDialog(FileDialogKind kind, std::optional<std::string> path);
+    // With `check`, its check box ends in that state.
+    ScriptedDriver& ExpectFileDialog(FileDialogKind kind, std::optional<std::string> path,
+                                     std::optional<bool> check = std::nullopt);
 
     void SetHelpAvailable(bool available) { helpAvailable_ = available; }
 
@@ -94,6 +98,7 @@ private:
         MbResult answer = MbResult::Ok;
         FileDialogKind fileKind = FileDialogKind::Open;
         std::optional<std::string> path;
+        std::optional<bool> check;
         std::string describe() const;
     };
     std::optional<Step> take(InteractionKind kind, const std::string& what);

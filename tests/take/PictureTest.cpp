@@ -2,6 +2,7 @@
 #include "take/NoteRaster.h"
 #include "take/RollPicture.h"
 #include "take/SongTimeline.h"
+#include "take/TakeReader.h"
 #include "take/canvas/PixelCanvas.h"
 #include "tests/support/core/FourTrackSong.h"
 #include "tests/take/RandomSongs.h"

@@ -1,6 +1,7 @@
 #include "take/TakeStats.h"
 #include "generator/SongWriter.h"
 #include "midi/SmfEventStream.h"
+#include "take/TakeReader.h"
 #include "tests/take/RandomSongs.h"
 
 #include <gtest/gtest.h>

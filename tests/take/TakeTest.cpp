@@ -1,6 +1,6 @@
-#include "take/Take.h"
 #include "generator/SongWriter.h"
 #include "take/SongTimeline.h"
+#include "take/TakeReader.h"
 #include "tests/generator/MidiChecker.h"
 #include "tests/take/RandomSongs.h"
 

@@ -206,6 +206,30 @@ TEST_P(DriftingMaster, IsFollowedWithoutLosingOrDoublingAnEvent)
     }
 }
 
+// A master that tells its position only on changes, and whose position has
+// fallen 2.3 % behind its frame count by then (30 quarters on, 0.69 behind):
+// followed, the notes already sent not sent again.
+TEST(TakeFollower, AnUpdateLongAfterTheLastFromAMasterFallenBehindIsFollowed)
+{
+    const FollowedTake take = followedTake(alternatingNotes(120));
+    TakeFollower follower;
+    follower.setTake(&take);
+    follower.setPosition(rollingAt(0, 120));
+    RecordingSink sink;
+    const std::uint64_t updateBlock = 30 * 24000 / 256; // quarter 30 at 120 bpm
+    runBlocks(follower, sink, blocksFor(take, 120, 48000, 256) + 100, 256, 48000,
+              [&](std::uint64_t block, TakeFollower& f, RecordingSink&) {
+                  if (block == updateBlock)
+                      f.setPosition(rollingAt(f.quarters() * (1 - 0.023), 120));
+                  return false;
+              });
+
+    EXPECT_TRUE(follower.finished());
+    ASSERT_EQ(sink.sent.size(), take.events().size());
+    for (std::size_t i = 0; i + 1 < sink.sent.size(); ++i)
+        EXPECT_LE(sink.sent[i].frame, sink.sent[i + 1].frame);
+}
+
 INSTANTIATE_TEST_SUITE_P(AheadAndBehind, DriftingMaster, ::testing::Values(1.023, 0.977, 1.0));
 
 TEST(TakeFollower, AStopSilencesAtItsFrameAndRollingOnGoesOnFromThere)
@@ -241,6 +265,30 @@ TEST(TakeFollower, AStopSilencesAtItsFrameAndRollingOnGoesOnFromThere)
     append(expected, releaseOf(expected, stopFrame));
     append(expected, {{stopFrame, allNotesOff(0)}, {stopFrame, allNotesOff(1)}});
     append(expected, playedFrom(take, 45, resumeFrame, bpm, 48000));
+    EXPECT_EQ(sink.sent, expected);
+    EXPECT_TRUE(follower.finished());
+}
+
+TEST(TakeFollower, SendFromPlaysAtOnceWhatALateStartPassed_AndNothingTwice)
+{
+    const std::uint32_t bpm = 150; // a tick is 160 frames
+    const FollowedTake take = followedTake(alternatingNotes(20));
+    TakeFollower follower;
+    follower.setTake(&take);
+    // The start is heard of when the position is already at tick 36.
+    follower.setPosition(rollingAt(36.0 / 120, bpm));
+    follower.sendFrom(0);
+    RecordingSink sink;
+    runBlocks(follower, sink, 1000, 256, 48000, [](std::uint64_t block, TakeFollower& f, RecordingSink&) {
+        if (block == 3)
+            f.sendFrom(0); // what is sent stays sent
+        return false;
+    });
+
+    // The roll from tick 0, 36 ticks earlier, the events passed at frame 0.
+    std::vector<SentMessage> expected = playedFrom(take, 0, 0, bpm, 48000);
+    for (SentMessage& m : expected)
+        m.frame = m.frame > 36 * 160 ? m.frame - 36 * 160 : 0;
     EXPECT_EQ(sink.sent, expected);
     EXPECT_TRUE(follower.finished());
 }

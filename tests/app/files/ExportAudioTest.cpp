@@ -6,9 +6,9 @@
 #include "app/TStochordWindow.h"
 #include "generator/SongWriter.h"
 #include "model/SongState.h"
-#include "playback/WavRenderer.h"
+#include "playback/AudioFileRenderer.h"
 #include "resources/CommandIds.h"
-#include "take/Take.h"
+#include "take/TakeReader.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/core/ScratchDirectory.h"
 #include "tests/support/core/SoxReading.h"
@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <set>
 
 namespace stochord::test {
 namespace {
@@ -40,9 +41,12 @@ protected:
     ExportAudioTest()
     {
         services_.renderAudio = [this](std::string_view midi, const fs::path& out, AudioFileType type,
-                                       const RenderProgress& progress) {
+                                       bool normalize, const RenderProgress& progress) {
             ++renders_;
-            return WavRenderer().render(midi, out, type, progress);
+            normalized_ = normalize;
+            AudioFileRenderer renderer;
+            renderer.setNormalize(normalize);
+            return renderer.render(midi, out, type, progress);
         };
         songState() = SongState{};
         driver.SetHelpAvailable(true);
@@ -72,6 +76,7 @@ protected:
 
     ScratchDirectory dir;
     int renders_ = 0;
+    bool normalized_ = false; // what the last render was asked
 
 private:
     AppServices services_;
@@ -101,6 +106,47 @@ TEST_F(ExportAudioTest, Grayed_UntilThereIsATake_ThenTheHistorysTakeEvenWhenTheS
     EXPECT_EQ(renders_, 1);
 }
 
+// Both exports offer "<song> - take N" with the last type chosen, in the
+// folder the last export went to; "Normalize to -1 dBFS" holds from one
+// export to the next (the renderer's own tests hold the peak to it).
+TEST_F(ExportAudioTest, SuggestsSongTakeNamesInTheLastExportFolder_AndNormalizeHolds)
+{
+    givenTake(2);
+    songState().fileName = (dir.path() / "My Song.skd").string();
+    const auto lastFileDialog = [this] {
+        const auto dialogs = driver.Recorded(InteractionKind::FileDialog);
+        return dialogs.empty() ? test::Interaction() : dialogs.back();
+    };
+    const std::string out = (dir.path() / "out").string();
+    fs::create_directory(out);
+
+    driver.ExpectFileDialog(FileDialogKind::SaveAs, out + "/loud.flac", true);
+    ASSERT_TRUE(window().ChooseMenuItem(CM_EXPORT_AUDIO));
+    test::Interaction dialog = lastFileDialog();
+    EXPECT_EQ(dialog.suggestedName, "My Song - take 1.wav");
+    ASSERT_TRUE(dialog.check.has_value());
+    EXPECT_EQ(dialog.check->caption, "Normalize to \u22121 dBFS");
+    EXPECT_TRUE(window().NormalizesAudio());
+    EXPECT_TRUE(normalized_);
+    ASSERT_TRUE(fs::exists(out + "/loud.flac"));
+
+    driver.ExpectFileDialog(FileDialogKind::SaveAs, out + "/loud.wav");
+    ASSERT_TRUE(window().ChooseMenuItem(CM_EXPORT_AUDIO));
+    dialog = lastFileDialog();
+    EXPECT_EQ(dialog.suggestedName, "My Song - take 1.flac") << "the type chosen last";
+    EXPECT_EQ(dialog.types.front().extension, "flac") << "and chosen in the list";
+    EXPECT_EQ(dialog.directory, out);
+    ASSERT_TRUE(dialog.check.has_value());
+    EXPECT_TRUE(dialog.check->checked) << "the box as it was left";
+    EXPECT_TRUE(normalized_);
+
+    driver.ExpectFileDialog(FileDialogKind::SaveAs, std::nullopt);
+    ASSERT_TRUE(window().ChooseMenuItem(CM_TAKE_EXPORT));
+    dialog = lastFileDialog();
+    EXPECT_EQ(dialog.suggestedName, "My Song - take 1.mid");
+    EXPECT_EQ(dialog.directory, out) << "where the audio went";
+}
+
 TEST_F(ExportAudioTest, ChosenName_GivesWavFlacOrOggVorbis_AsSoxReadsThem)
 {
     if (!soxAvailable())
@@ -116,6 +162,7 @@ TEST_F(ExportAudioTest, ChosenName_GivesWavFlacOrOggVorbis_AsSoxReadsThem)
         {"take.ogg", "take.ogg", "vorbis"}, {"TAKE.OGA", "TAKE.OGA", "vorbis"},
         {"take", "take.wav", "wav"}, // no extension: WAV, and the name says so
     };
+    std::string chosenBefore = "wav"; // at the start WAV is chosen in the list; then the type last written
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);
         driver.ExpectFileDialog(FileDialogKind::SaveAs, (dir.path() / c.chosen).string());
@@ -126,9 +173,14 @@ TEST_F(ExportAudioTest, ChosenName_GivesWavFlacOrOggVorbis_AsSoxReadsThem)
         ASSERT_EQ(dialogs.size(), 1u);
         EXPECT_EQ(dialogs[0].caption, "Export Take as Audio");
         ASSERT_EQ(dialogs[0].types.size(), 3u);
-        EXPECT_EQ(dialogs[0].types[0].extension, "wav") << "WAV is chosen at the start";
-        EXPECT_EQ(dialogs[0].types[1].extension, "flac");
-        EXPECT_EQ(dialogs[0].types[2].extension, "ogg");
+        std::set<std::string> offered;
+        for (const auto& type : dialogs[0].types)
+            offered.insert(type.extension);
+        EXPECT_EQ(offered, (std::set<std::string>{"wav", "flac", "ogg"}));
+        EXPECT_EQ(dialogs[0].types[0].extension, chosenBefore) << "chosen in the list at the start";
+        const std::string written = fs::path(c.written).extension().string().substr(1);
+        if (written == "wav" || written == "flac" || written == "ogg")
+            chosenBefore = written;
         EXPECT_TRUE(driver.Recorded(InteractionKind::MessageBox).empty());
         const auto sound = soxRead(dir.path() / c.written);
         ASSERT_TRUE(sound);

@@ -110,6 +110,29 @@ TEST(TimedMidi, MessagesOfOneDataByte_AndForeignChunks_LeaveTheEventsAfterThemWh
     }
 }
 
+TEST(TempoMap, QuartersBetweenTicks_FollowEachTempoAndComeBackToTheirSeconds)
+{
+    // 480 ticks a quarter; 120 bpm, then 60 bpm from quarter 2 (tick 960), 240 bpm from quarter 3.
+    const TempoMap map(480, {{960, 1'000'000}, {1440, 250'000}});
+    struct Case {
+        double seconds, quarters, quartersPerSecond;
+    };
+    const Case cases[] = {
+        {0.0, 0.0, 2.0}, {0.25, 0.5, 2.0},  {1.0, 2.0, 1.0},  {1.5, 2.5, 1.0},
+        {2.0, 3.0, 4.0}, {2.125, 3.5, 4.0}, {-1.0, 0.0, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_DOUBLE_EQ(map.quartersAt(c.seconds), c.quarters);
+        EXPECT_DOUBLE_EQ(map.quartersPerSecondAt(c.seconds), c.quartersPerSecond);
+        if (c.seconds >= 0) {
+            EXPECT_DOUBLE_EQ(map.secondsAtQuarters(c.quarters), c.seconds);
+        }
+    }
+    // A quarter that falls between ticks (the seventh clock pulse, 7/24 of a quarter).
+    EXPECT_NEAR(map.secondsAtQuarters(7.0 / 24), 7.0 / 48, 1e-12);
+}
+
 TEST(TimedMidi, BrokenFiles_AreRefusedWithOneLine)
 {
     const std::string end("\x00\xFF\x2F\x00", 4);

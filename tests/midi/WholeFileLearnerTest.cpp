@@ -1,5 +1,8 @@
-#include "midi/StreamLearner.h"
+// The learning rules, on the learner over a whole file in memory that the
+// program's learner is held to.
+
 #include "tests/support/core/WholeFileLearner.h"
+#include "midi/StreamLearner.h"
 
 #include "midi/MeasureMap.h"
 
@@ -49,7 +52,7 @@ SmfFile fileOf(std::vector<SmfTrack> tracks, std::uint16_t division = 120)
     return file;
 }
 
-TEST(TableLearner, CountsTheStepsOfTheHighestNotes)
+TEST(WholeFileLearner, CountsTheStepsOfTheHighestNotes)
 {
     // MIDI 36 is key 0 at the default octave. The chord at the second onset
     // plays as its top note, key 2; the low note under it is not a step.
@@ -67,7 +70,7 @@ TEST(TableLearner, CountsTheStepsOfTheHighestNotes)
     EXPECT_TRUE(song.dropped.empty());
 }
 
-TEST(TableLearner, WeightsFollowTheCountsWithNoneBelowOne)
+TEST(WholeFileLearner, WeightsFollowTheCountsWithNoneBelowOne)
 {
     std::vector<Step> steps;
     // Keys 0 1 0 1 ... 0 1 (600 notes), 2, then 0 3 sixty times: steps 0>1 300,
@@ -92,7 +95,7 @@ struct LengthCase {
     int code;
 };
 
-TEST(TableLearner, RoundsEachLengthToTheNearestOfTheSix)
+TEST(WholeFileLearner, RoundsEachLengthToTheNearestOfTheSix)
 {
     const std::vector<LengthCase> cases = {
         {120, 0, 5},
@@ -128,7 +131,7 @@ TEST(TableLearner, RoundsEachLengthToTheNearestOfTheSix)
     }
 }
 
-TEST(TableLearner, TakesTheSettingsInForceAtTheFirstNote)
+TEST(WholeFileLearner, TakesTheSettingsInForceAtTheFirstNote)
 {
     SmfFile file = fileOf({}, 96);
     file.tempos = {{0, 500000}, {96 * 4, 400000}, {96 * 20, 300000}};
@@ -182,7 +185,7 @@ TEST(TableLearner, TakesTheSettingsInForceAtTheFirstNote)
 }
 
 // Beats per minute are 60,000,000 µs over the file's microseconds per quarter, to the nearest whole one.
-TEST(TableLearner, RoundsTheTempoToTheNearestWholeBeat)
+TEST(WholeFileLearner, RoundsTheTempoToTheNearestWholeBeat)
 {
     const std::vector<std::pair<std::uint32_t, int>> cases = {
         {857143, 70}, // 69.99997: what a writer stores for 70
@@ -199,7 +202,7 @@ TEST(TableLearner, RoundsTheTempoToTheNearestWholeBeat)
     }
 }
 
-TEST(TableLearner, ChoosesTheOctaveThatHoldsMostNotes)
+TEST(WholeFileLearner, ChoosesTheOctaveThatHoldsMostNotes)
 {
     struct Case {
         std::vector<std::uint8_t> keys;
@@ -226,7 +229,7 @@ TEST(TableLearner, ChoosesTheOctaveThatHoldsMostNotes)
     }
 }
 
-TEST(TableLearner, SaysWhatItLeavesOut)
+TEST(WholeFileLearner, SaysWhatItLeavesOut)
 {
     constexpr std::uint32_t kMeasure = 480; // 4/4 at division 120
     SmfTrack wide = melody({{{36}}, {{40}}, {{84}}, {{10}}, {{100}}, {{38}}});
@@ -253,7 +256,7 @@ TEST(TableLearner, SaysWhatItLeavesOut)
     EXPECT_EQ(song.tracks.at(1).noteTable.count(), 1u);
 }
 
-TEST(TableLearner, KeepsAtMostAHundredTracks)
+TEST(WholeFileLearner, KeepsAtMostAHundredTracks)
 {
     std::vector<SmfTrack> tracks(103, melody({{{60}}, {{62}}}));
     tracks.insert(tracks.begin(), SmfTrack{});
@@ -263,7 +266,7 @@ TEST(TableLearner, KeepsAtMostAHundredTracks)
     EXPECT_EQ(song.dropped, (std::vector<std::string>{"3 tracks after the first 100 left out"}));
 }
 
-TEST(TableLearner, RefusesAFileWithoutNotes)
+TEST(WholeFileLearner, RefusesAFileWithoutNotes)
 {
     SmfTrack programsOnly;
     programsOnly.programs = {{0, 0, 5}};

@@ -3,6 +3,7 @@
 #include "playback/AudioFile.h"
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace stochord {
@@ -15,15 +16,23 @@ class OutputFile;
 // plus a short tail. The file goes out through OutputFile: a file is replaced
 // only when the sound is complete, so a failure or a cancel leaves an older
 // file intact; a device or FIFO is written into.
-class WavRenderer {
+class AudioFileRenderer {
 public:
     // Notes may ring on this long after the last event before rendering ends.
     static constexpr double kTailLimitSeconds = 3.0;
     // Rendered after the notes have ended, so the reverb fades instead of being cut.
     static constexpr double kTailSeconds = 0.25;
 
+    // The loudest sample of a normalized file: -1 dBFS.
+    static constexpr double kNormalPeakDbfs = -1.0;
+
     // An empty path: STOCHORD_SOUNDFONT, else Debian's default.
-    explicit WavRenderer(std::filesystem::path soundFont = {});
+    explicit AudioFileRenderer(std::filesystem::path soundFont = {});
+
+    // With `on`, the piece is rendered twice: once to find its loudest
+    // sample, then into the file with the synthesizer's gain set so that it
+    // peaks at kNormalPeakDbfs. Off (the default), the file is as ever.
+    void setNormalize(bool on) { normalize_ = on; }
 
     RenderResult render(std::string_view midi, const std::filesystem::path& wav,
                         AudioFileType type = AudioFileType::Wav, const RenderProgress& progress = {}) const;
@@ -38,7 +47,17 @@ private:
     RenderResult renderToFile(std::string_view midi, const std::filesystem::path& file, std::string_view name,
                               AudioFileType type, const RenderProgress& progress) const;
 
+    // The loudest sample of the piece at the synthesizer's own gain (0..),
+    // and that gain; nullopt after a failure or cancel, told in `result`.
+    struct Loudness {
+        double peak = 0;
+        double gain = 0;
+    };
+    std::optional<Loudness> measure(std::string_view midi, const RenderProgress& progress,
+                                    RenderResult& result) const;
+
     std::filesystem::path soundFont_;
+    bool normalize_ = false;
 };
 
 } // namespace stochord

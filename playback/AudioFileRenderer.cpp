@@ -1,4 +1,4 @@
-#include "playback/WavRenderer.h"
+#include "playback/AudioFileRenderer.h"
 
 #include "io/OutputFile.h"
 #include "io/ReadFile.h"
@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -113,10 +114,10 @@ struct RendererDeleter {
 
 } // namespace
 
-WavRenderer::WavRenderer(std::filesystem::path soundFont) : soundFont_(std::move(soundFont)) {}
+AudioFileRenderer::AudioFileRenderer(std::filesystem::path soundFont) : soundFont_(std::move(soundFont)) {}
 
-RenderResult WavRenderer::renderFile(const std::filesystem::path& midiFile,
-                                     const std::filesystem::path& wav) const
+RenderResult AudioFileRenderer::renderFile(const std::filesystem::path& midiFile,
+                                           const std::filesystem::path& wav) const
 {
     std::string midi;
     if (readFileContents(midiFile, midi) != FileReadResult::Ok)
@@ -124,8 +125,8 @@ RenderResult WavRenderer::renderFile(const std::filesystem::path& midiFile,
     return render(midi, wav);
 }
 
-RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::path& wav, AudioFileType type,
-                                 const RenderProgress& progress) const
+RenderResult AudioFileRenderer::render(std::string_view midi, const std::filesystem::path& wav,
+                                       AudioFileType type, const RenderProgress& progress) const
 {
     OutputFile out(wav);
     if (!out.isOpen())
@@ -136,8 +137,8 @@ RenderResult WavRenderer::render(std::string_view midi, const std::filesystem::p
     return result;
 }
 
-RenderResult WavRenderer::renderInto(std::string_view midi, OutputFile& out, std::string_view name,
-                                     AudioFileType type, const RenderProgress& progress) const
+RenderResult AudioFileRenderer::renderInto(std::string_view midi, OutputFile& out, std::string_view name,
+                                           AudioFileType type, const RenderProgress& progress) const
 {
     if (!looksLikeMidi(midi))
         return failed("The MIDI data is not a Standard MIDI File.");
@@ -167,10 +168,90 @@ RenderResult WavRenderer::renderInto(std::string_view midi, OutputFile& out, std
     return result;
 }
 
-RenderResult WavRenderer::renderToFile(std::string_view midi, const std::filesystem::path& file,
-                                       std::string_view name, AudioFileType type,
-                                       const RenderProgress& progress) const
+std::optional<AudioFileRenderer::Loudness>
+AudioFileRenderer::measure(std::string_view midi, const RenderProgress& progress, RenderResult& result) const
 {
+    const FluidSetting settings[] = {
+        {"audio.period-size", std::to_string(kPeriodFrames)},
+        {"player.timing-source", "sample"},
+    };
+    FluidEngine engine;
+    if (auto started = engine.start(chooseSoundFont(soundFont_), settings); !started) {
+        result = failed(started.reason);
+        return std::nullopt;
+    }
+    if (auto loaded = engine.loadMidi(midi); !loaded) {
+        result = failed(loaded.reason);
+        return std::nullopt;
+    }
+    if (!engine.play()) {
+        result = failed("The MIDI data could not be played.");
+        return std::nullopt;
+    }
+    // The same blocks as the file gets, the same end and tail: the same samples.
+    const double rate = engine.sampleRate();
+    std::array<float, kPeriodFrames> left{};
+    std::array<float, kPeriodFrames> right{};
+    Loudness loudness;
+    loudness.gain = fluid_synth_get_gain(engine.synth());
+    std::uint64_t frames = 0;
+    const auto renderBlock = [&] {
+        if (fluid_synth_write_float(engine.synth(), kPeriodFrames, left.data(), 0, 1, right.data(), 0, 1) !=
+            FLUID_OK)
+            return false;
+        for (std::size_t i = 0; i < left.size(); ++i)
+            loudness.peak = std::max({loudness.peak, std::abs(double(left[i])), std::abs(double(right[i]))});
+        frames += kPeriodFrames;
+        return true;
+    };
+    EndOfPiece end(kTailLimitSeconds);
+    std::uint64_t blocks = 0;
+    do {
+        if (!renderBlock()) {
+            result = failed("The piece could not be rendered.");
+            return std::nullopt;
+        }
+        if (progress && ++blocks % kBlocksPerReport == 0) {
+            const PlayerProgress at = engine.progress();
+            const double fraction =
+                at.totalTicks > 0 ? std::min(1.0, static_cast<double>(at.tick) / at.totalTicks) : 0.0;
+            if (!progress(fraction)) {
+                result = RenderResult();
+                result.cancelled = true;
+                return std::nullopt;
+            }
+        }
+    } while (!end.reached(engine.progress(), static_cast<double>(frames) / rate));
+    const std::uint64_t tailEnd = frames + static_cast<std::uint64_t>(kTailSeconds * rate);
+    while (frames < tailEnd)
+        if (!renderBlock())
+            break;
+    return loudness;
+}
+
+RenderResult AudioFileRenderer::renderToFile(std::string_view midi, const std::filesystem::path& file,
+                                             std::string_view name, AudioFileType type,
+                                             const RenderProgress& outerProgress) const
+{
+    // Normalized, the measuring pass is the first half of the way and the file the second.
+    std::optional<float> gain;
+    RenderProgress progress = outerProgress;
+    if (normalize_) {
+        RenderResult failure;
+        const RenderProgress firstHalf =
+            outerProgress ? RenderProgress([&](double fraction) { return outerProgress(fraction / 2); })
+                          : RenderProgress();
+        const auto loudness = measure(midi, firstHalf, failure);
+        if (!loudness)
+            return failure;
+        // Silence stays silence; FluidSynth takes gains up to 10.
+        if (loudness->peak > 0)
+            gain = static_cast<float>(
+                std::min(10.0, loudness->gain * std::pow(10.0, kNormalPeakDbfs / 20) / loudness->peak));
+        if (outerProgress)
+            progress = [&](double fraction) { return outerProgress(0.5 + fraction / 2); };
+    }
+
     const FluidSetting settings[] = {
         {"audio.file.name", file.string()}, {"audio.file.type", fileTypeSetting(type)},
         {"audio.file.format", "s16"},       {"audio.period-size", std::to_string(kPeriodFrames)},
@@ -181,6 +262,8 @@ RenderResult WavRenderer::renderToFile(std::string_view midi, const std::filesys
         return failed(started.reason);
     if (auto loaded = engine.loadMidi(midi); !loaded)
         return failed(loaded.reason);
+    if (gain)
+        fluid_synth_set_gain(engine.synth(), *gain);
     if (!engine.play())
         return failed("The MIDI data could not be played.");
 

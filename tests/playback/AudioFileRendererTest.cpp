@@ -1,10 +1,12 @@
-#include "playback/WavRenderer.h"
+#include "playback/AudioFileRenderer.h"
 
 #include "SoundFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace stochord {
 namespace {
@@ -17,12 +19,12 @@ using Names = std::vector<std::string>;
 constexpr std::initializer_list<TestNote> kTune = {
     {0, 60, 60}, {60, 60, 62}, {120, 60, 64}, {180, 60, 65}, {240, 240, 60}, {240, 240, 64}, {240, 240, 67}};
 
-TEST(WavRenderer, ShortSong_GivesAWavThatSoundsAndLastsAsLongAsTheMusic)
+TEST(AudioFileRenderer, ShortSong_GivesAWavThatSoundsAndLastsAsLongAsTheMusic)
 {
     ScratchDirectory dir;
     const auto wav = dir.path() / "song.wav";
 
-    const RenderResult result = WavRenderer().render(test::midiWithNotes(kTune), wav);
+    const RenderResult result = AudioFileRenderer().render(test::midiWithNotes(kTune), wav);
 
     ASSERT_TRUE(result.ok) << result.error;
     test::WavSound sound;
@@ -32,8 +34,9 @@ TEST(WavRenderer, ShortSong_GivesAWavThatSoundsAndLastsAsLongAsTheMusic)
     EXPECT_EQ(sound.bitsPerSample, 16);
     const double music = test::musicSeconds(kTune);
     // The tail is rendered after the notes have died out, so the sound runs past the music by at least that.
-    EXPECT_GE(sound.seconds(), music + WavRenderer::kTailSeconds);
-    EXPECT_LE(sound.seconds(), music + WavRenderer::kTailLimitSeconds + WavRenderer::kTailSeconds + 0.05);
+    EXPECT_GE(sound.seconds(), music + AudioFileRenderer::kTailSeconds);
+    EXPECT_LE(sound.seconds(),
+              music + AudioFileRenderer::kTailLimitSeconds + AudioFileRenderer::kTailSeconds + 0.05);
     EXPECT_NEAR(result.seconds, sound.seconds(), 0.001);
     EXPECT_GT(sound.rms(0.0, 1.0), 0.002) << "the line";
     EXPECT_GT(sound.rms(1.0, music), 0.002) << "the chord";
@@ -43,14 +46,14 @@ TEST(WavRenderer, ShortSong_GivesAWavThatSoundsAndLastsAsLongAsTheMusic)
 // The file goes on for a quarter second after the piece has ended (every
 // voice gone), and that tail is quiet: with the reverb and chorus sends at 0
 // nothing in it rises above the dither's last bits.
-TEST(WavRenderer, TheFileEndsInAQuietTailAfterTheLastVoice)
+TEST(AudioFileRenderer, TheFileEndsInAQuietTailAfterTheLastVoice)
 {
     ScratchDirectory dir;
     const auto wav = dir.path() / "dry.wav";
     const std::string dry("\x00\xC0\x00\x00\xB0\x5B\x00\x00\xB0\x5D\x00", 11); // piano, no reverb, no chorus
     const std::string note("\x00\x90\x3C\x64\x78\x80\x3C\x00", 8);
 
-    const RenderResult result = WavRenderer().render(test::midiWithTrack(dry + note), wav);
+    const RenderResult result = AudioFileRenderer().render(test::midiWithTrack(dry + note), wav);
 
     ASSERT_TRUE(result.ok) << result.error;
     test::WavSound sound;
@@ -67,12 +70,44 @@ TEST(WavRenderer, TheFileEndsInAQuietTailAfterTheLastVoice)
     EXPECT_GT(sound.rms(0.0, 0.5), 0.002) << "the note";
 }
 
-TEST(WavRenderer, RenderFile_ReadsTheMidiFromDisk)
+// Normalized, the loudest sample stands at -1 dBFS and the rest keeps its
+// shape: the same length, every level raised by one factor. Off, the file is
+// byte for byte what it always was.
+TEST(AudioFileRenderer, Normalize_PutsThePeakAtMinusOneDbfs_AndScalesTheWholeSound)
+{
+    ScratchDirectory dir;
+    const std::string midi = test::midiWithNotes(kTune);
+    AudioFileRenderer plain;
+    AudioFileRenderer normal;
+    normal.setNormalize(true);
+    ASSERT_TRUE(plain.render(midi, dir.path() / "plain.wav").ok);
+    ASSERT_TRUE(normal.render(midi, dir.path() / "normal.wav").ok);
+    ASSERT_TRUE(AudioFileRenderer().render(midi, dir.path() / "again.wav").ok);
+    EXPECT_EQ(test::readBytes(dir.path() / "plain.wav"), test::readBytes(dir.path() / "again.wav"));
+
+    test::WavSound before;
+    test::WavSound after;
+    ASSERT_TRUE(test::readWav(dir.path() / "plain.wav", before));
+    ASSERT_TRUE(test::readWav(dir.path() / "normal.wav", after));
+    const auto peak = [](const test::WavSound& sound) {
+        int loudest = 0;
+        for (const auto sample : sound.samples)
+            loudest = std::max(loudest, std::abs(int{sample}));
+        return 20 * std::log10(loudest / 32768.0);
+    };
+    EXPECT_NEAR(peak(after), -1.0, 0.1);
+    EXPECT_LT(peak(before), -6.0) << "the synthesizer's own level is well below";
+    EXPECT_EQ(after.samples.size(), before.samples.size());
+    const double factor = std::pow(10, (peak(after) - peak(before)) / 20);
+    EXPECT_NEAR(after.rms(0.0, 2.0) / before.rms(0.0, 2.0), factor, factor * 0.02);
+}
+
+TEST(AudioFileRenderer, RenderFile_ReadsTheMidiFromDisk)
 {
     ScratchDirectory dir;
     test::writeBytes(dir.path() / "in.mid", test::midiWithNotes({{0, 120, 69}}));
 
-    const RenderResult result = WavRenderer().renderFile(dir.path() / "in.mid", dir.path() / "out.wav");
+    const RenderResult result = AudioFileRenderer().renderFile(dir.path() / "in.mid", dir.path() / "out.wav");
 
     ASSERT_TRUE(result.ok) << result.error;
     test::WavSound sound;
@@ -80,7 +115,7 @@ TEST(WavRenderer, RenderFile_ReadsTheMidiFromDisk)
     EXPECT_GT(sound.rms(0.0, 0.5), 0.002);
 }
 
-TEST(WavRenderer, Failure_LeavesAnOlderFileAsItWas_AndNothingBeside)
+TEST(AudioFileRenderer, Failure_LeavesAnOlderFileAsItWas_AndNothingBeside)
 {
     ScratchDirectory dir;
     const auto wav = dir.path() / "song.wav";
@@ -98,7 +133,7 @@ TEST(WavRenderer, Failure_LeavesAnOlderFileAsItWas_AndNothingBeside)
         {"not MIDI", {}, "RIFF....", "The MIDI data is not a Standard MIDI File."},
     };
     for (const auto& c : cases) {
-        const RenderResult result = WavRenderer(c.soundFont).render(c.midi, wav);
+        const RenderResult result = AudioFileRenderer(c.soundFont).render(c.midi, wav);
 
         EXPECT_FALSE(result.ok) << c.what;
         EXPECT_EQ(result.error, c.error) << c.what;
@@ -107,12 +142,12 @@ TEST(WavRenderer, Failure_LeavesAnOlderFileAsItWas_AndNothingBeside)
     }
 }
 
-TEST(WavRenderer, UnwritableFolder_IsReported)
+TEST(AudioFileRenderer, UnwritableFolder_IsReported)
 {
     ScratchDirectory dir;
     const auto wav = dir.path() / "no-such-folder" / "song.wav";
 
-    const RenderResult result = WavRenderer().render(test::midiWithNotes(kTune), wav);
+    const RenderResult result = AudioFileRenderer().render(test::midiWithNotes(kTune), wav);
 
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "Cannot write WAV file " + wav.string() + ": No such file or directory.");
@@ -122,7 +157,7 @@ TEST(WavRenderer, UnwritableFolder_IsReported)
 // A long piece: the progress callback hears rising fractions up to the end,
 // and a false from it stops rendering with nothing left, not even an older
 // file's replacement, in every kind.
-TEST(WavRenderer, Progress_RisesToTheEnd_AndCancelLeavesNothing)
+TEST(AudioFileRenderer, Progress_RisesToTheEnd_AndCancelLeavesNothing)
 {
     std::initializer_list<TestNote> notes = {{0, 240, 60}, {2400, 240, 64}, {4800, 240, 67}}; // 21 s
     const std::string midi = test::midiWithNotes(notes);
@@ -131,7 +166,7 @@ TEST(WavRenderer, Progress_RisesToTheEnd_AndCancelLeavesNothing)
         ScratchDirectory dir;
         const auto out = dir.path() / "song.out";
         std::vector<double> heard;
-        const RenderResult whole = WavRenderer().render(midi, out, type, [&heard](double fraction) {
+        const RenderResult whole = AudioFileRenderer().render(midi, out, type, [&heard](double fraction) {
             heard.push_back(fraction);
             return true;
         });
@@ -146,7 +181,7 @@ TEST(WavRenderer, Progress_RisesToTheEnd_AndCancelLeavesNothing)
         const std::string older = test::readBytes(out);
         int calls = 0;
         const RenderResult cancelled =
-            WavRenderer().render(midi, out, type, [&calls](double) { return ++calls < 3; });
+            AudioFileRenderer().render(midi, out, type, [&calls](double) { return ++calls < 3; });
         EXPECT_FALSE(cancelled.ok);
         EXPECT_TRUE(cancelled.cancelled);
         EXPECT_EQ(cancelled.error, "");

@@ -1,0 +1,149 @@
+#!/usr/bin/python3
+"""A take played to a JACK port in time with a Link session.
+
+Usage: jack_link.py STOCHORD-CLI RECEIVER LINK_PEER SONG
+
+In a network namespace of the test's own with only loopback up (Link finds
+its peers by multicast; nothing may leave the machine): a private JACK server
+(dummy back end), RECEIVER (MidiReceiver.cpp --times: each event with the
+time its frame is due on Link's clock), and LINK_PEER, a peer written
+straight on Link that sets the tempo to 150 and shares start/stop.
+`play SONG --port receiver:input --link` must send nothing while the
+session is stopped; once the peer starts it, every event of the take (as
+mido reads `generate`'s file) must be due where the peer's beat equals its
+place in quarter notes, and play ends with status 0 after the last one.
+Exits 77 where jackd, mido or a network namespace is missing.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "link"))
+from link_session import Peer, bring_up_loopback, net_namespace, OUTER_NET  # noqa: E402
+from jack_midi_port import JackServer, wait_for  # noqa: E402
+from jack_transport import take_events  # noqa: E402
+
+# 0.01 beat is 4 ms at 150 beats a minute; Link's clocks over loopback agree
+# within microseconds, a frame is 21 µs.
+BEAT_TOLERANCE = 0.01
+PORT = "receiver:input"
+
+
+def fail(message):
+    print("jack link: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def received(path):
+    """(micros, bytes) of each event the receiver printed."""
+    events = []
+    with open(path) as lines:
+        for line in lines:
+            if "@" not in line:
+                continue
+            head, micros = line.rsplit("@", 1)
+            data = head.split(":", 1)[1].strip()
+            events.append((int(micros), bytes.fromhex(data.replace(" ", ""))))
+    return events
+
+
+def run(cli, receiver_program, peer_program, song):
+    scratch = tempfile.mkdtemp(prefix="stochord-jack-link-")
+    server = JackServer(scratch, period=256)
+    peer = receiver = process = None
+    try:
+        path = os.path.join(scratch, "take.mid")
+        subprocess.run([cli, "generate", song, "--take", "2", "--draws", "3", "-o", path], check=True)
+        take, _ = take_events(path)
+        peer = Peer(peer_program, 150)
+        peer.ask("sync 1")
+        time.sleep(1.5)
+        out = os.path.join(scratch, "received.txt")
+        receiver_log = open(out, "w")
+        receiver = subprocess.Popen([receiver_program, "--times"], env=server.env, stdout=receiver_log)
+        if not wait_for(lambda: PORT in (server.ports() or []), 30, 0.1):
+            fail("the receiver did not open its port")
+        process = subprocess.Popen([cli, "play", song, "--take", "2", "--draws", "3", "--port", PORT, "--link"],
+                                   env=server.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        time.sleep(1.5)
+        # A stop shared by the peer once we are in the session: we wait for its start.
+        peer.ask("stop")
+        time.sleep(1.5)
+        before = received(out)
+        if [d for _, d in before if d[0] & 0xF0 == 0x90 and d[2] > 0]:
+            fail("a note went out while the session was stopped: %s" % [d.hex(" ") for _, d in before])
+        peer.ask("play")
+        _, err = process.communicate(timeout=120)
+        if process.returncode != 0 or err:
+            fail("play --link: status %d, stderr %r" % (process.returncode, err))
+        time.sleep(0.3)
+        receiver.terminate()
+        receiver.wait(timeout=30)
+        receiver_log.close()
+        events = [e for e in received(out) if not (e[1][0] & 0xF0 == 0xB0 and e[1][1] == 123)]
+        # What arrived before the start (All Notes Off of the stop) is not the take.
+        events = events[len([e for e in before if not (e[1][0] & 0xF0 == 0xB0 and e[1][1] == 123)]):]
+        if len(events) != len(take):
+            fail("%d events arrived, the take has %d; before the start: %s; first: %s"
+                 % (len(events), len(take), [d.hex(" ") for _, d in before], [d.hex(" ") for _, d in events[:6]]))
+        worst = 0.0
+        for (micros, data), (quarters, _, want) in zip(events, take):
+            beat = peer.beat(micros)[0]
+            worst = max(worst, abs(beat - quarters))
+            if data != want or abs(beat - quarters) > BEAT_TOLERANCE:
+                fail("%s at the peer's beat %.4f; the take has %s at quarter %.4f"
+                     % (data.hex(" "), beat, want.hex(" "), quarters))
+        print("link: %d events where the peer's beat is their quarter (worst %.5f beats), status 0"
+              % (len(take), worst))
+    finally:
+        for program in (process, receiver):
+            if program and program.poll() is None:
+                program.kill()
+                program.wait()
+        if peer:
+            peer.end()
+        server.stop()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def rerun_in_private_network():
+    """This script again in a network namespace of its own; its status."""
+    env = dict(os.environ, **{OUTER_NET: str(net_namespace())})
+    for unshare in (["unshare", "-rn"], ["unshare", "-n"]):
+        if shutil.which("unshare") is None:
+            break
+        if subprocess.run(unshare + ["true"], capture_output=True).returncode == 0:
+            return subprocess.run(unshare + [sys.executable, os.path.abspath(__file__)] + sys.argv[1:],
+                                  env=env).returncode
+    print("jack link: no network namespace can be made here; skipped", file=sys.stderr)
+    return 77
+
+
+def main():
+    if len(sys.argv) != 5:
+        print(__doc__, file=sys.stderr)
+        return 2
+    if shutil.which("jackd") is None or shutil.which("jack_lsp") is None:
+        print("jack link: jackd is not installed; skipped", file=sys.stderr)
+        return 77
+    try:
+        import mido  # noqa: F401
+    except ImportError:
+        print("jack link: mido is not installed; skipped", file=sys.stderr)
+        return 77
+    if OUTER_NET not in os.environ:
+        return rerun_in_private_network()
+    if net_namespace() == int(os.environ[OUTER_NET]):
+        fail("still in the machine's network namespace")
+    bring_up_loopback()
+    run(*sys.argv[1:])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
