@@ -205,9 +205,10 @@ void SongView::paintLabels(QPainter& painter)
                              metrics.elidedText(label, Qt::ElideRight, text.width()));
         }
         if (selected_ == i) {
+            // Round the lane in the gaps about it, not over its top and bottom rows.
             painter.setPen(QPen(qColour(trackColour(i)).darker(150), 2));
             painter.drawRect(QRect(strip.left(), lane.top(), lane.right() - strip.left(), lane.height())
-                                 .adjusted(1, 1, -1, -1));
+                                 .adjusted(-2, -2, 2, 2));
         }
     }
 }

@@ -39,12 +39,16 @@ TStochordWindow::TStochordWindow(TWindow* parent, std::string_view title, const 
     BindCommand(CM_RANDOM, [this] { CmRandom(); });
     BindCommand(CM_CONDITIONAL, [this] { CmConditional(); });
     BindCommand(CM_SOUND_OUTPUT, [this] { CmSoundOutput(); });
+    BindCommand(CM_KEY_NAMES_C5, [this] { SetKeyNames(OctaveNaming::C5); });
+    BindCommand(CM_KEY_NAMES_C4, [this] { SetKeyNames(OctaveNaming::C4); });
+    BindCommand(CM_KEY_NAMES_C3, [this] { SetKeyNames(OctaveNaming::C3); });
     BindCommand(CM_UNDO, [this] { CmUndo(); });
     BindCommand(CM_REDO, [this] { CmRedo(); });
     BindCommand(CM_HELPINDEX, [this] { CmHelpIndex(); });
     BindCommand(CM_ABOUT, [this] { CmAbout(); });
     SetupSongView();
     SetupTransport();
+    ShowKeyNames(octaveNaming());
     new SongDropTarget(
         *Widget(), [this](const std::string& path) { OpenDroppedSong(path); },
         [this](const std::string& path) { OfferLearnMidiFile(path); });
@@ -84,6 +88,8 @@ void TStochordWindow::SetupWindow()
         normalizeAudio_ = settings->choice("export/normalize") == "on";
         if (const std::string type = settings->choice("export/audio-type"); audioFileTypeFor("x." + type))
             lastAudioExtension_ = type;
+        if (const auto naming = octaveNamingFromWord(settings->choice("view/key-names")))
+            ShowKeyNames(*naming);
     }
     // Rendering the icon loads the picture plugins; the window need not wait.
     if (Widget() != nullptr)
@@ -99,6 +105,31 @@ void TStochordWindow::CmSoundOutput()
         return;
     }
     ReportError(this, "This program has no choice of sound output.");
+}
+
+void TStochordWindow::SetKeyNames(OctaveNaming naming)
+{
+    ShowKeyNames(naming);
+    if (const auto& settings = services_.settings) {
+        std::string word(octaveNamingWord(naming));
+        word[0] = 'c';
+        settings->setChoice("view/key-names", word);
+        settings->sync();
+    }
+}
+
+void TStochordWindow::ShowKeyNames(OctaveNaming naming)
+{
+    setOctaveNaming(naming);
+    CheckMenuItem(CM_KEY_NAMES_C5, naming == OctaveNaming::C5);
+    CheckMenuItem(CM_KEY_NAMES_C4, naming == OctaveNaming::C4);
+    CheckMenuItem(CM_KEY_NAMES_C3, naming == OctaveNaming::C3);
+    // The axes, the charts and the take bar name keys anew.
+    if (view_ != nullptr) {
+        view_->InvalidateLanes();
+        view_->SongChanged();
+        ShowTakeState();
+    }
 }
 
 void TStochordWindow::DressShownWindow()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "model/OctaveNaming.h"
 #include "model/SongHistory.h"
 #include "platform/TBWindow.h"
 #include "playback/AudioFile.h"
@@ -107,6 +108,8 @@ public:
     void CmConditional();
     // "Sound Output...": the built-in synthesizer or a MIDI port, remembered.
     void CmSoundOutput();
+    // "Middle C Named C5/C4/C3": every key name of the program from now on, remembered.
+    void SetKeyNames(OctaveNaming naming);
     // --- Undo and Redo (TStochordWindowHistory.cpp) --------------------
     void CmUndo();
     void CmRedo();
@@ -172,6 +175,8 @@ private:
     // What the first frame does without: the icon (or the box saying it
     // could not be loaded) and the busy cursor's picture.
     void DressShownWindow();
+    // The naming in force and checked in the menu, not remembered.
+    void ShowKeyNames(OctaveNaming naming);
     void SetupSongView();
     void ChooseMode(SongMode mode);
     // A user action named `what` has ended; records it if it changed the song.

@@ -114,14 +114,16 @@ int WeightsPanel::gutterWidth(bool keys) const
 QRect WeightsPanel::mapRect(const Chart& chart, bool drawn) const
 {
     // Each map has its row names at its left and its column names on top,
-    // and is as big as the chart's half allows: it grows with the panel.
+    // and fills the chart's half, however wide and tall the panel is made:
+    // cells need not be square, and wider ones have room for every name.
     const bool keys = chart.rows == &stats_.keys;
     const int gutter = gutterWidth(keys);
     const int top = fontMetrics().height();
     const int block = (chart.area.width() - kMapGap) / 2;
-    const int side = std::max(1, std::min(chart.area.height() - top, block - gutter));
+    const int width = std::max(1, block - gutter);
+    const int height = std::max(1, chart.area.height() - top);
     const int left = chart.area.left() + (drawn ? block + kMapGap : 0) + gutter;
-    return QRect(left, chart.area.top() + top, side, side);
+    return QRect(left, chart.area.top() + top, width, height);
 }
 
 QRect WeightsPanel::cellAt(const Chart& chart, bool drawn, int column, int row) const

@@ -1,5 +1,7 @@
 #include "cli/CommandOptions.h"
 
+#include "model/OctaveNaming.h"
+
 #include "cli/CommandSupport.h"
 #include "cli/KeepWords.h"
 
@@ -54,6 +56,25 @@ CLI::Option* addDrawsOption(CLI::App& command, unsigned long& draws)
     return command.add_option("--draws", draws, "advance the random source by N values first (default 0)")
         ->check(countValidator(0, kMaxDraws))
         ->type_name("N");
+}
+
+CLI::Option* addKeyNamesOption(CLI::App& command)
+{
+    return command
+        .add_option_function<std::string>(
+            "--key-names",
+            [](const std::string& word) {
+                if (const auto naming = octaveNamingFromWord(word))
+                    setOctaveNaming(*naming);
+            },
+            "what key names call MIDI key 60: c5 (the default), c4 (as most sequencers and scientific pitch) "
+            "or c3")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                return octaveNamingFromWord(text) ? std::string() : "needs c5, c4 or c3, not '" + text + "'";
+            },
+            ""))
+        ->type_name("c5|c4|c3");
 }
 
 CLI::Option* addKeepOption(CLI::App& command, TakeChoice& choice)

@@ -29,6 +29,10 @@ void addTakeOptions(CLI::App& command, TakeChoice& choice);
 // earlier take's file has it (see loadKeptTracks).
 CLI::Option* addKeepOption(CLI::App& command, TakeChoice& choice);
 
+// "--key-names c5|c4|c3": what key names call MIDI key 60 (C5, the default;
+// C4 as most sequencers count; C3). In force for the command once parsed.
+CLI::Option* addKeyNamesOption(CLI::App& command);
+
 // Checks a count in [min, max] before CLI11 converts it, so the message says
 // what is wanted: "needs a count 0..4294967295, not 'many'".
 CLI::Validator countValidator(unsigned long min, unsigned long max);

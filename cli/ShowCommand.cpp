@@ -15,6 +15,7 @@ void addShowCommand(CLI::App& program)
     CLI::App& command =
         *program.add_subcommand("show", "Print the song's mode and tracks as a person reads them");
     addSongArgument(command, *song);
+    addKeyNamesOption(command);
     setCommandRun(command, [song, name = command.get_name()] {
         const auto read = readSongWithTracks(name, *song);
         if (const int* status = std::get_if<int>(&read))

@@ -58,6 +58,7 @@ void addStatsCommand(CLI::App& program)
     addTakeOptions(command, words->take);
     addKeepOption(command, words->take);
     command.add_flag("--json", words->json, "print JSON instead of a table");
+    addKeyNamesOption(command);
     setCommandRun(command, [words, name = command.get_name()] { return runStats(name, *words); });
 }
 

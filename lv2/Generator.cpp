@@ -100,12 +100,6 @@ void Generator::readTakePort()
     askForTake();
 }
 
-void Generator::rememberPath(const char* path, std::uint32_t size)
-{
-    pathSize_ = std::min(size, kMaxPathBytes);
-    std::memcpy(path_, path, pathSize_);
-}
-
 void Generator::replySong(std::uint32_t frame, AtomOutput& out)
 {
     // patch:Set of the song's path, forged in a buffer of its own.
@@ -117,7 +111,7 @@ void Generator::replySong(std::uint32_t frame, AtomOutput& out)
     lv2_atom_forge_key(&forge, uris_.patchProperty);
     lv2_atom_forge_urid(&forge, uris_.song);
     lv2_atom_forge_key(&forge, uris_.patchValue);
-    lv2_atom_forge_path(&forge, path_, pathSize_);
+    lv2_atom_forge_path(&forge, path_.data(), path_.size());
     lv2_atom_forge_pop(&forge, &object);
     const auto* atom = reinterpret_cast<const LV2_Atom*>(buffer);
     out.append(frame, atom->type, atom + 1, atom->size);
@@ -189,7 +183,7 @@ LV2_Worker_Status Generator::workResponse(std::uint32_t size, const void* data)
         return LV2_WORKER_ERR_UNKNOWN;
     switch (answer.kind) {
     case WorkKind::SongReady:
-        rememberPath(path, answer.pathSize);
+        path_.set(path, answer.pathSize);
         if (song_)
             schedule({WorkKind::FreeSong, 0, 0, song_, nullptr});
         song_ = answer.song;
@@ -198,7 +192,7 @@ LV2_Worker_Status Generator::workResponse(std::uint32_t size, const void* data)
         break;
     case WorkKind::SongFailed:
         // Silent until a song that can be read comes.
-        rememberPath(path, answer.pathSize);
+        path_.set(path, answer.pathSize);
         follower_.setTake(nullptr);
         if (take_)
             schedule({WorkKind::FreeTake, 0, 0, nullptr, take_});

@@ -2,6 +2,7 @@
 
 #include "lv2/AtomOutput.h"
 #include "lv2/PositionReader.h"
+#include "lv2/SongPath.h"
 #include "lv2/SongWorker.h"
 #include "lv2/Uris.h"
 #include "lv2/WorkMessages.h"
@@ -53,7 +54,6 @@ private:
     void askForTake();
     void schedule(const WorkHeader& header, const char* path = nullptr);
     void replySong(std::uint32_t frame, AtomOutput& out);
-    void rememberPath(const char* path, std::uint32_t size);
 
     double sampleRate_;
     LV2_Worker_Schedule* schedule_;
@@ -73,8 +73,7 @@ private:
     LoadedTake* take_ = nullptr;
     unsigned long wantedTake_ = 1;
     unsigned long askedTake_ = 0; // 0: none asked of the song in hand
-    char path_[kMaxPathBytes] = {};
-    std::uint32_t pathSize_ = 0;
+    SongPath path_;
     unsigned char message_[kMaxWorkBytes] = {};
     alignas(8) std::uint8_t event_[sizeof(LV2_Atom_Event) + kMaxPathBytes + 256] = {};
 };

@@ -34,9 +34,9 @@ void freePath(const LV2_Feature* const* features, char* path)
 LV2_State_Status Generator::save(LV2_State_Store_Function store, LV2_State_Handle handle,
                                  const LV2_Feature* const* features)
 {
-    if (pathSize_ == 0)
+    const std::string absolute = path_.get();
+    if (absolute.empty())
         return LV2_STATE_SUCCESS;
-    const std::string absolute(path_, pathSize_);
     std::string value = absolute;
     if (const auto* map = static_cast<const LV2_State_Map_Path*>(feature(features, LV2_STATE__mapPath))) {
         if (char* abstract = map->abstract_path(map->handle, absolute.c_str())) {

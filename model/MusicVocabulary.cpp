@@ -1,4 +1,5 @@
 #include "model/MusicVocabulary.h"
+#include "model/OctaveNaming.h"
 
 #include <array>
 #include <cstdio>
@@ -31,7 +32,7 @@ std::vector<std::string> rangeTexts(unsigned first, unsigned last)
 std::string noteName(unsigned key, unsigned octave)
 {
     const unsigned midiKey = key + 12 * octave + 12;
-    const std::string digit = std::to_string((midiKey / 12) % 10);
+    const std::string digit = std::to_string(octaveNumberOf(midiKey));
     const std::string_view name = kClassNames[midiKey % 12];
     const auto slash = name.find('/');
     if (slash == std::string_view::npos)

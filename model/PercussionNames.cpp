@@ -1,5 +1,7 @@
 #include "model/PercussionNames.h"
 
+#include "model/OctaveNaming.h"
+
 #include <array>
 
 namespace stochord {
@@ -75,7 +77,8 @@ std::string midiKeyName(int midiKey)
 {
     if (midiKey < 0 || midiKey > 127)
         return {};
-    return std::string(kClassNames[static_cast<std::size_t>(midiKey % 12)]) + std::to_string(midiKey / 12);
+    return std::string(kClassNames[static_cast<std::size_t>(midiKey % 12)]) +
+           std::to_string(octaveNumberOf(static_cast<unsigned>(midiKey)));
 }
 
 } // namespace stochord

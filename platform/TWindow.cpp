@@ -197,6 +197,20 @@ void TWindow::EnableMenuItem(int command, bool enabled)
     }
 }
 
+void TWindow::CheckMenuItem(int command, bool checked)
+{
+    if (auto it = menuItems_.find(command); it != menuItems_.end()) {
+        it->second->setCheckable(true);
+        it->second->setChecked(checked);
+    }
+}
+
+bool TWindow::IsMenuItemChecked(int command) const
+{
+    auto it = menuItems_.find(command);
+    return it != menuItems_.end() && it->second->isChecked();
+}
+
 bool TWindow::IsMenuItemEnabled(int command) const
 {
     auto it = menuItems_.find(command);

@@ -91,6 +91,9 @@ public:
     // not enabled (IsMenuItemEnabled).
     void EnableMenuItem(int command, bool enabled);
     bool IsMenuItemEnabled(int command) const;
+    // A check mark beside the item (it becomes checkable); unknown numbers are ignored.
+    void CheckMenuItem(int command, bool checked);
+    bool IsMenuItemChecked(int command) const;
     bool HasMenuItem(int command) const;
     // The item's text as the menu template writes it ("&Undo\tCtrl+Z").
     void SetMenuItemText(int command, std::string_view text);

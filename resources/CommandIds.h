@@ -26,6 +26,9 @@ inline constexpr int CM_TAKE_HISTORY = 134;
 inline constexpr int CM_TAKE_RELEASE_ALL = 135;
 inline constexpr int CM_TAKE_GENERATE = 136;
 inline constexpr int CM_TAKE_PLAY_STOP = 137;
+inline constexpr int CM_KEY_NAMES_C5 = 140;
+inline constexpr int CM_KEY_NAMES_C4 = 141;
+inline constexpr int CM_KEY_NAMES_C3 = 142;
 
 // Sent by the conditional track dialog's key group when a key box changes.
 inline constexpr int CM_KEYCLICKED = 31666;

@@ -30,6 +30,11 @@ const MenuTemplate& mainMenuTemplate()
                  {CM_RANDOM, "&Random Probabilities...\tCtrl+R"},
                  {CM_CONDITIONAL, "Conditional &Probabilities...\tCtrl+P"},
                  {CM_SOUND_OUTPUT, "&Sound Output..."},
+                 {0, ""},
+                 // What key names call MIDI key 60; one of the three is checked.
+                 {CM_KEY_NAMES_C5, "Middle C Named C&5"},
+                 {CM_KEY_NAMES_C4, "Middle C Named C&4"},
+                 {CM_KEY_NAMES_C3, "Middle C Named C&3"},
              }},
             // Grayed until there is a take, but for Generate.
             {"&Take",

@@ -406,6 +406,58 @@ std::string parseMessage(const json::exception& error)
     return message;
 }
 
+// Far longer than any text of a song (a field name is a word, a description
+// 50 characters, 300 bytes as \u escapes): a longer one is refused before
+// parsing, which would hold it several times over.
+constexpr std::size_t kMaxTextBytes = 4096;
+
+// The one-line refusal of the first text in `text` longer than kMaxTextBytes,
+// quoting its start short and printable; empty when there is none.
+std::string refuseLongText(std::string_view text)
+{
+    bool inText = false;
+    bool escaped = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!inText) {
+            inText = c == '"';
+            start = i + 1;
+            continue;
+        }
+        if (escaped)
+            escaped = false;
+        else if (c == '\\')
+            escaped = true;
+        else if (c == '"')
+            inText = false;
+        if (!inText || i - start < kMaxTextBytes)
+            continue;
+        std::size_t end = i;
+        for (bool escape = escaped; end < text.size() && (escape || text[end] != '"'); ++end)
+            escape = !escape && text[end] == '\\';
+        std::size_t after = end + 1;
+        while (after < text.size() && std::isspace(static_cast<unsigned char>(text[after])) != 0)
+            ++after;
+        const bool name = after < text.size() && text[after] == ':';
+        const std::size_t line =
+            1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + start, '\n'));
+        const std::size_t lineStart = text.rfind('\n', start - 1);
+        const std::size_t column = start - (lineStart == std::string_view::npos ? 0 : lineStart + 1);
+        // The excerpt as text: a byte that starts no character stands as U+FFFD.
+        std::string excerpt;
+        for (std::string_view rest = text.substr(start, kNameBytes + 4); !rest.empty();) {
+            const std::size_t length = utf8CharacterLength(rest);
+            excerpt += length == 0 ? std::string_view("\xEF\xBF\xBD") : rest.substr(0, length);
+            rest.remove_prefix(length == 0 ? 1 : length);
+        }
+        return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": a " +
+               (name ? "field name" : "text") + " of " + std::to_string(end - start) + " bytes (" +
+               nameOf(excerpt) + "), longer than any a song holds";
+    }
+    return {};
+}
+
 // Deeper than any song needs (a table entry sits five levels down), and far
 // from where anything that walks a value recursively could run out of stack.
 constexpr std::size_t kMaxDepth = 32;
@@ -568,6 +620,8 @@ SongJsonResult songFromJson(std::string_view text, SongState& song)
     if (const std::size_t zero = text.find('\0'); zero != std::string_view::npos)
         return {"malformed JSON: a zero byte at byte " + std::to_string(zero + 1) +
                 ", which no JSON text holds"};
+    if (std::string refusal = refuseLongText(text); !refusal.empty())
+        return {std::move(refusal)};
     json root;
     try {
         root = json::parse(text.begin(), text.end(), std::ref(reader));

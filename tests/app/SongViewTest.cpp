@@ -2,6 +2,7 @@
 // and zooming, the weights panel's numbers, and saving the picture.
 #include "tests/app/SongViewFixture.h"
 
+#include "model/MusicVocabulary.h"
 #include "resources/CommandIds.h"
 #include "tests/support/core/ScratchDirectory.h"
 
@@ -189,6 +190,67 @@ TEST_F(SongViewTest, RightClick_ChoosesTheLaneUnderIt_AndFocusBackFromAMenuChoos
         EXPECT_EQ(v.SelectedTrack(), std::optional<std::size_t>(lane));
         QApplication::sendEvent(&v, &back);
         EXPECT_EQ(v.SelectedTrack(), std::optional<std::size_t>(lane)) << "still the lane right-clicked";
+    }
+}
+
+// Edit, "Middle C Named C4" and the others: the axes name every C by the
+// choice at once, one item is checked, and the choice holds for the program.
+TEST_F(SongViewTest, MiddleCNamed_RenamesTheAxesAtOnce_WithOneItemChecked)
+{
+    startWith(SongMode::ModeRandom);
+    TStochordWindow& window = *application.StochordWindow();
+    EXPECT_TRUE(window.IsMenuItemChecked(CM_KEY_NAMES_C5)) << "C5 until chosen otherwise";
+    const struct {
+        int command;
+        int shift; // octave number of MIDI key 60 less 5
+    } cases[] = {{CM_KEY_NAMES_C4, -1}, {CM_KEY_NAMES_C3, -2}, {CM_KEY_NAMES_C5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(window.ChooseMenuItem(c.command));
+        for (const int item : {CM_KEY_NAMES_C5, CM_KEY_NAMES_C4, CM_KEY_NAMES_C3})
+            EXPECT_EQ(window.IsMenuItemChecked(item), item == c.command) << item;
+        std::size_t named = 0;
+        for (std::size_t track = 0; track < songState().tracks.count(); ++track) {
+            if (songState().tracks.at(track).channel == 10)
+                continue; // drums go by their names
+            view().ShowLane(track);
+            for (const auto& label : view().KeyLabels(track)) {
+                if (label.key % 12 != 0)
+                    continue;
+                EXPECT_EQ(label.text.toStdString(), "C" + std::to_string(label.key / 12 + c.shift));
+                ++named;
+            }
+        }
+        EXPECT_GT(named, 0u);
+        EXPECT_EQ(noteName(0, 4), "C" + std::to_string(5 + c.shift)) << "the dialogs' names too";
+    }
+}
+
+// The frame round the selected lane lies in the gaps about it: its top and
+// bottom rows, and the notes on them, are drawn whole.
+TEST_F(SongViewTest, SelectedLanesFrame_LeavesItsTopAndBottomRowsWhole)
+{
+    startWith(SongMode::ModeRandom);
+    SongView& v = view();
+    for (const std::size_t lane : {std::size_t{0}, std::size_t{1}}) {
+        SCOPED_TRACE(lane);
+        v.ShowLane(lane);
+        v.SelectTrack(std::nullopt);
+        const QImage plain = v.grab().toImage();
+        v.SelectTrack(lane);
+        const QImage framed = v.grab().toImage();
+        const double ratio = framed.devicePixelRatio();
+        const QRect rows = v.LaneRect(lane).adjusted(0, SongView::kLabelHeight, 0, 0);
+        std::size_t changed = 0;
+        for (int y = rows.top(); y <= rows.bottom(); ++y)
+            for (int x = rows.left() + 2; x < rows.right() - 2; x += 7)
+                changed += plain.pixel(QPoint(int(x * ratio), int(y * ratio))) !=
+                           framed.pixel(QPoint(int(x * ratio), int(y * ratio)));
+        EXPECT_EQ(changed, 0u) << "the frame covers the lane's rows";
+        const int below = int((rows.bottom() + 2) * ratio);
+        EXPECT_NE(plain.pixel(QPoint(int(rows.center().x() * ratio), below)),
+                  framed.pixel(QPoint(int(rows.center().x() * ratio), below)))
+            << "the frame is drawn under the lane";
     }
 }
 

@@ -502,11 +502,13 @@ TEST_F(HostileCases, RenderToStandardOutputWithAFullTemporaryFolder)
         GTEST_SKIP() << "needs root to mount a small private folder";
     // A mount namespace of this test's own: the small folder is seen by this
     // process and its children only.
-    ASSERT_EQ(::unshare(CLONE_NEWNS), 0) << std::strerror(errno);
-    ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << std::strerror(errno);
+    // A container may withhold the right to mount even from root.
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no mount namespace of its own here: " << std::strerror(errno);
     const fs::path full = dir / "full";
     fs::create_directory(full);
-    ASSERT_EQ(::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k,mode=0700"), 0) << std::strerror(errno);
+    if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+        GTEST_SKIP() << "no small folder can be mounted here: " << std::strerror(errno);
     ChildRun run = cli({"render", "song.skd", "-o", "-"});
     run.environment("XDG_RUNTIME_DIR", full.string());
     run.outputTo(dir / "sound.wav");
@@ -718,7 +720,7 @@ TEST_F(HostileCases, ImportRefusalsAreShortPrintableLines)
     };
     const Case cases[] = {
         {"an unknown key of 20 MB", "key.json",
-         R"(: "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"…: is not a field of a song)"},
+         R"(: a field name of 20971520 bytes ("kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"…), longer than any a song holds)"},
         {"a key of control characters", "control.json",
          R"(: "\u001b[2J\u0007\u009b": is not a field of a song)"},
         {"a deep path of long keys", "deep.json", R"(dddd"….)"},

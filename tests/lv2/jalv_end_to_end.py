@@ -98,10 +98,20 @@ try:
         if not message.is_meta and message.type != "sysex":
             expected.append((tick, message.bytes()))
 
-    jackd = start(["jackd", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"],
-                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    if not wait_for(lambda: len(ports()) > 1, 20):
-        raise RuntimeError("the JACK server did not start")
+    # The machine's JACK keeps few server slots, shared with other tests:
+    # a server that cannot start now is tried again a little later.
+    for attempt in range(15):
+        jackd = start(["jackd", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"],
+                      stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "jackd.txt"), "w"))
+        if wait_for(lambda: len(ports()) > 1 or jackd.poll() is not None, 30) and jackd.poll() is None:
+            break
+        if jackd.poll() is None:
+            jackd.kill()
+        jackd.wait()
+        processes.remove(jackd)
+        time.sleep(6)
+    else:
+        raise RuntimeError("the JACK server did not start: " + open(os.path.join(work, "jackd.txt")).read()[-1000:])
     dump_out = open(os.path.join(work, "dump.txt"), "w")
     dump = start(["jack_midi_dump", "-a"], stdout=dump_out, stderr=subprocess.DEVNULL)
     jalv_in = os.path.join(work, "jalv-in")
@@ -193,7 +203,7 @@ finally:
         except subprocess.TimeoutExpired:
             p.kill()
             p.wait()
-    if processes:
+    if processes and processes[0].poll() is None:
         processes[0].send_signal(signal.SIGTERM)
         try:
             processes[0].wait(timeout=10)
