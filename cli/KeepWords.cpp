@@ -152,7 +152,10 @@ public:
         if (shape_ != nullptr && sounding_)
             shape_->lastEnd = tick;
         shape_ = nullptr;
+        ended_ = chunk_ + 1;
     }
+    // The tracks after the last one asked for are drawn but not read.
+    bool done() const override { return !wanted_.empty() && ended_ > *wanted_.rbegin(); }
 
 private:
     void refuse(std::string what)
@@ -171,6 +174,7 @@ private:
     bool check_;
     bool conductorFirst_;
     std::size_t chunk_ = 0;
+    std::size_t ended_ = 0; // the chunks read to their end
     TrackShape* shape_ = nullptr;
     bool sounding_ = false;
     std::uint8_t key_ = 0;

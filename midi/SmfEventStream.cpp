@@ -36,6 +36,8 @@ bool SmfEventStream::feed(const char* bytes, std::size_t size)
 {
     const auto* at = reinterpret_cast<const std::uint8_t*>(bytes);
     const auto* const end = at + size;
+    if (listener_.done())
+        return problem_.empty();
     while (at != end && problem_.empty()) {
         if (state_ == State::Skip && (lengthOf_ != 0xFF || metaGot_ == meta_.size()) && skipLeft_ > 1) {
             // A long SysEx or text: passed over at once, up to its last byte.

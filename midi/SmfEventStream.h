@@ -33,6 +33,8 @@ public:
     // kMaxMetaData bytes.
     virtual void meta(std::uint32_t /*tick*/, std::uint8_t /*type*/, std::string_view /*data*/) {}
     virtual void trackEnd(std::uint32_t /*tick*/) {}
+    // True once nothing later can matter: the rest of the bytes is passed over unread.
+    virtual bool done() const { return false; }
 };
 
 // Reads a Standard MIDI File from its bytes as they are handed over, in

@@ -37,9 +37,10 @@ run_packages=(
 # the accessibility bus with its Python client (the screen-reader test),
 # Orca with speech-dispatcher and a window manager (what a screen reader speaks),
 # JSON Schema, AppStream and manual page checkers; ip (iproute2) for the Link
-# test's network namespace of its own; lilv for the plug-in's test host,
-# sord_validate, jalv, the LV2 example bundles beside ours, and Ardour, the
-# DAW the plug-in is tried in.
+# tests' network namespace of their own, LinkHut (ableton-link-utils) as the
+# other peer of one; lilv for the plug-in's test host, sord_validate, jalv,
+# the LV2 example bundles beside ours, and Ardour, the DAW the plug-in is
+# tried in.
 test_packages=(
     clang libclang-rt-14-dev clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -48,7 +49,7 @@ test_packages=(
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus
     orca speech-dispatcher openbox
     pulseaudio pulseaudio-utils
-    appstream groff-base man-db imagemagick strace iproute2
+    appstream groff-base man-db imagemagick strace iproute2 ableton-link-utils
     liblilv-dev lilv-utils jalv sordi lv2-examples ardour
 )
 

@@ -513,7 +513,9 @@ TEST_F(HostileCases, RenderToStandardOutputWithAFullTemporaryFolder)
     run.environment("XDG_RUNTIME_DIR", full.string());
     run.outputTo(dir / "sound.wav");
     const ChildResult result = run.run();
-    const bool emptied = fs::is_empty(full / "stochord");
+    // A build without sound refuses before it makes the scratch folder.
+    std::error_code missing;
+    const bool emptied = !fs::exists(full / "stochord", missing) || fs::is_empty(full / "stochord");
     ::umount2(full.c_str(), MNT_DETACH);
     if (result.errors.find("this build") != std::string::npos)
         GTEST_SKIP() << "no sound in this build";

@@ -1,16 +1,25 @@
 #!/usr/bin/env python3
 """Two Link peers keep time: ours (link_probe, a LinkSession) and link_peer,
-written straight on Link, which sets the tempo and shares start/stop.
+written straight on Link, which sets the tempo and shares start/stop; or,
+with --hut, ours and LinkHut (ableton-link-utils), driven by its keys on a
+terminal of its own, its sound on a private JACK server of the dummy back end.
 
 Link finds its peers by multicast, so the whole test runs in a network
 namespace of its own with only loopback up: nothing leaves the machine.
-Exits 77 where no such namespace can be made.
+Exits 77 where no such namespace can be made, or, with --hut, where LinkHut
+or jackd is missing.
 
 usage: link_session.py LINK_PROBE LINK_PEER
+       link_session.py --hut LINK_PROBE
 """
 import os
+import pty
+import shutil
+import statistics
 import subprocess
 import sys
+import tempfile
+import threading
 import time
 
 OUTER_NET = "STOCHORD_LINK_TEST_OUTER_NET"
@@ -266,16 +275,198 @@ def joins_tempo_and_start_stop(probe_program, peer_program):
     peer.end()
 
 
+class JackServer:
+    """A private server on the dummy back end, for LinkHut's sound. JACK keeps
+    a few server slots for all of a user's servers, so where others' servers
+    hold them all, it tries again for a while before saying why it failed."""
+
+    def __init__(self, scratch):
+        self.name = f"stochord-link-{os.getpid()}"
+        self.env = dict(os.environ, JACK_DEFAULT_SERVER=self.name, JACK_NO_START_SERVER="1",
+                        JACK_NO_AUDIO_RESERVATION="1")
+        self.log_path = os.path.join(scratch, "jackd.log")
+        for attempt in range(6):
+            if attempt:
+                time.sleep(5)
+            if self.start():
+                return
+        with open(self.log_path) as log:
+            raise RuntimeError("the JACK server did not start: " + log.read()[-2000:])
+
+    def start(self):
+        with open(self.log_path, "w") as log:
+            self.process = subprocess.Popen(["jackd", "-n", self.name, "-d", "dummy", "-r", "48000", "-p", "256"],
+                                            env=self.env, stdout=log, stderr=subprocess.STDOUT)
+        deadline = time.monotonic() + 30
+        while subprocess.run(["jack_lsp"], env=self.env, capture_output=True).returncode != 0:
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                self.stop()
+                return False
+            time.sleep(0.2)
+        return True
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+class LinkHut:
+    """LinkHut on a terminal: keys in, its status line (redrawn every few
+    milliseconds) read as it comes, with the time it came."""
+
+    def __init__(self, env):
+        master, slave = pty.openpty()
+        self.process = subprocess.Popen(["LinkHut"], env=env, stdin=slave, stdout=slave, stderr=slave,
+                                        close_fds=True)
+        os.close(slave)
+        self.terminal = master
+        self.lock = threading.Lock()
+        self.status = None  # (host micros, fields)
+        self.said = ""  # all of it, for when something goes wrong
+        self.reader = threading.Thread(target=self.read, daemon=True)
+        self.reader.start()
+
+    def read(self):
+        pending = ""
+        while True:
+            try:
+                chunk = os.read(self.terminal, 65536).decode(errors="replace")
+            except OSError:
+                return
+            if not chunk:
+                return
+            arrived = host_micros()
+            pending += chunk
+            with self.lock:
+                self.said = (self.said + chunk)[-4000:]
+            *lines, pending = pending.replace("\n", "\r").split("\r")
+            for line in reversed(lines):
+                fields = [f.strip() for f in line.split("|")]
+                # enabled | num peers | quantum | start stop sync | tempo | beats | metro
+                if len(fields) == 7 and fields[0] in ("yes", "no"):
+                    with self.lock:
+                        self.status = (arrived, fields)
+                    break
+
+    def latest(self):
+        with self.lock:
+            return self.status
+
+    def fresh(self, after):
+        """The first status line that came after `after` (host micros)."""
+        deadline = time.monotonic() + PROPAGATION_LIMIT
+        while time.monotonic() < deadline:
+            status = self.latest()
+            if status and status[0] > after:
+                return status
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.005)
+        with self.lock:
+            said = self.said
+        raise RuntimeError(f"LinkHut says nothing new (status {self.process.poll()}); its last words: {said[-1500:]!r}")
+
+    def press(self, keys):
+        for key in keys:
+            os.write(self.terminal, key.encode())
+            time.sleep(0.02)
+
+    def end(self):
+        self.press("q")
+        try:
+            self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        os.close(self.terminal)
+
+
+def hut_offsets(probe, hut, samples=20):
+    """(our quarters - LinkHut's shown beats) at the moments its lines came,
+    for `samples` fresh lines, with whether we were rolling."""
+    offsets = []
+    last = host_micros()
+    for _ in range(samples):
+        arrived, fields = hut.fresh(last)
+        last = arrived
+        rolling, quarters, _ = probe.at(arrived)
+        offsets.append((quarters - float(fields[5]), rolling, fields))
+    return offsets
+
+
+def with_link_hut(probe_program):
+    """LinkHut sets the tempo with its keys and starts and stops; we keep to it.
+    Its status line shows beats to two places and comes a few milliseconds
+    after it was drawn, so the comparison is the median over 20 lines, within
+    0.1 beats (40 ms at 150)."""
+    for tool in ("LinkHut", "jackd", "jack_lsp"):
+        if shutil.which(tool) is None:
+            skip(f"{tool} is not installed (scripts/install-deps.sh test installs it)")
+    scratch = tempfile.mkdtemp(prefix="stochord-link-")
+    server = None
+    hut = None
+    probe = None
+    try:
+        server = JackServer(scratch)
+        hut = LinkHut(server.env)
+        hut.fresh(0)  # its keys are read once it draws
+        # Link on, 30 steps of 1 up from 120, start/stop shared.
+        hut.press("a")
+        hut.press("e" * 30)
+        hut.press("s")
+        wait_for("LinkHut: on at 150, sharing start/stop",
+                 lambda: hut.latest() and hut.latest()[1][0] == "yes" and hut.latest()[1][4] == "150.00"
+                 and hut.latest()[1][3].startswith("yes"))
+        time.sleep(1.0)  # its session the older one by more than Link's slack
+        probe = Probe(probe_program, 120)
+        took = wait_for("LinkHut: its tempo reaches us",
+                        lambda: probe.state()[0] == 1 and same_tempo(probe.state()[1], 150))
+        if took is not None:
+            print(f"figure: joined LinkHut's session at 150 in {took:.3f} s")
+        bars = [bar_offset(q, 0) for q, _, _ in hut_offsets(probe, hut)]
+        median = statistics.median(bars)
+        check(abs(median) < 0.1, f"LinkHut: our bar lines on its (median {median:+.4f} beats)")
+
+        hut.press(" ")
+        wait_for("LinkHut: its start reaches us", lambda: probe.state()[3])
+        # Into its bar 1, then our quarters are its beats.
+        wait_for("LinkHut: into bar 1", lambda: float(hut.fresh(host_micros())[1][5]) > 0.5)
+        offsets = hut_offsets(probe, hut)
+        median = statistics.median(q for q, _, _ in offsets)
+        check(abs(median) < 0.1 and all(rolling for _, rolling, _ in offsets),
+              f"LinkHut playing: rolling, our quarters its beats (median {median:+.4f})")
+
+        hut.press(" ")
+        wait_for("LinkHut: its stop reaches us", lambda: not probe.state()[3])
+        check(not probe.at(host_micros())[0], "LinkHut stopped: so are we")
+    finally:
+        if probe is not None:
+            probe.end()
+        if hut is not None:
+            hut.end()
+        if server is not None:
+            server.stop()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
 def main():
-    if len(sys.argv) != 3:
+    hut = sys.argv[1:2] == ["--hut"]
+    programs = sys.argv[2:] if hut else sys.argv[1:]
+    if len(programs) != (1 if hut else 2):
         print(__doc__)
         return 2
     if OUTER_NET not in os.environ:
         return rerun_in_private_network()
     bring_up_loopback()
-    probe_program, peer_program = sys.argv[1:]
-    alone(probe_program)
-    joins_tempo_and_start_stop(probe_program, peer_program)
+    if hut:
+        with_link_hut(programs[0])
+    else:
+        alone(programs[0])
+        joins_tempo_and_start_stop(*programs)
     if failures:
         print(f"{len(failures)} failed")
         return 1
