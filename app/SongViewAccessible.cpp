@@ -6,6 +6,7 @@
 #include "app/WeightsPanelAccessible.h"
 #include "model/PatchNames.h"
 #include "model/Windows1252.h"
+#include "platform/Accessibility.h"
 #include "platform/AccessiblePart.h"
 #include "take/TakeStats.h"
 
@@ -80,7 +81,16 @@ public:
         if (t != QAccessible::Name || !owner())
             return {};
         const SongView& v = view();
-        return laneDescription(v.Song(), v.CurrentTake().get(), static_cast<std::size_t>(index_));
+        const auto track = static_cast<std::size_t>(index_);
+        QString name = laneDescription(v.Song(), v.CurrentTake().get(), track);
+        // What the lane's buttons show is part of what the lane is.
+        if (v.ButtonOn(track, LaneButton::Mute))
+            name += QStringLiteral(", muted");
+        if (v.ButtonOn(track, LaneButton::Solo))
+            name += QStringLiteral(", soloed");
+        if (QToolButton* keep = keepButton(v, track); keep != nullptr && keep->isChecked())
+            name += QStringLiteral(", kept");
+        return name;
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override
@@ -270,6 +280,14 @@ public:
         const auto selected = view()->SelectedTrack();
         return selected && widget()->hasFocus() ? child(static_cast<int>(*selected)) : nullptr;
     }
+    // Focused itself only while no lane is: Orca looks for the focused lane
+    // among the list's descendants, and finding the list first, says none.
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = state.focused && focusChild() == nullptr;
+        return state;
+    }
     QAccessibleInterface* childAt(int x, int y) const override
     {
         const auto track = view()->TrackAt(widget()->mapFromGlobal(QPoint(x, y)));
@@ -341,9 +359,7 @@ QString laneDescription(const SongState& song, const Take* take, std::size_t tra
     QString text = QStringLiteral("Track %1, channel %2, %3")
                        .arg(track + 1)
                        .arg(t.channel)
-                       .arg(QString::fromUtf8(patchName(t.patch).data(),
-                                              static_cast<qsizetype>(patchName(t.patch).size()))
-                                .trimmed());
+                       .arg(QString::fromStdString(spokenPatchName(t.patch)));
     const QString description = QString::fromStdString(windows1252ToUtf8(t.descriptionText())).trimmed();
     if (!description.isEmpty())
         text += QStringLiteral(", ") + description;
@@ -396,6 +412,10 @@ void announceLaneButtonAt(SongView& view, std::size_t track, int which)
     changed.checked = true;
     QAccessibleStateChangeEvent event(button, changed);
     QAccessible::updateAccessibility(&event);
+    // The keyboard stays on the lane, so the button's new state is news of its own.
+    static constexpr const char* kDone[] = {"muted", "soloed", "kept"};
+    announce(view,
+             (button->state().checked ? QString() : QStringLiteral("not ")) + QLatin1String(kDone[which]));
 }
 
 } // namespace
@@ -427,6 +447,10 @@ void announcePlayhead(SongView& view)
         return;
     QAccessibleValueChangeEvent change(playhead, measure);
     QAccessible::updateAccessibility(&change);
+    // A screen reader speaks a progress bar's change as a percentage, and
+    // only every few seconds: the measure is said as it begins.
+    if (view.Playhead())
+        announce(view, playheadDescription(view));
 }
 
 } // namespace stochord

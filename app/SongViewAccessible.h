@@ -13,7 +13,8 @@ namespace stochord {
 class SongView;
 
 // What a screen reader hears of the main window's song: the song view is a
-// list of lanes, each read as one line with its Mute, Solo and (with a take)
+// list of lanes, each read as one line that ends in its state (", muted",
+// ", soloed", ", kept") with its Mute, Solo and (with a take)
 // Keep toggle buttons as children ("Mute Track 2"); its last child, the playhead, has
 // the measure it is in as its value; the weights panel is a list of the
 // numbers its tooltips give. Installed once, by the first song view.

@@ -236,7 +236,9 @@ void WeightsPanel::SetCurrentLine(int line)
     if (!track_ || lineCount() == 0)
         return;
     line = std::clamp(line, 0, lineCount() - 1);
-    if (line == current_)
+    const bool entering = !entered_;
+    entered_ = true;
+    if (line == current_ && !entering)
         return;
     current_ = line;
     update();
@@ -258,6 +260,13 @@ void WeightsPanel::keyPressEvent(QKeyEvent* event)
     const auto line = CurrentLine();
     if (!line || (event->modifiers() & ~Qt::KeypadModifier)) {
         QWidget::keyPressEvent(event);
+        return;
+    }
+    const bool arrow = event->key() == Qt::Key_Left || event->key() == Qt::Key_Up ||
+                       event->key() == Qt::Key_Right || event->key() == Qt::Key_Down;
+    if (arrow && !entered_) {
+        SetCurrentLine(*line);
+        event->accept();
         return;
     }
     switch (event->key()) {
@@ -291,6 +300,9 @@ void WeightsPanel::keyPressEvent(QKeyEvent* event)
 void WeightsPanel::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
+    // Back from a dialog or another window the keyboard is where it was.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        entered_ = false;
     update();
     announcePanelLine(*this);
 }

@@ -47,6 +47,10 @@ public:
     // The line of Readout() the keyboard is on; nullopt without a track.
     std::optional<int> CurrentLine() const;
     void SetCurrentLine(int line);
+    // Whether the keyboard has stepped onto a line since the panel last took
+    // the focus from another control: until then no line is focused, and the
+    // first arrow key lands on the current line, not past it.
+    bool LineEntered() const { return entered_; }
     // Where the current line's mark lies; empty without one.
     QRect CurrentMarkRect() const;
 
@@ -101,6 +105,7 @@ private:
     bool conditional_ = false;
     QString title_;
     int current_ = 0; // the keyboard's line, kept within lineCount()
+    bool entered_ = false;
 };
 
 } // namespace stochord

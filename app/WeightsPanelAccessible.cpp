@@ -29,9 +29,9 @@ public:
         state.focusable = true;
         state.selectable = true;
         if (owner()) {
-            const auto current = static_cast<const WeightsPanel*>(owner())->CurrentLine();
-            state.selected = current == index_;
-            state.focused = state.selected && owner()->hasFocus();
+            const auto* panel = static_cast<const WeightsPanel*>(owner());
+            state.selected = panel->CurrentLine() == index_;
+            state.focused = state.selected && owner()->hasFocus() && panel->LineEntered();
         }
         return state;
     }
@@ -69,7 +69,15 @@ public:
     QAccessibleInterface* focusChild() const override
     {
         const auto line = panel()->CurrentLine();
-        return line && widget()->hasFocus() ? child(*line) : nullptr;
+        return line && widget()->hasFocus() && panel()->LineEntered() ? child(*line) : nullptr;
+    }
+    // Focused itself only while no line is: Orca looks for the focused line
+    // among the list's descendants, and finding the list first, says none.
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = state.focused && focusChild() == nullptr;
+        return state;
     }
 
 private:
@@ -87,7 +95,7 @@ QAccessibleInterface* weightsPanelAccessible(WeightsPanel* panel)
 void announcePanelLine(WeightsPanel& panel)
 {
     const auto line = panel.CurrentLine();
-    if (!QAccessible::isActive() || !line || !panel.hasFocus())
+    if (!QAccessible::isActive() || !line || !panel.hasFocus() || !panel.LineEntered())
         return;
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&panel);
     QAccessibleInterface* item = list != nullptr ? list->child(*line) : nullptr;

@@ -1,5 +1,7 @@
 #include "dialogs/NoticeLine.h"
 
+#include "platform/Accessibility.h"
+
 #include <QDialog>
 #include <QLabel>
 
@@ -19,12 +21,16 @@ QLabel* showNoticeLine(QDialog& window, const QString& text, int lines)
         line->setObjectName(QLatin1String(kName));
         line->setWordWrap(true);
         line->setAccessibleName(QStringLiteral("Notice"));
+        markAsLive(*line); // a warning is heard as it appears
         line->setStyleSheet(QStringLiteral("color: #a00000;"));
         line->setGeometry(kMargin, window.height(), window.width() - 2 * kMargin, height - 2);
         window.setFixedSize(window.width(), window.height() + height);
     }
+    const bool shown = line->isVisible();
     line->setText(text);
     line->show();
+    if (shown)
+        announceLine(*line);
     return line;
 }
 

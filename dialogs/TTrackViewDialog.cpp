@@ -167,6 +167,19 @@ std::string TTrackViewDialog::FormatTrackLine(const Track& track) const
     return windows1252ToUtf8(line.data());
 }
 
+std::string TTrackViewDialog::SpokenTrackLine(const Track& track)
+{
+    const unsigned patch = track.channel == kDrumChannel ? kDrumPatch : track.patch;
+    std::string line = "measures " + std::to_string(track.startMeasure) + " to " +
+                       std::to_string(track.endMeasure) + ", channel " + std::to_string(track.channel) +
+                       ", " + spokenPatchName(patch);
+    const std::string description = windows1252ToUtf8(track.descriptionText());
+    const auto first = description.find_first_not_of(' ');
+    if (first != std::string::npos)
+        line += ", " + description.substr(first, description.find_last_not_of(' ') - first + 1);
+    return line;
+}
+
 void TTrackViewDialog::FillTrackList()
 {
     if (TrackList == nullptr) {
@@ -177,7 +190,7 @@ void TTrackViewDialog::FillTrackList()
         if (track.startMeasure == 0) {
             break;
         }
-        TrackList->AddString(FormatTrackLine(track));
+        TrackList->SetSpokenText(TrackList->AddString(FormatTrackLine(track)), SpokenTrackLine(track));
     }
 }
 

@@ -45,6 +45,9 @@ public:
     // " %03d    %03d    %02d    %-20s\t %-40s": start, end, channel, patch
     // text (cut to 19) and description (cut to 39), shown as UTF-8.
     virtual std::string FormatTrackLine(const Track& track) const;
+    // The line as a screen reader says it, as the song view's lanes read:
+    // "measures 1 to 4, channel 1, Acoustic Grand Piano, Piano Melody".
+    static std::string SpokenTrackLine(const Track& track);
     // Lists the tracks from the first up to, not including, the first one
     // whose start measure is 0.
     virtual void FillTrackList();

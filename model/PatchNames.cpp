@@ -1,6 +1,8 @@
 #include "model/PatchNames.h"
 
+#include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace stochord {
 
@@ -141,6 +143,30 @@ const std::array<std::string_view, kPatchCount> PatchNames = {
 std::string_view patchName(unsigned patch)
 {
     return patch < kPatchCount ? PatchNames[patch] : std::string_view{};
+}
+
+std::string spokenPatchName(unsigned patch)
+{
+    // The list shortens words to fit its column; these are all it shortens.
+    static constexpr std::pair<std::string_view, std::string_view> kWhole[] = {
+        {"Acoust", "Acoustic"}, {"Ac", "Acoustic"}, {"Elec", "Electric"}, {"SynthStrings", "Synth Strings"}};
+    const std::string_view name = patchName(patch);
+    std::string spoken;
+    std::size_t at = 0;
+    while (at < name.size()) {
+        const std::size_t end = std::min(name.find(' ', at), name.size());
+        std::string_view word = name.substr(at, end - at);
+        for (const auto& [shortened, whole] : kWhole)
+            if (word == shortened)
+                word = whole;
+        if (!word.empty()) {
+            if (!spoken.empty())
+                spoken += ' ';
+            spoken += word;
+        }
+        at = end + 1;
+    }
+    return spoken;
 }
 
 std::optional<unsigned> patchByPrefix(std::string_view text)

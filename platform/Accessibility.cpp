@@ -3,10 +3,15 @@
 #include "platform/AccessibleWidgets.h"
 #include "platform/ButtonWidget.h"
 #include "platform/CheckWidget.h"
+#include "platform/DialogWidget.h"
+#include "platform/LineEditAccessible.h"
 #include "platform/ShadeWidget.h"
+#include "platform/WindowWidget.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,8 +21,10 @@ namespace stochord {
 
 namespace {
 
-constexpr const char* kAlertProperty = "stochordAlert";
+constexpr const char* kLiveProperty = "stochordLive";
+constexpr const char* kAnnouncerName = "stochordAnnouncer";
 constexpr const char* kReversedProperty = "stochordReversed";
+constexpr const char* kTemplateHidden = "stochordTemplateHidden"; // see TControl
 
 // A bar that reads as the number it sets, not as its thumb's place.
 class ReversedBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
@@ -93,10 +100,10 @@ public:
     }
 };
 
-// A line whose every new text is news (see markAsAlert): a label or a read-only field.
-class AlertTextAccessible : public QAccessibleWidget {
+// A line whose every new text is news (see markAsLive): a label or a read-only field.
+class LiveLineAccessible : public QAccessibleWidget {
 public:
-    explicit AlertTextAccessible(QWidget* line) : QAccessibleWidget(line, QAccessible::AlertMessage) {}
+    explicit LiveLineAccessible(QWidget* line) : QAccessibleWidget(line, QAccessible::Notification) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -109,6 +116,52 @@ public:
             }
         }
         return QAccessibleWidget::text(t);
+    }
+};
+
+// A window or dialog lists its children as Qt does, less the controls a
+// template hides and the program never shows (the Track View's Cancel, there
+// for Escape). A top-level window reads as a frame, not as a filler.
+class WindowAccessible : public QAccessibleWidget {
+public:
+    WindowAccessible(QWidget* window, QAccessible::Role role) : QAccessibleWidget(window, role) {}
+
+    int childCount() const override
+    {
+        int count = 0;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i)
+            count += listed(QAccessibleWidget::child(i)) ? 1 : 0;
+        return count;
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        for (int i = 0, seen = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QAccessibleInterface* candidate = QAccessibleWidget::child(i);
+            if (listed(candidate) && seen++ == index)
+                return candidate;
+        }
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0, seen = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QAccessibleInterface* candidate = QAccessibleWidget::child(i);
+            if (!listed(candidate))
+                continue;
+            if (candidate == child)
+                return seen;
+            ++seen;
+        }
+        return -1;
+    }
+
+private:
+    static bool listed(QAccessibleInterface* child)
+    {
+        if (child == nullptr)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(child->object());
+        return widget == nullptr || !(widget->isHidden() && widget->property(kTemplateHidden).toBool());
     }
 };
 
@@ -131,6 +184,15 @@ QAccessibleInterface* platformFactory(const QString& className, QObject* object)
         if (auto* shade = dynamic_cast<ShadeWidget*>(object)) {
             return new ShadeAccessible(shade);
         }
+        if (auto* window = dynamic_cast<WindowWidget*>(object); window != nullptr && window->isWindow()) {
+            return new WindowAccessible(window, QAccessible::Window);
+        }
+    } else if (className == QLatin1String("QDialog")) {
+        if (auto* dialog = dynamic_cast<DialogWidget*>(object)) {
+            return new WindowAccessible(dialog, QAccessible::Dialog);
+        }
+    } else if (className == QLatin1String("QComboBox")) {
+        return new ComboAccessible(static_cast<QComboBox*>(object));
     } else if (className == QLatin1String("QMessageBox")) {
         return new MessageBoxAccessible(static_cast<QMessageBox*>(object));
     } else if (className == QLatin1String("QScrollBar")) {
@@ -140,8 +202,11 @@ QAccessibleInterface* platformFactory(const QString& className, QObject* object)
     } else if (className == QLatin1String("QSplitterHandle")) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Separator);
     } else if (className == QLatin1String("QLabel") || className == QLatin1String("QLineEdit")) {
-        if (object->property(kAlertProperty).toBool()) {
-            return new AlertTextAccessible(static_cast<QWidget*>(object));
+        if (object->property(kLiveProperty).toBool()) {
+            return new LiveLineAccessible(static_cast<QWidget*>(object));
+        }
+        if (className == QLatin1String("QLineEdit")) {
+            return new LineEditAccessible(static_cast<QLineEdit*>(object));
         }
     }
     return nullptr;
@@ -189,18 +254,42 @@ void forgetInterface(QWidget& widget)
 
 } // namespace
 
-void markAsAlert(QWidget& widget)
+void markAsLive(QWidget& widget)
 {
-    widget.setProperty(kAlertProperty, true);
+    widget.setProperty(kLiveProperty, true);
     forgetInterface(widget);
     if (auto* field = qobject_cast<QLineEdit*>(&widget)) {
-        QObject::connect(field, &QLineEdit::textChanged, field, [field] {
-            if (QAccessible::isActive()) {
-                QAccessibleEvent renamed(field, QAccessible::NameChanged);
-                QAccessible::updateAccessibility(&renamed);
-            }
-        });
+        QObject::connect(field, &QLineEdit::textChanged, field, [field] { announceLine(*field); });
     }
+}
+
+void announceLine(QWidget& widget)
+{
+    // A screen reader speaks a notification as it is shown: shown again, it is heard again.
+    if (QAccessible::isActive() && widget.isVisible() && widget.property(kLiveProperty).toBool()) {
+        QAccessibleEvent shown(&widget, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+}
+
+void announce(QWidget& near, const QString& text)
+{
+    if (!QAccessible::isActive() || text.isEmpty())
+        return;
+    QWidget* window = QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : near.window();
+    auto* line = window->findChild<QLabel*>(QLatin1String(kAnnouncerName), Qt::FindDirectChildrenOnly);
+    if (line == nullptr) {
+        // Of no size, so out of sight: it holds the last news, as a status line would.
+        line = new QLabel(window);
+        line->setObjectName(QLatin1String(kAnnouncerName));
+        line->setGeometry(0, 0, 0, 0);
+        markAsLive(*line);
+    }
+    line->setText(text);
+    if (line->isVisible())
+        announceLine(*line);
+    else
+        line->show();
 }
 
 void markAsReversedBar(QWidget& bar)

@@ -4,7 +4,13 @@
 #include "platform/ButtonWidget.h"
 #include "platform/CheckWidget.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
 
 namespace stochord {
 
@@ -86,6 +92,22 @@ QAccessible::State ButtonAccessible::state() const
     return state;
 }
 
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+ButtonAccessible::relations(QAccessible::Relation match) const
+{
+    auto all = QAccessibleWidget::relations(match);
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [this](const QPair<QAccessibleInterface*, QAccessible::Relation>& relation) {
+                                 auto* label = relation.first != nullptr
+                                                   ? qobject_cast<QLabel*>(relation.first->object())
+                                                   : nullptr;
+                                 return (relation.second & QAccessible::Label) != 0 && label != nullptr &&
+                                        label->buddy() == widget();
+                             }),
+              all.end());
+    return all;
+}
+
 QStringList ButtonAccessible::actionNames() const
 {
     if (button()->face() == ButtonFace::Picture || !widget()->isEnabled()) {
@@ -140,6 +162,18 @@ QAccessible::State CheckAccessible::state() const
     return state;
 }
 
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+CheckAccessible::relations(QAccessible::Relation match) const
+{
+    auto all = QAccessibleWidget::relations(match);
+    auto* group = qobject_cast<QWidget*>(widget()->property("stochordGroupBox").value<QObject*>());
+    if (group != nullptr && (match & QAccessible::Label) != 0) {
+        if (QAccessibleInterface* box = QAccessible::queryAccessibleInterface(group))
+            all.append({box, QAccessible::Label});
+    }
+    return all;
+}
+
 QStringList CheckAccessible::actionNames() const
 {
     if (!widget()->isEnabled()) {
@@ -158,6 +192,112 @@ void CheckAccessible::doAction(const QString& actionName)
 QStringList CheckAccessible::keyBindingsForAction(const QString& actionName) const
 {
     return actionNames().contains(actionName) ? mnemonicBinding(*check()) : QStringList();
+}
+
+ComboAccessible::ComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+QComboBox* ComboAccessible::combo() const
+{
+    return static_cast<QComboBox*>(widget());
+}
+
+QString ComboAccessible::entry() const
+{
+    return combo()->isEditable() ? combo()->lineEdit()->text() : combo()->currentText();
+}
+
+void* ComboAccessible::interface_cast(QAccessible::InterfaceType t)
+{
+    if (t == QAccessible::TextInterface && !combo()->isEditable())
+        return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+}
+
+int ComboAccessible::childCount() const
+{
+    return combo()->isEditable() && combo()->lineEdit() != nullptr ? 2 : 1;
+}
+
+QAccessibleInterface* ComboAccessible::child(int index) const
+{
+    if (index == 0)
+        return QAccessible::queryAccessibleInterface(combo()->view());
+    if (index == 1 && childCount() == 2)
+        return QAccessible::queryAccessibleInterface(combo()->lineEdit());
+    return nullptr;
+}
+
+int ComboAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    for (int i = 0; i < childCount(); ++i)
+        if (this->child(i) == child)
+            return i;
+    return -1;
+}
+
+QString ComboAccessible::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Value)
+        return entry();
+    if (t == QAccessible::Name) {
+        // Named by its label where it has one; the entry is its value.
+        const QString name = widget()->accessibleName();
+        return name.isEmpty() ? entry() : name;
+    }
+    return QAccessibleWidget::text(t);
+}
+
+QAccessible::State ComboAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.expandable = true;
+    state.expanded = combo()->view() != nullptr && combo()->view()->isVisible();
+    state.collapsed = !state.expanded;
+    state.editable = combo()->isEditable();
+    state.readOnly = !combo()->isEditable();
+    return state;
+}
+
+QStringList ComboAccessible::actionNames() const
+{
+    return {showMenuAction(), pressAction()};
+}
+
+void ComboAccessible::doAction(const QString& actionName)
+{
+    if (actionName == showMenuAction() || actionName == pressAction()) {
+        if (combo()->view()->isVisible())
+            combo()->hidePopup();
+        else
+            combo()->showPopup();
+    }
+}
+
+QStringList ComboAccessible::keyBindingsForAction(const QString&) const
+{
+    return {};
+}
+
+QString ComboAccessible::text(int startOffset, int endOffset) const
+{
+    const QString all = entry();
+    startOffset = std::clamp(startOffset, 0, static_cast<int>(all.size()));
+    endOffset = endOffset < 0 ? static_cast<int>(all.size())
+                              : std::clamp(endOffset, startOffset, static_cast<int>(all.size()));
+    return all.mid(startOffset, endOffset - startOffset);
+}
+
+int ComboAccessible::characterCount() const
+{
+    return static_cast<int>(entry().size());
+}
+
+QString ComboAccessible::attributes(int offset, int* startOffset, int* endOffset) const
+{
+    // One run: Orca joins runs to cut the text it speaks.
+    *startOffset = 0;
+    *endOffset = offset >= 0 && offset <= characterCount() ? characterCount() : 0;
+    return {};
 }
 
 } // namespace stochord

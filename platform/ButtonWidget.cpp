@@ -36,8 +36,12 @@ QPixmap grayed(const QPixmap& picture)
 } // namespace
 
 ButtonWidget::ButtonWidget(ButtonFace face, int id, const QString& text, QWidget* parent)
-    : QPushButton(text, parent), face_(face), id_(id)
+    : QPushButton(parent), face_(face), id_(id)
 {
+    // Set here, not by QPushButton's constructor: with a screen reader on,
+    // the text's change makes Qt look up the button's accessible interface,
+    // and while QPushButton is being built it would get Qt's, not ours.
+    setText(text);
     if (face_ == ButtonFace::Picture) {
         setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_TransparentForMouseEvents);

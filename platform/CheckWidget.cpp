@@ -3,6 +3,8 @@
 #include "platform/Accessibility.h"
 #include "platform/Look.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionFocusRect>
@@ -23,8 +25,24 @@ void CheckWidget::setState(int state)
     if (state_ != state) {
         state_ = state;
         update();
-        announceStateChange(*this);
+        // The bus carries only the checked bit: a change to grayed (a key box
+        // whose Note Edit is open) would be heard as "not checked".
+        if (state != 2)
+            announceStateChange(*this);
     }
+}
+
+void CheckWidget::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool arrow =
+        key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    QAbstractButton::keyPressEvent(event);
+    if (!radio_ || !arrow)
+        return;
+    auto* next = dynamic_cast<CheckWidget*>(QApplication::focusWidget());
+    if (next != nullptr && next != this && next->isRadio() && next->state() != 1)
+        next->click();
 }
 
 QSize CheckWidget::sizeHint() const

@@ -182,6 +182,8 @@ void arrangeMnemonics(const std::vector<TControl*>& controls,
                 }
                 if (group->geometry().contains(other->geometry())) {
                     members.emplace_back(other);
+                    // A screen reader names the radio's group by its box.
+                    other->setProperty("stochordGroupBox", QVariant::fromValue<QObject*>(group));
                 }
             }
             group->installEventFilter(new GroupMnemonic(*group, std::move(members), fallback));

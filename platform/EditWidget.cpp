@@ -2,6 +2,7 @@
 
 #include "platform/Look.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -21,6 +22,29 @@ EditWidget::EditWidget(bool framed, QWidget* parent) : QLineEdit(parent), framed
 {
     setFrame(framed_);
     setTextMargins(0, 0, 0, 0);
+}
+
+void EditWidget::focusInEvent(QFocusEvent* event)
+{
+    const Qt::FocusReason reason = event->reason();
+    const bool selectsAll = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                             reason == Qt::ShortcutFocusReason) &&
+                            !hasSelectedText() && inputMask().isEmpty();
+    if (!selectsAll) {
+        QLineEdit::focusInEvent(event);
+        return;
+    }
+    QFocusEvent quiet(event->type(), Qt::OtherFocusReason);
+    QLineEdit::focusInEvent(&quiet);
+    // Queued behind the focus event the bridge has just sent, and ahead of
+    // any question a screen reader asks about it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus() && !hasSelectedText())
+                selectAll();
+        },
+        Qt::QueuedConnection);
 }
 
 int EditWidget::fontOverhang(const QFontMetrics& metrics)

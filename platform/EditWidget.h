@@ -28,6 +28,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Tab selects the text after the focus has been announced, not before,
+    // so a screen reader reads "50 selected" once, not "50" and then again.
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     bool framed_;

@@ -1,8 +1,10 @@
 #include "platform/TComboBox.h"
 
+#include "platform/Accessibility.h"
 #include "platform/TDialog.h"
 #include "platform/TWindow.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -48,6 +50,13 @@ TComboBox::TComboBox(TDialog& dialog, const res::ControlTemplate& control)
     combo->setGeometry(geometry);
     combo->setCurrentIndex(-1);
     QObject::connect(combo, &QComboBox::activated, combo, [this](int) { Notify(kNotifySelChange); });
+    // A closed drop-down changed by the arrow keys: a screen reader hears no
+    // change of its value, so the new entry is announced. The open list's
+    // current line is read as the keyboard moves.
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo](int index) {
+        if (index >= 0 && combo->hasFocus() && !combo->view()->isVisible())
+            announce(*combo, combo->currentText().trimmed());
+    });
 }
 
 bool TComboBox::HasEditPart() const

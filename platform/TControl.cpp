@@ -17,6 +17,8 @@ TControl::TControl(TDialog& dialog, const res::ControlTemplate& control, QWidget
         widget_->setGeometry(units.rect(control.x, control.y, control.cx, control.cy));
         if ((control.flags & res::kHidden) != 0) {
             widget_->setVisible(false);
+            // Only there for its command (a Cancel for Escape): not part of what a screen reader lists.
+            widget_->setProperty("stochordTemplateHidden", true);
         }
         if ((control.flags & res::kDisabled) != 0) {
             widget_->setEnabled(false);

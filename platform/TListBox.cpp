@@ -130,6 +130,13 @@ int TListBox::InsertString(std::string_view text, int index)
     return index;
 }
 
+void TListBox::SetSpokenText(int index, std::string_view text)
+{
+    if (QListWidgetItem* item = listOf(Widget())->item(index)) {
+        item->setData(Qt::AccessibleTextRole, text.empty() ? QVariant() : QVariant(toQ(text)));
+    }
+}
+
 int TListBox::DeleteString(int index)
 {
     if (index < 0 || index >= GetCount()) {

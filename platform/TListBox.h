@@ -29,6 +29,9 @@ public:
     int SetSelIndex(int index);
     // Empty when out of range.
     std::string GetString(int index) const;
+    // What a screen reader says for an entry in place of its text (a line of
+    // columns read as a sentence); empty: its text. Out of range: nothing.
+    void SetSpokenText(int index, std::string_view text);
     std::string GetSelString() const { return GetString(GetSelIndex()); }
 
     // Fixed-pitch font for column layouts made with blanks.

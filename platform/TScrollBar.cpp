@@ -3,6 +3,7 @@
 #include "platform/TDialog.h"
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -19,6 +20,27 @@ public:
     using QScrollBar::QScrollBar;
 
 protected:
+    // Qt's scroll bars step a horizontal bar's value down on Right and Up; a
+    // dialog's bar sets a value, so Right moves it the way its thumb goes on
+    // screen and Up raises it, as a slider does. Vertical bars already move
+    // their thumb up with Up and Right.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        const bool arrow =
+            key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+        if (orientation() != Qt::Horizontal || !arrow || (event->modifiers() & ~Qt::KeypadModifier) != 0) {
+            QScrollBar::keyPressEvent(event);
+            return;
+        }
+        const bool mirrored = isRightToLeft() != invertedAppearance();
+        bool raise = key == Qt::Key_Up;
+        if (key == Qt::Key_Right || key == Qt::Key_Left)
+            raise = (key == Qt::Key_Right) != mirrored;
+        triggerAction(raise ? SliderSingleStepAdd : SliderSingleStepSub);
+        event->accept();
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         QScrollBar::paintEvent(event);

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
@@ -158,6 +159,26 @@ void TWindow::SetCreationGeometry(int x, int y, int width, int height)
     hasCreationGeometry_ = true;
 }
 
+namespace {
+
+constexpr const char* kShortcutText = "stochordShortcutText";
+
+// "&New\tCtrl+N": the text after the tab is the item's shortcut. It is given
+// as the action's shortcut, so that the menu shows it in its column and a
+// screen reader reads it as the shortcut, not as part of the name; it acts
+// only inside the open menu, the accelerator table does the work elsewhere.
+void setMenuText(QAction& action, const QString& text)
+{
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    const QString shortcut = tab < 0 ? QString() : text.mid(tab + 1);
+    action.setText(tab < 0 ? text : text.left(tab));
+    action.setProperty(kShortcutText, shortcut);
+    action.setShortcutContext(Qt::WidgetShortcut);
+    action.setShortcut(QKeySequence::fromString(shortcut, QKeySequence::PortableText));
+}
+
+} // namespace
+
 void TWindow::AssignMenu(const res::MenuTemplate& menu)
 {
     if (!widget_) {
@@ -173,8 +194,8 @@ void TWindow::AssignMenu(const res::MenuTemplate& menu)
                 popup->addSeparator();
                 continue;
             }
-            // The text after the tab is only shown; the accelerator table does the work.
-            QAction* action = popup->addAction(toQString(item.text));
+            QAction* action = popup->addAction(QString());
+            setMenuText(*action, toQString(item.text));
             action->setEnabled(!item.grayed);
             const int command = item.command;
             QObject::connect(action, &QAction::triggered, [this, command] { SendCommand(command); });
@@ -220,14 +241,18 @@ bool TWindow::IsMenuItemEnabled(int command) const
 void TWindow::SetMenuItemText(int command, std::string_view text)
 {
     if (auto it = menuItems_.find(command); it != menuItems_.end()) {
-        it->second->setText(toQString(text));
+        setMenuText(*it->second, toQString(text));
     }
 }
 
 std::string TWindow::MenuItemText(int command) const
 {
     auto it = menuItems_.find(command);
-    return it != menuItems_.end() ? it->second->text().toStdString() : std::string();
+    if (it == menuItems_.end())
+        return {};
+    const QString shortcut = it->second->property(kShortcutText).toString();
+    return (shortcut.isEmpty() ? it->second->text() : it->second->text() + QLatin1Char('\t') + shortcut)
+        .toStdString();
 }
 
 bool TWindow::HasMenuItem(int command) const

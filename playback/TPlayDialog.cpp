@@ -48,7 +48,7 @@ TPlayDialog::TPlayDialog(TWindow* parent, std::filesystem::path fileName,
     showPageThroughLine(*this);
     // The line says what happens ("They're playing our song!", or why there is no sound).
     if (TEdit* line = ControlAs<TEdit>(-1); line != nullptr && line->Widget() != nullptr)
-        markAsAlert(*line->Widget());
+        markAsLive(*line->Widget());
     BindClick(kStopButton, [this] { HandleStop(); });
     BindMessage(kPieceEndedMessage, [this](std::intptr_t, std::intptr_t) { HandlePieceEnded(); });
     playheadTimer_ = new QTimer(DialogWidget());
@@ -187,7 +187,7 @@ void TPlayDialog::ShowNoSoundReason(const std::string& reason)
     if (first) {
         label = new QLabel(DialogWidget());
         label->setObjectName(kReasonLabelName);
-        markAsAlert(*label);
+        markAsLive(*label);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setFont(widget->font());
@@ -195,6 +195,8 @@ void TPlayDialog::ShowNoSoundReason(const std::string& reason)
     }
     label->setText(full);
     label->setToolTip(full);
+    if (!first)
+        announceLine(*label);
     const int height = label->heightForWidth(place.width());
     QWidget* window = DialogWidget();
     const int top = first ? window->height() : label->y();

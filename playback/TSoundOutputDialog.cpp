@@ -62,8 +62,11 @@ TSoundOutputDialog::TSoundOutputDialog(TWindow* parent, SoundOutputSetting setti
         if (auto* radio = qobject_cast<QAbstractButton*>(connect->Widget()))
             destinations->Widget()->setAccessibleName(withoutMnemonic(radio->text()));
     }
-    if (auto* api = ControlAs<TComboBox>(kPortApi))
+    // Beside the MIDI output radio, with no label: named for what it chooses.
+    if (auto* api = ControlAs<TComboBox>(kPortApi)) {
+        api->Widget()->setAccessibleName(QStringLiteral("MIDI ports"));
         api->Widget()->setAccessibleDescription(QStringLiteral("Which system's MIDI ports"));
+    }
     // One master at a time: the JACK transport or the Link session.
     BindClick(kFollowTransport, [this] {
         if (ControlAs<TCheckBox>(kFollowTransport)->GetCheck() == kChecked)

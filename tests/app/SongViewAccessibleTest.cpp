@@ -27,7 +27,7 @@ TEST_F(SongViewTest, Lanes_ReadAsListItems_WithTheTakesNotes_AndThePlayheadAsAMe
     ASSERT_EQ(list->childCount(), 5) << "four lanes and the playhead";
     EXPECT_EQ(list->child(1)->role(), QAccessible::ListItem);
     EXPECT_EQ(list->child(1)->text(QAccessible::Name),
-              QStringLiteral("Track 2, channel 2, Elec Bass (finger), Bass, measures 1 to 8"));
+              QStringLiteral("Track 2, channel 2, Electric Bass (finger), Bass, measures 1 to 8"));
     EXPECT_EQ(list->indexOfChild(list->child(3)), 3);
 
     // With a take, each lane tells how many notes it drew.
@@ -36,11 +36,11 @@ TEST_F(SongViewTest, Lanes_ReadAsListItems_WithTheTakesNotes_AndThePlayheadAsAMe
     const std::size_t bassNotes = read.take.tracks.at(1).notes.size();
     ASSERT_GT(bassNotes, 0u);
     application.StochordWindow()->Takes().publishTake(std::move(read.take));
-    EXPECT_EQ(
-        list->child(1)->text(QAccessible::Name),
-        QStringLiteral("Track 2, channel 2, Elec Bass (finger), Bass, measures 1 to 8, %1 notes in take %2")
-            .arg(bassNotes)
-            .arg(view().CurrentTake()->number));
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name),
+              QStringLiteral(
+                  "Track 2, channel 2, Electric Bass (finger), Bass, measures 1 to 8, %1 notes in take %2")
+                  .arg(bassNotes)
+                  .arg(view().CurrentTake()->number));
 
     QAccessibleInterface* playhead = list->child(4);
     EXPECT_EQ(playhead->role(), QAccessible::ProgressBar);
@@ -131,16 +131,24 @@ TEST_F(SongViewTest, LaneButtons_AreNamedToggleButtonsOfTheirLane_SwitchedByThei
             return keep->isChecked() && application.StochordWindow()->Navigator().IsKept(1);
         }
     };
+    // The lane's own name ends in what its buttons show.
+    const QString plain = lane->text(QAccessible::Name);
     const struct {
         Qt::Key key;
         int which;
         bool after;
-    } presses[] = {{Qt::Key_M, 0, true},  {Qt::Key_S, 1, true},  {Qt::Key_K, 2, true},
-                   {Qt::Key_M, 0, false}, {Qt::Key_K, 2, false}, {Qt::Key_S, 1, false}};
+        const char* state;
+    } presses[] = {{Qt::Key_M, 0, true, ", muted"},
+                   {Qt::Key_S, 1, true, ", muted, soloed"},
+                   {Qt::Key_K, 2, true, ", muted, soloed, kept"},
+                   {Qt::Key_M, 0, false, ", soloed, kept"},
+                   {Qt::Key_K, 2, false, ", soloed"},
+                   {Qt::Key_S, 1, false, ""}};
     for (const auto& press : presses) {
         QTest::keyClick(&v, press.key);
         EXPECT_EQ(on(press.which), press.after) << press.which;
         EXPECT_EQ(lane->child(press.which)->state().checked, press.after) << press.which;
+        EXPECT_EQ(lane->text(QAccessible::Name), plain + QLatin1String(press.state));
         EXPECT_FALSE(v.ButtonOn(0, LaneButton::Mute) || v.ButtonOn(2, LaneButton::Solo));
     }
     EXPECT_FALSE(v.TrackSounds(1) && v.ButtonOn(1, LaneButton::Mute));
@@ -187,8 +195,9 @@ TEST_F(SongViewTest, WeightsPanel_IsATabStop_FramedWithFocus_ArrowsStepThroughIt
     ASSERT_EQ(QApplication::focusWidget(), &p) << "Tab goes from the lanes to the weights";
     QAccessibleInterface* numbers = QAccessible::queryAccessibleInterface(&p);
     ASSERT_EQ(p.CurrentLine(), std::optional<int>(0));
-    EXPECT_EQ(numbers->focusChild(), numbers->child(0));
-    EXPECT_TRUE(numbers->child(0)->state().focused);
+    // The panel is focused, no line yet: the first arrow lands on the first line.
+    EXPECT_EQ(numbers->focusChild(), nullptr);
+    EXPECT_FALSE(numbers->child(0)->state().focused);
 
     // The frame round the panel and round its current mark is the focus colour.
     const QImage framed = p.grab().toImage();
@@ -208,13 +217,14 @@ TEST_F(SongViewTest, WeightsPanel_IsATabStop_FramedWithFocus_ArrowsStepThroughIt
     const struct {
         Qt::Key key;
         int line;
-    } steps[] = {{Qt::Key_Right, 1},       {Qt::Key_Down, 2},   {Qt::Key_Left, 1},     {Qt::Key_Up, 0},
-                 {Qt::Key_Up, 0},          {Qt::Key_End, last}, {Qt::Key_Right, last}, {Qt::Key_Home, 0},
-                 {Qt::Key_PageDown, keys}, {Qt::Key_PageUp, 0}};
+    } steps[] = {{Qt::Key_Down, 0}, {Qt::Key_Right, 1},       {Qt::Key_Down, 2},   {Qt::Key_Left, 1},
+                 {Qt::Key_Up, 0},   {Qt::Key_Up, 0},          {Qt::Key_End, last}, {Qt::Key_Right, last},
+                 {Qt::Key_Home, 0}, {Qt::Key_PageDown, keys}, {Qt::Key_PageUp, 0}};
     for (const auto& step : steps) {
         QTest::keyClick(&p, step.key);
         ASSERT_EQ(p.CurrentLine(), std::optional<int>(step.line)) << step.key;
         EXPECT_TRUE(numbers->child(step.line)->state().selected);
+        EXPECT_EQ(numbers->focusChild(), numbers->child(step.line));
     }
     QTest::keyClick(&p, Qt::Key_PageDown);
     EXPECT_EQ(p.CurrentMarkRect(), p.MarkRect(false, 0)) << "the lengths' first mark";

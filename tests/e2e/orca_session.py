@@ -19,7 +19,9 @@ SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'(\{|$)")
 GENERIC_MODULE = "GenericExecuteSynth \"echo '$DATA' >> %s\"\nAddVoice \"en\" \"MALE1\" \"echo\"\nDefaultVoice \"echo\"\n"
 
 # Orca writes its debug file in 8 KiB blocks, so a line may wait there
-# until more comes: run it with that one file opened line-buffered.
+# until more comes: run it with that one file opened line-buffered. It also
+# refuses to start beside any other Orca of the same user, in whatever
+# session: this one has a D-Bus session and a display of its own.
 LINE_BUFFERED_ORCA = """
 import builtins, runpy, sys
 plain = builtins.open
@@ -29,9 +31,10 @@ def line_buffered(file, mode="r", *args, **kwargs):
     return plain(file, mode, *args, **kwargs)
 builtins.open = line_buffered
 sys.argv[0] = "/usr/bin/orca"
-runpy.run_path("/usr/bin/orca", run_name="__main__")
+launcher = runpy.run_path("/usr/bin/orca", run_name="orca_launcher")
+launcher["main"].__globals__["otherOrcas"] = lambda: []
+sys.exit(launcher["main"]())
 """
-
 
 class Skip(Exception):
     """The screen reader cannot run on this machine."""

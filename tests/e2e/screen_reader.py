@@ -241,12 +241,12 @@ def run():
     keys(settings_title, "Escape")
     wait_gone(settings_title)
 
-    # Generate: the play dialog's line is an alert, and so is the offer that follows.
+    # Generate: the play dialog's line is a notification, spoken as it shows; the offer that follows an alert.
     keys("Track View for Conditional Probabilities", "alt+g")
     play = wait_window("Generate Song")
     check_rules("Generate Song", play)
     line = poll("the play dialog's line", lambda: next(
-        (n for n in nodes(play) if n.getRoleName() == "alert" and n.getState().contains(pyatspi.STATE_SHOWING)
+        (n for n in nodes(play) if n.getRoleName() == "notification" and n.getState().contains(pyatspi.STATE_SHOWING)
          and n.name), None), 20)
     if not (line.name.startswith("No sound") or line.name == "They're playing our song!"):
         fail("the play dialog's line reads %r" % line.name)
@@ -277,6 +277,10 @@ def run():
     weights = poll("the weights panel", lambda: next(
         (n for n in nodes(main) if n.getRoleName() == "list" and (n.name or "").startswith("Weights")), None))
     poll("the weights panel focused", lambda: weights.getState().contains(pyatspi.STATE_FOCUSED) or None, 20)
+    # The first arrow lands on the first line, the next goes on.
+    keys(main_title, "Right")
+    poll("the weights' first line focused", lambda: weights.childCount > 1 and weights.getChildAtIndex(0)
+         .getState().contains(pyatspi.STATE_FOCUSED) or None, 20)
     keys(main_title, "Right")
     poll("the weights' second line focused", lambda: weights.childCount > 1 and weights.getChildAtIndex(1)
          .getState().contains(pyatspi.STATE_FOCUSED) or None, 20)

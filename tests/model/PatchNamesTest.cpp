@@ -27,6 +27,34 @@ TEST(PatchName, DrumEntryAndNamesWithTheirBlanks)
     EXPECT_EQ(patchName(1000), "");
 }
 
+TEST(PatchName, SpokenNamesHaveWholeWordsAndNoBlanks)
+{
+    const std::map<unsigned, std::string> spoken = {
+        {0, "Acoustic Grand Piano"},
+        {1, "Bright Acoustic Piano"},
+        {2, "Electric Grand Piano"},
+        {24, "Acoustic Guitar (nylon)"},
+        {26, "Electric Guitar (jazz)"},
+        {32, "Acoustic Bass"},
+        {50, "Synth Strings 1"},
+        {58, "Tuba"},
+        {128, "Drums"},
+        {129, ""},
+    };
+    for (const auto& [patch, name] : spoken)
+        EXPECT_EQ(spokenPatchName(patch), name) << patch;
+    // Every other name is spoken as the list has it, its blanks aside.
+    for (unsigned patch = 0; patch < kPatchCount; ++patch) {
+        const std::string_view name = patchName(patch);
+        const bool shortened = name.find("Acoust ") != std::string_view::npos ||
+                               name.find("Elec ") != std::string_view::npos || name.substr(0, 3) == "Ac " ||
+                               name.find("SynthStrings") != std::string_view::npos;
+        if (!shortened) {
+            EXPECT_EQ(spokenPatchName(patch), name.substr(0, name.find_last_not_of(' ') + 1)) << patch;
+        }
+    }
+}
+
 TEST(PatchName, TrailingBlanksBelongToTheNames)
 {
     const std::map<unsigned, std::size_t> blanks = {

@@ -139,6 +139,13 @@ TEST_F(AccessibilityTest, LabelledControls_TakeTheLabelsName_ListsTheirOwn)
             EXPECT_EQ(label->buddy(), dialog.FindControl(270)->Widget());
         }
     }
+    // That label only repeats or begins the button's name: a screen reader
+    // given it as the button's label would say "Expon Exponential".
+    for (int preset : {273, 274}) {
+        for (const auto& [other, relation] : accessible(dialog, preset)->relations(QAccessible::Label)) {
+            ADD_FAILURE() << preset << " labelled by " << other->text(QAccessible::Name).toStdString();
+        }
+    }
 }
 
 TEST_F(AccessibilityTest, SharedMnemonic_FirstPressGoesToTheFirst_FurtherPressesCycle_OwnLetterPresses)

@@ -186,6 +186,30 @@ TEST_F(ControlsTest, ScrollActions_MoveTheBarByTheirSteps_AndEachEndsWithEndScro
     EXPECT_EQ(dialog.scrolls, expected);
 }
 
+// The arrows move a bar's thumb the way they point: a horizontal bar's value
+// rises with Right and Up, a vertical bar's (top first) falls with Up and Right.
+TEST_F(ControlsTest, ArrowKeys_MoveABarsThumbTheWayTheyPoint)
+{
+    SampleDialog dialog;
+    struct Case {
+        int bar;
+        Qt::Key key;
+        int step;
+    };
+    const Case cases[] = {
+        {801, Qt::Key_Right, 1}, {801, Qt::Key_Up, 1},     {801, Qt::Key_Left, -1}, {801, Qt::Key_Down, -1},
+        {808, Qt::Key_Up, -1},   {808, Qt::Key_Right, -1}, {808, Qt::Key_Down, 1},  {808, Qt::Key_Left, 1},
+    };
+    for (const Case& c : cases) {
+        auto& bar = *dialog.ControlAs<TScrollBar>(c.bar);
+        bar.SetRange(10, 400);
+        bar.SetPosition(120);
+        QTest::keyClick(bar.Widget(), c.key);
+        EXPECT_EQ(bar.GetPosition(), 120 + c.step)
+            << c.bar << " key " << QKeySequence(c.key).toString().toStdString();
+    }
+}
+
 TEST_F(ControlsTest, CheckBoxes_ReportEveryChangeToTheirGroup_ByAPersonOrByTheProgram)
 {
     SampleDialog dialog;

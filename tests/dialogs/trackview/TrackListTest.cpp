@@ -68,6 +68,33 @@ TEST_F(TrackViewTest, FormatTrackLinePadsTheColumnsAndCutsPatchAndDescription)
     }
 }
 
+TEST_F(TrackViewTest, LinesAreSpokenAsSentencesWithWholePatchNames)
+{
+    const struct {
+        Track track;
+        std::string spoken;
+    } cases[] = {
+        {keyedTrack(1, 4, 1, 0, "Piano Melody"),
+         "measures 1 to 4, channel 1, Acoustic Grand Piano, Piano Melody"},
+        {keyedTrack(7, 9, 10, 5, "Kit"), "measures 7 to 9, channel 10, Drums, Kit"},
+        {keyedTrack(1, 12, 3, 58, "  Bass line  "), "measures 1 to 12, channel 3, Tuba, Bass line"},
+        {keyedTrack(2, 3, 4, 33, "   "), "measures 2 to 3, channel 4, Electric Bass (finger)"},
+        {keyedTrack(1, 2, 1, 0, "Caf\xE9"), "measures 1 to 2, channel 1, Acoustic Grand Piano, Caf\u00e9"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TTrackViewDialog::SpokenTrackLine(c.track), c.spoken);
+    }
+    // The list's lines carry it as their accessible text.
+    givenSong({keyedTrack(1, 4, 1, 0, "Piano Melody")});
+    run([](DialogProbe& probe) {
+        auto* list = qobject_cast<QListWidget*>(probe.Control<TListBox>(kList)->Widget());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->item(0)->data(Qt::AccessibleTextRole).toString().toStdString(),
+                  "measures 1 to 4, channel 1, Acoustic Grand Piano, Piano Melody");
+        probe.Click(kOk);
+    });
+}
+
 TEST_F(TrackViewTest, ListsTheTracksInTrackOrderWithNothingSelected)
 {
     // given: two tracks that differ only in description, and an earlier one
