@@ -75,11 +75,23 @@ int runPlay(const std::string& name, const PlayWords& words)
 
     std::shared_ptr<Sequencer> sequencer;
 #ifdef STOCHORD_HAVE_MIDI_PORTS
-    if (words.port.empty() && (words.followTransport || words.clock))
+    const char* jackOnly = words.followTransport ? "--follow-transport"
+                           : words.link          ? "--link"
+                           : words.clock         ? "--clock"
+                                                 : nullptr;
+    if (words.port.empty() && jackOnly != nullptr)
         return fail(
             name, 2,
-            std::string(words.followTransport ? "--follow-transport" : "--clock") +
+            std::string(jackOnly) +
                 " plays to a JACK MIDI port: give one with --port DEST (`stochord-cli ports` lists them)");
+    if (words.followTransport && words.link)
+        return fail(name, 2,
+                    "--follow-transport and --link: the take keeps one time, the JACK transport's or the "
+                    "Link session's");
+#ifndef STOCHORD_MIDI_PORTS_HAVE_LINK
+    if (words.link)
+        return fail(name, 2, "--link: this build cannot join a Link session (built without Link's headers)");
+#endif
     if (!words.port.empty()) {
         PortPlayOptions play;
         play.followTransport = words.followTransport;
@@ -181,8 +193,9 @@ void addPlayCommand(CLI::App& program)
                    "  any signal that ends it: 128 + its number).\n"
                    "  STOCHORD_AUDIO_DRIVER=NAME plays through that audio driver alone,\n"
                    "  STOCHORD_SOUNDFONT=FILE through another SoundFont.\n"
-                   "  With --follow-transport nothing is sent until the transport rolls; it\n"
-                   "  ends once the take's last event is sent.");
+                   "  With --follow-transport (or --link) nothing is sent until the\n"
+                   "  transport (or the session) rolls; it ends once the take's last event\n"
+                   "  is sent.");
     setCommandRun(command, [words, name = command.get_name()] { return runPlay(name, *words); });
 }
 

@@ -14,12 +14,14 @@ portSequencer(std::string_view command, const std::string& words, const PortPlay
 {
     const std::vector<MidiDestination> there = listMidiDestinations();
     if (const auto found = findMidiDestination(words, there)) {
-        if (found->api != MidiApi::Jack && (play.followTransport || play.sendClock)) {
-            const char* option = play.followTransport ? "--follow-transport" : "--clock";
+        if (found->api != MidiApi::Jack && (play.followTransport || play.followLink || play.sendClock)) {
+            const char* option = play.followTransport ? "--follow-transport"
+                                 : play.followLink    ? "--link"
+                                                      : "--clock";
             return fail(command, 2,
                         std::string(option) +
-                            " plays to a JACK destination: the transport and the clock are "
-                            "JACK's, and " +
+                            " plays to a JACK destination: the transport, the session and the clock are "
+                            "followed and sent on JACK, and " +
                             found->text() + " is on ALSA");
         }
         return makePortSequencer({found->api, found->name}, play);

@@ -152,6 +152,7 @@ TEST_F(SoundOutputTest, WhoseTimeAndTheClock_OneMasterAtATime_AndOnlyOnJack)
         EXPECT_EQ(d.Check(kFollowTransport), 1);
         EXPECT_EQ(d.Check(kFollowLink), 0);
         EXPECT_EQ(d.Check(kSendClock), 1);
+        d.Screenshot("sound-output-410-following");
         d.Click(kFollowLink);
         EXPECT_EQ(d.Check(kFollowTransport), 0) << "following Link leaves the JACK transport";
         d.Click(kFollowTransport);

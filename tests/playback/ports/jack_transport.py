@@ -401,11 +401,13 @@ def check_own_tempo_clock(cli, song, server, scratch, tempos):
 
 
 def check_usage(cli, song, server):
-    for words in (["--follow-transport"], ["--clock"]):
+    cases = [(["--follow-transport"], "--port"), (["--clock"], "--port"), (["--link"], "--port"),
+             (["--port", PORT, "--follow-transport", "--link"], "one time")]
+    for words, said in cases:
         done = subprocess.run([cli, "play", song] + words, env=server.env, capture_output=True, text=True)
-        if done.returncode != 2 or done.stderr.count("\n") != 1 or "--port" not in done.stderr:
-            fail("play %s without --port: status %d, stderr %r" % (words[0], done.returncode, done.stderr))
-    print("without --port: a usage error naming --port")
+        if done.returncode != 2 or done.stderr.count("\n") != 1 or said not in done.stderr:
+            fail("play %s: status %d, stderr %r" % (" ".join(words), done.returncode, done.stderr))
+    print("without --port, or following two masters: a usage error that says so")
 
 
 def main():
