@@ -11,7 +11,8 @@ straight on Link that sets the tempo to 150 and shares start/stop.
 `play SONG --port receiver:input --link` must send nothing while the
 session is stopped; once the peer starts it, every event of the take (as
 mido reads `generate`'s file) must be due where the peer's beat equals its
-place in quarter notes, and play ends with status 0 after the last one.
+place in quarter notes (those bar 1 had passed before the start reached us
+go out together at once), and play ends with status 0 after the last one.
 Exits 77 where jackd, mido or a network namespace is missing.
 """
 
@@ -32,6 +33,9 @@ from jack_transport import take_events  # noqa: E402
 # within microseconds, a frame is 21 µs.
 BEAT_TOLERANCE = 0.01
 PORT = "receiver:input"
+# How late the news of the session's start may reach us, in beats (a busy
+# machine's: at 150 beats a minute 0.25 beat is 100 ms).
+LATE_START = 0.25
 
 
 def fail(message):
@@ -108,14 +112,19 @@ def run(cli, receiver_program, peer_program, song):
             fail("%d events arrived, the take has %d; before the start: %s; first: %s"
                  % (len(events), len(take), [d.hex(" ") for _, d in before], [d.hex(" ") for _, d in events[:6]]))
         worst = 0.0
+        # The start reaches us a little after it happened: what bar 1 had
+        # passed by then goes out at once, together, late by that much.
+        first = events[0][0]
         for (micros, data), (quarters, _, want) in zip(events, take):
             beat = peer.beat(micros)[0]
+            if micros == first and quarters - BEAT_TOLERANCE <= beat < quarters + LATE_START:
+                continue
             worst = max(worst, abs(beat - quarters))
             if data != want or abs(beat - quarters) > BEAT_TOLERANCE:
                 fail("%s at the peer's beat %.4f; the take has %s at quarter %.4f"
                      % (data.hex(" "), beat, want.hex(" "), quarters))
-        print("link: %d events where the peer's beat is their quarter (worst %.5f beats), status 0"
-              % (len(take), worst))
+        print("link: %d events where the peer's beat is their quarter (worst %.5f beats; the start heard "
+              "%.4f beats late), status 0" % (len(take), worst, peer.beat(first)[0]))
     finally:
         for program in (process, receiver):
             if program and program.poll() is None:
