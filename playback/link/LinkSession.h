@@ -14,7 +14,10 @@ namespace stochord {
 // session's first bar boundary after we joined, so the position is negative
 // (and not rolling) until then. Once a peer shares start/stop, rolling
 // follows the session's playing state, and each start puts bar 1 on the first
-// bar boundary at or after it (never before the one after we joined).
+// bar boundary at or after it (never before the one after we joined). Link
+// tells a peer that joins of the session's start/stop only when it next
+// changes: until then the timeline alone rules, even if the session is
+// stopped.
 //
 // positionAt() is real-time safe and, like Link's audio-side capture it
 // rests on, must be called from one thread only (the audio thread); the

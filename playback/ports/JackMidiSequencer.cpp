@@ -307,12 +307,15 @@ bool JackMidiSequencer::Waiting() const
     return state_.load() == State::Playing && waiting_.load();
 }
 
-TransportPosition JackMidiSequencer::transportPosition(std::uint32_t* frame, bool* fromMaster) const
+TransportPosition JackMidiSequencer::transportPosition(std::uint32_t* frame, bool* fromMaster,
+                                                       bool* starting) const
 {
     jack_position_t position{};
     const jack_transport_state_t state = jack_transport_query(client_, &position);
     TransportPosition at;
     at.rolling = state == JackTransportRolling;
+    if (starting != nullptr)
+        *starting = state == JackTransportStarting;
     const bool bbt = (position.valid & JackPositionBBT) != 0 && position.ticks_per_beat > 0;
     if (frame != nullptr)
         *frame = position.frame;
@@ -352,7 +355,7 @@ SequencerResult JackMidiSequencer::Seek(std::uint32_t tick)
         // piece follows it there.
         std::uint32_t frame = 0;
         bool fromMaster = false;
-        const TransportPosition now = transportPosition(&frame, &fromMaster);
+        const TransportPosition now = transportPosition(&frame, &fromMaster, nullptr);
         const double target = static_cast<double>(tick) / std::max<std::uint16_t>(file_.division, 1);
         // A master's bars go on at its tempo from where it is now.
         const double to = fromMaster && now.quartersPerSecond > 0
@@ -525,7 +528,16 @@ int JackMidiSequencer::processFollowing(std::uint32_t frames, void* buffer, Stat
         state_.store(State::Silenced, std::memory_order_release);
         return 0;
     }
-    const TransportPosition at = options_.followLink ? linkPosition() : transportPosition(nullptr, nullptr);
+    bool starting = false;
+    const TransportPosition at =
+        options_.followLink ? linkPosition() : transportPosition(nullptr, nullptr, &starting);
+    // A locate while rolling passes through Starting, the transport standing
+    // at the new place until every client is ready: no stop, nothing sent;
+    // the roll from there is a jump.
+    if (starting && rolled_) {
+        CycleEvents::merge(clockEvents_, takeEvents_, port);
+        return 0;
+    }
     const double carried = follower_.quarters();
     const bool jumped =
         rolled_ && at.rolling && !movedAsFollowed(carried, at.quarters, carried - cycleQuarters_);

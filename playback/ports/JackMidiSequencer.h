@@ -81,7 +81,7 @@ private:
     int process(std::uint32_t frames);
     int processFollowing(std::uint32_t frames, void* buffer, State state);
     bool following() const { return options_.followTransport || options_.followLink; }
-    TransportPosition transportPosition(std::uint32_t* frame, bool* fromMaster) const;
+    TransportPosition transportPosition(std::uint32_t* frame, bool* fromMaster, bool* starting) const;
     TransportPosition linkPosition() const;
     void writeClockUpTo(std::uint64_t before, std::uint64_t elapsed, std::uint32_t& lastOffset, void* buffer);
     void watch(std::stop_token stop);

@@ -11,6 +11,7 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
+#include <jack/transport.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -67,6 +68,7 @@ public:
             jack_ringbuffer_free(ring_);
     }
     bool ok() const { return client_ != nullptr; }
+    jack_client_t* client() const { return client_; }
 
     // Everything received so far.
     std::vector<Bytes> events()
@@ -244,6 +246,62 @@ TEST_F(JackMidiSequencerTest, SeekAndMute_LeaveOutWhatIsPassedOverOrMuted_AndPla
         arrived.erase(arrived.begin(), arrived.begin() + static_cast<std::ptrdiff_t>(earlier));
         EXPECT_EQ(arrived, c.arrives);
     }
+}
+
+// What the song view does while a take follows the transport: its playhead
+// reads CurrentTick, a click on its ruler calls Seek, which moves the
+// transport itself (no timebase master here: the transport's frame through
+// the take's tempo map).
+TEST_F(JackMidiSequencerTest, FollowingTheTransport_WaitsForTheRoll_AndASeekMovesTheTransport)
+{
+    // C4 from tick 0 to 96, E4 from 960 to 1056 (division 96, 0.5 s a quarter).
+    test::writeBytes(dir_ / "take.mid",
+                     midiFile(std::string("\x00\x90\x3C\x64", 4) + std::string("\x60\x80\x3C\x00", 4) +
+                              std::string("\x86\x60\x90\x40\x64", 5) + std::string("\x60\x80\x40\x00", 4)));
+    jack_client_t* host = receiver_->client();
+    jack_transport_stop(host);
+    jack_transport_locate(host, 0);
+    JackMidiSequencer sequencer(
+        {.connectTo = std::string("receiver:input"), .clientName = "Stochord", .followTransport = true});
+    ASSERT_TRUE(sequencer.Open(dir_ / "take.mid").ok);
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    ASSERT_TRUE(sequencer.Play([&] {
+        std::lock_guard lock(mutex);
+        done = true;
+        ended.notify_all();
+    }));
+
+    // Stopped: it waits, and nothing is sent.
+    EXPECT_TRUE(waitFor([&] { return sequencer.Waiting(); }, 10s));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(receiver_->events().empty());
+    EXPECT_EQ(sequencer.CurrentTick(), 0u);
+
+    jack_transport_start(host);
+    EXPECT_TRUE(waitFor([&] { return !sequencer.Waiting() && sequencer.CurrentTick() > 0; }, 10s));
+    // The ruler clicked at tick 900: the transport goes to 4.6875 s, the playhead with it.
+    const SequencerResult seek = sequencer.Seek(900);
+    EXPECT_TRUE(seek.ok) << seek.reason;
+    EXPECT_TRUE(waitFor([&] { return sequencer.CurrentTick() >= 900; }, 10s));
+    jack_position_t position{};
+    jack_transport_query(host, &position);
+    EXPECT_GE(position.frame, 225000u);
+    EXPECT_LT(position.frame, 225000u + 48000u) << "moved to the tick's frame, not past the take";
+
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(ended.wait_for(lock, 30s, [&] { return done; })) << "the take never ended";
+    lock.unlock();
+    sequencer.Close();
+    std::this_thread::sleep_for(200ms);
+    // C4 is released at the seek (or ends by itself first: the same bytes),
+    // E4 plays from the new place, then All Notes Off.
+    EXPECT_EQ(receiver_->events(), (std::vector<Bytes>{{0x90, 0x3C, 0x64},
+                                                       {0x80, 0x3C, 0x00},
+                                                       {0x90, 0x40, 0x64},
+                                                       {0x80, 0x40, 0x00},
+                                                       {0xB0, 0x7B, 0x00}}));
 }
 
 } // namespace

@@ -52,6 +52,17 @@ def received(path):
     return events
 
 
+def sounding(events):
+    on = set()
+    for _, data in events:
+        kind, note = data[0] & 0xF0, (data[0] & 15, data[1] if len(data) > 1 else 0)
+        if kind == 0x90 and data[2] > 0:
+            on.add(note)
+        elif kind == 0x80 or kind == 0x90:
+            on.discard(note)
+    return on
+
+
 def run(cli, receiver_program, peer_program, song):
     scratch = tempfile.mkdtemp(prefix="stochord-jack-link-")
     server = JackServer(scratch, period=256)
@@ -71,12 +82,18 @@ def run(cli, receiver_program, peer_program, song):
         process = subprocess.Popen([cli, "play", song, "--take", "2", "--draws", "3", "--port", PORT, "--link"],
                                    env=server.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         time.sleep(1.5)
-        # A stop shared by the peer once we are in the session: we wait for its start.
+        # A stop shared by the peer once we are in the session: we wait for
+        # its start. (Until the stop reached us the take may have begun at
+        # the bar line after we joined; the stop silences it.)
         peer.ask("stop")
-        time.sleep(1.5)
+        time.sleep(1.0)
+        stopped = received(out)
+        time.sleep(1.0)
         before = received(out)
-        if [d for _, d in before if d[0] & 0xF0 == 0x90 and d[2] > 0]:
-            fail("a note went out while the session was stopped: %s" % [d.hex(" ") for _, d in before])
+        if before != stopped:
+            fail("sent while the session was stopped: %s" % [d.hex(" ") for _, d in before[len(stopped):]])
+        if sounding(before):
+            fail("notes left on at the stop: %s" % sorted(sounding(before)))
         peer.ask("play")
         _, err = process.communicate(timeout=120)
         if process.returncode != 0 or err:
@@ -85,9 +102,8 @@ def run(cli, receiver_program, peer_program, song):
         receiver.terminate()
         receiver.wait(timeout=30)
         receiver_log.close()
-        events = [e for e in received(out) if not (e[1][0] & 0xF0 == 0xB0 and e[1][1] == 123)]
-        # What arrived before the start (All Notes Off of the stop) is not the take.
-        events = events[len([e for e in before if not (e[1][0] & 0xF0 == 0xB0 and e[1][1] == 123)]):]
+        # The session's start puts bar 1 on its next bar line: the whole take from there.
+        events = [e for e in received(out)[len(before):] if not (e[1][0] & 0xF0 == 0xB0 and e[1][1] == 123)]
         if len(events) != len(take):
             fail("%d events arrived, the take has %d; before the start: %s; first: %s"
                  % (len(events), len(take), [d.hex(" ") for _, d in before], [d.hex(" ") for _, d in events[:6]]))
