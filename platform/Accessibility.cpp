@@ -93,9 +93,8 @@ public:
         if (t == QAccessible::Name) {
             return box->windowTitle();
         }
-        if (t == QAccessible::Description) {
-            return box->text().trimmed();
-        }
+        // The text is the box's label, which a screen reader reads with the
+        // alert; given as the description too it was heard twice.
         return QAccessibleWidget::text(t);
     }
 };

@@ -111,12 +111,32 @@ class Session:
         if not self.wait_for_speech(["Screen reader on"], what="Orca to start", fatal=False):
             raise Skip("Orca did not start: see orca-orca.log")
 
+    def start_sound(self):
+        """A PulseAudio of our own with one null sink, so that a take plays
+        (silently) and its playhead moves. False where there is none."""
+        if shutil.which("pulseaudio") is None:
+            return False
+        self.spawn("pulse", ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+                             "--use-pid-file=no", "--system=no", "-L", "module-null-sink",
+                             "-L", "module-native-protocol-unix", "--log-target=stderr"])
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], "pulse", "native")
+        end = time.monotonic() + WAIT
+        while time.monotonic() < end:
+            if os.path.exists(socket):
+                return True
+            time.sleep(0.2)
+        return False
+
     def start_program(self, argv):
         env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                    JACK_NO_START_SERVER="1")
         log = open(os.path.join(self.logs, "orca-program.log"), "w")
         self.program = subprocess.Popen(argv, env=env, stdout=log, stderr=subprocess.STDOUT, cwd=self.scratch)
         self.processes.append(("program", self.program))
+
+    def end_program(self):
+        self.program.kill()
+        self.program.wait()
 
     def stop(self):
         for name, proc in reversed(self.processes):

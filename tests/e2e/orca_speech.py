@@ -58,6 +58,10 @@ def rows(song):
         Row("out of the menu", "Escape Escape", []),
         # Track View: a line reads as the song view's lanes do.
         Row("the Track View", "ctrl+r", ["Track View"], window=main),
+        # A message box's text is heard once.
+        Row("Edit with no line", "alt+e", ["Edit Track", "You Must Select a Track First"], window=TRACK_VIEW,
+            once=["You Must Select a Track First"]),
+        Row("the box put away", "Return", ["Track View"]),
         Row("Track View line 2", "Down", ["measures 3 to 6, channel 2, Acoustic Bass, Walking bass"]),
         Row("Track View line 1", "Up", ["measures 1 to 4, channel 1, Acoustic Grand Piano, Piano Melody"]),
         # The track's settings: fields say their whole text, once, and no "unselected".
@@ -98,6 +102,17 @@ def rows(song):
     ]
 
 
+def rows_with_sound(song):
+    main = MAIN % song
+    return [
+        Row("the song with a sound server", [], ["Song", "Track 1"], window=main),
+        # While a take plays each measure is said as it begins, not as a percentage now and then.
+        Row("F5 plays a take", "F5", ["measure 1 of 6"]),
+        Row("the next measure", [], ["measure 2 of 6"]),
+        Row("Space stops it", "space", []),
+    ]
+
+
 def heard_all(said, words):
     return all(w in said for w in words)
 
@@ -121,32 +136,14 @@ def main():
             print("orca speech: %s; skipped" % reason, file=sys.stderr)
             return 77
         session.start_program([program, song])
-        for row in rows(song):
-            mark = session.mark()
-            if row.window is not None and session.wait_window(row.window) is None:
-                failures.append("%s: the window %r never showed" % (row.what, row.window))
-                break
-            session.key(*row.keys)
-            # A row not heard yet fails anyway: no need to wait the whole deadline.
-            deadline = min(HEAR_WITHIN, 10.0) if row.later else HEAR_WITHIN
-            said = session.wait_for_speech(row.hear, row.what, since=mark, timeout=deadline)
-            if said is None and row.again:
-                session.key(*row.keys)
-                said = session.wait_for_speech(row.hear, row.what, since=mark, timeout=deadline)
-            if said is not None and (row.absent or row.once):
-                session.settle(1.0, timeout=HEAR_WITHIN)
-                said = session.said_since(mark)
-            heard = said if said is not None else session.said_since(mark)
-            missing = [w for w in row.hear if w not in heard]
-            unwanted = [w for w in row.absent if w in heard] + [w + " twice" for w in row.once if heard.count(w) > 1]
-            verdict = "ok" if not missing and not unwanted else "FAIL"
-            line = "%-32s %-18s %s -> %r" % (row.what, " ".join(row.keys), verdict, heard)
-            print("orca speech: " + line, file=sys.stderr)
-            if verdict == "ok" and row.later:
-                now_heard.append(row.what)
-            elif verdict != "ok":
-                report = "%s: missing %r, unwanted %r in %r" % (row.what, missing, unwanted, heard)
-                (waiting if row.later else failures).append(report)
+        run_rows(session, rows(song), failures, waiting, now_heard)
+        # Again with a sound server, so that a take plays.
+        session.end_program()
+        if session.start_sound():
+            session.start_program([program, song])
+            run_rows(session, rows_with_sound(song), failures, waiting, now_heard)
+        else:
+            print("orca speech: no pulseaudio: the rows of a playing take were not run", file=sys.stderr)
     finally:
         if failures:
             session.screenshot(os.path.join(logs, "orca-failure.png"))
@@ -162,6 +159,35 @@ def main():
         return 1
     print("orca speech: every row heard")
     return 0
+
+
+def run_rows(session, table, failures, waiting, now_heard):
+    for row in table:
+        mark = session.mark()
+        if row.window is not None and session.wait_window(row.window) is None:
+            failures.append("%s: the window %r never showed" % (row.what, row.window))
+            break
+        session.key(*row.keys)
+        # A row not heard yet fails anyway: no need to wait the whole deadline.
+        deadline = min(HEAR_WITHIN, 10.0) if row.later else HEAR_WITHIN
+        said = session.wait_for_speech(row.hear, row.what, since=mark, timeout=deadline)
+        if said is None and row.again:
+            session.key(*row.keys)
+            said = session.wait_for_speech(row.hear, row.what, since=mark, timeout=deadline)
+        if said is not None and (row.absent or row.once):
+            session.settle(1.0, timeout=HEAR_WITHIN)
+            said = session.said_since(mark)
+        heard = said if said is not None else session.said_since(mark)
+        missing = [w for w in row.hear if w not in heard]
+        unwanted = [w for w in row.absent if w in heard] + [w + " twice" for w in row.once if heard.count(w) > 1]
+        verdict = "ok" if not missing and not unwanted else "FAIL"
+        line = "%-32s %-18s %s -> %r" % (row.what, " ".join(row.keys), verdict, heard)
+        print("orca speech: " + line, file=sys.stderr)
+        if verdict == "ok" and row.later:
+            now_heard.append(row.what)
+        elif verdict != "ok":
+            report = "%s: missing %r, unwanted %r in %r" % (row.what, missing, unwanted, heard)
+            (waiting if row.later else failures).append(report)
 
 
 if __name__ == "__main__":

@@ -177,7 +177,10 @@ def run():
     keys("Track View for Conditional Probabilities", "alt+e")
     alert = wait_window("Edit Track")
     expect("the Edit Track box's role", alert.getRoleName(), "alert")
-    expect("the Edit Track box's text", alert.description, "You Must Select a Track First.")
+    # Its text is its label's, not also its description: a screen reader would say it twice.
+    expect("the Edit Track box's text", [n.name for n in nodes(alert) if n.getRoleName() == "label"],
+           ["You Must Select a Track First."])
+    expect("the Edit Track box's description", alert.description, "")
     keys("Edit Track", "Return")
     wait_gone("Edit Track")
 
