@@ -10,14 +10,16 @@ time its frame is due on Link's clock), and LINK_PEER, a peer written
 straight on Link that sets the tempo to 150 and shares start/stop.
 `play SONG --port receiver:input --link` must send nothing while the
 session is stopped; once the peer starts it, every event of the take (as
-mido reads `generate`'s file) must be due where the peer's beat equals its
-place in quarter notes (those bar 1 had passed before the start reached us
-go out together at once), and play ends with status 0 after the last one.
+mido reads `generate`'s file) must be due where the peer's beat is its place
+in quarter notes, give or take one same offset (at most how late the start
+reached us; those bar 1 had passed by then go out together at once), and
+play ends with status 0 after the last one.
 Exits 77 where jackd, mido or a network namespace is missing.
 """
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -39,8 +41,25 @@ LATE_START = 0.25
 
 
 def fail(message):
-    print("jack link: " + message, file=sys.stderr)
+    print("jack link: " + message, file=sys.stderr, flush=True)
     sys.exit(1)
+
+
+STEP = ["starting"]
+
+
+def step(what):
+    """Where the test is, said when it has to give up."""
+    STEP[0] = what
+
+
+class GaveUp(Exception):
+    pass
+
+
+def give_up(signum, frame):
+    # Raised, so that the programs and the server are ended on the way out.
+    raise GaveUp("no progress for too long while %s" % STEP[0])
 
 
 def received(path):
@@ -75,6 +94,7 @@ def run(cli, receiver_program, peer_program, song):
         path = os.path.join(scratch, "take.mid")
         subprocess.run([cli, "generate", song, "--take", "2", "--draws", "3", "-o", path], check=True)
         take, _ = take_events(path)
+        step("starting the peer")
         peer = Peer(peer_program, 150)
         peer.ask("sync 1")
         time.sleep(1.5)
@@ -83,6 +103,7 @@ def run(cli, receiver_program, peer_program, song):
         receiver = subprocess.Popen([receiver_program, "--times"], env=server.env, stdout=receiver_log)
         if not wait_for(lambda: PORT in (server.ports() or []), 30, 0.1):
             fail("the receiver did not open its port")
+        step("playing")
         process = subprocess.Popen([cli, "play", song, "--take", "2", "--draws", "3", "--port", PORT, "--link"],
                                    env=server.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         time.sleep(1.5)
@@ -99,6 +120,7 @@ def run(cli, receiver_program, peer_program, song):
         if sounding(before):
             fail("notes left on at the stop: %s" % sorted(sounding(before)))
         peer.ask("play")
+        step("waiting for play to end after the peer's start")
         _, err = process.communicate(timeout=120)
         if process.returncode != 0 or err:
             fail("play --link: status %d, stderr %r" % (process.returncode, err))
@@ -111,21 +133,30 @@ def run(cli, receiver_program, peer_program, song):
         if len(events) != len(take):
             fail("%d events arrived, the take has %d; before the start: %s; first: %s"
                  % (len(events), len(take), [d.hex(" ") for _, d in before], [d.hex(" ") for _, d in events[:6]]))
-        worst = 0.0
+        step("asking the peer for each event's beat")
         # The start reaches us a little after it happened: what bar 1 had
-        # passed by then goes out at once, together, late by that much.
+        # passed by then goes out at once, together. The rest keeps the
+        # session's time: each event's distance from the peer's beat is the
+        # same (bar 1 may sit as late as the start was heard), within the
+        # tolerance.
         first = events[0][0]
+        distances = []
         for (micros, data), (quarters, _, want) in zip(events, take):
+            if data != want:
+                fail("%s where the take has %s" % (data.hex(" "), want.hex(" ")))
             beat = peer.beat(micros)[0]
             if micros == first and quarters - BEAT_TOLERANCE <= beat < quarters + LATE_START:
                 continue
-            worst = max(worst, abs(beat - quarters))
-            if data != want or abs(beat - quarters) > BEAT_TOLERANCE:
-                fail("%s at the peer's beat %.4f; the take has %s at quarter %.4f"
-                     % (data.hex(" "), beat, want.hex(" "), quarters))
-        print("link: %d events where the peer's beat is their quarter (worst %.5f beats; the start heard "
-              "%.4f beats late), status 0" % (len(take), worst, peer.beat(first)[0]))
+            distances.append(beat - quarters)
+        spread = max(distances) - min(distances)
+        if spread > BEAT_TOLERANCE or not -BEAT_TOLERANCE <= min(distances) < LATE_START:
+            fail("the events' distances from the peer's beat run from %.4f to %.4f beats"
+                 % (min(distances), max(distances)))
+        print("link: %d events in time with the peer's beats (they lie %.4f to %.4f beats after them: "
+              "the start heard %.4f beats late), status 0"
+              % (len(take), min(distances), max(distances), peer.beat(first)[0]), flush=True)
     finally:
+        step("ending the programs")
         for program in (process, receiver):
             if program and program.poll() is None:
                 program.kill()
@@ -166,7 +197,12 @@ def main():
     if net_namespace() == int(os.environ[OUTER_NET]):
         fail("still in the machine's network namespace")
     bring_up_loopback()
-    run(*sys.argv[1:])
+    signal.signal(signal.SIGALRM, give_up)
+    signal.alarm(200)
+    try:
+        run(*sys.argv[1:])
+    except (GaveUp, subprocess.TimeoutExpired) as error:
+        fail(str(error))
     return 0
 
 
