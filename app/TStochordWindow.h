@@ -190,6 +190,8 @@ private:
     bool StepBack(bool keepMode);
     bool StepForward(bool keepMode);
     void ShowHistory();
+    // Puts back the kept tracks a Keep or Release step took back or makes again.
+    void PutKept(const std::vector<std::size_t>& tracks);
     TrackViewHistory TrackViewSteps();
     // The take bar over the view, the lane locks, the Take menu; returns the
     // widget that holds the bar and the view.

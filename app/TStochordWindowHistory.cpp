@@ -2,11 +2,14 @@
 // and the steps of the Track View opened over the window.
 #include "app/SongView.h"
 #include "app/TStochordWindow.h"
+#include "app/TakeNavigator.h"
 
 #include "dialogs/SongMenuItems.h"
 #include "model/SongState.h"
 #include "resources/CommandIds.h"
 #include "songfile/SongMenuState.h"
+
+#include <optional>
 
 namespace stochord {
 
@@ -42,7 +45,11 @@ bool TStochordWindow::StepBack(bool keepMode)
     const SongSnapshot* target = history_.undoTarget();
     if (target == nullptr || (keepMode && target->mode != songState().mode))
         return false;
+    const std::optional<KeptChange> kept =
+        history_.undoKept() ? std::optional(*history_.undoKept()) : std::nullopt;
     history_.undo(songState());
+    if (kept)
+        PutKept(kept->before);
     applySongMenu(this, songMenuFor(songState(), SongMenuMoment::HistoryMoved));
     ShowHistory();
     view_->SongChanged();
@@ -55,12 +62,23 @@ bool TStochordWindow::StepForward(bool keepMode)
     const SongSnapshot* target = history_.redoTarget();
     if (target == nullptr || (keepMode && target->mode != songState().mode))
         return false;
+    const std::optional<KeptChange> kept =
+        history_.redoKept() ? std::optional(*history_.redoKept()) : std::nullopt;
     history_.redo(songState());
+    if (kept)
+        PutKept(kept->after);
     applySongMenu(this, songMenuFor(songState(), SongMenuMoment::HistoryMoved));
     ShowHistory();
     view_->SongChanged();
     ShowTakeState();
     return true;
+}
+
+void TStochordWindow::PutKept(const std::vector<std::size_t>& tracks)
+{
+    navigator_->ReleaseAll();
+    for (const std::size_t track : tracks)
+        navigator_->SetKept(track, true);
 }
 
 void TStochordWindow::ShowHistory()

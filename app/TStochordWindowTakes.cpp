@@ -25,6 +25,7 @@
 
 #include <cerrno>
 #include <set>
+#include <string>
 
 namespace stochord {
 
@@ -187,9 +188,14 @@ void TStochordWindow::ShowTakeAt(std::size_t position)
 
 void TStochordWindow::KeepTrack(std::size_t track, bool keep)
 {
-    if (keep && navigator_->Current() == nullptr)
+    if ((keep && navigator_->Current() == nullptr) || keep == navigator_->IsKept(track))
         return;
+    KeptChange change{navigator_->KeptTrackIndices(), {}};
     navigator_->SetKept(track, keep);
+    change.after = navigator_->KeptTrackIndices();
+    history_.recordKept((keep ? "Keep Track " : "Release Track ") + std::to_string(track + 1),
+                        std::move(change));
+    ShowHistory();
     ShowTakeState();
 }
 
@@ -204,7 +210,12 @@ void TStochordWindow::GenerateTrackOnly(std::size_t track)
 
 void TStochordWindow::CmReleaseKept()
 {
+    KeptChange change{navigator_->KeptTrackIndices(), {}};
     navigator_->ReleaseAll();
+    if (!change.before.empty()) {
+        history_.recordKept("Release Kept Tracks", std::move(change));
+        ShowHistory();
+    }
     takeBar_->SetMessage({});
     ShowTakeState();
 }

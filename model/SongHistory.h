@@ -26,11 +26,19 @@ struct SongSnapshot {
     }
 };
 
+// Which lanes' tracks the next Generate keeps, before and after a Keep or
+// Release step. Kept tracks belong to the session's takes, not to the song
+// file, so such a step never makes the song unsaved.
+struct KeptChange {
+    std::vector<std::size_t> before;
+    std::vector<std::size_t> after;
+};
+
 // The song's undo history: the state after each user action, oldest first,
 // with the position the song stands at and the state last saved. One record
-// is one step ("Delete Track", "Edit Track 2"); undo and redo move along the
-// states and set the song's modified flag from whether it stands at the saved
-// one.
+// is one step ("Delete Track", "Edit Track 2", "Keep Track 1"); undo and redo
+// move along the states and set the song's modified flag from whether any step
+// that changes the saved song lies between them and the saved state.
 class SongHistory {
 public:
     // The oldest steps go once the history holds more than this many, or its
@@ -52,6 +60,11 @@ public:
     // True when a step was recorded.
     bool record(SongState& song, std::string name);
 
+    // A Keep or Release step: the song stays as it is (and so does its
+    // modified flag); undo and redo hand back `change` for the caller to put
+    // the kept tracks back. Steps that could be redone are dropped.
+    void recordKept(std::string name, KeptChange change);
+
     // The song's mode was given back without a step of its own (an empty song
     // leaving the Track View has no mode): the current state takes the song's
     // mode, a mode step that is thereby undone leaves the history, and the
@@ -71,6 +84,10 @@ public:
     // The state undo or redo would bring back; null when there is none.
     const SongSnapshot* undoTarget() const;
     const SongSnapshot* redoTarget() const;
+    // The kept tracks the step undo or redo would take back or make again;
+    // null for a step that changes the song.
+    const KeptChange* undoKept() const;
+    const KeptChange* redoKept() const;
 
     // Bring back the state before (after) the step, and set the modified
     // flag. False, and the song untouched, when there is nothing to do.
@@ -92,7 +109,12 @@ private:
         SongSnapshot song;
         std::string name; // the step that led here; empty for the first state
         std::size_t bytes = 0;
+        std::optional<KeptChange> kept; // set for a Keep or Release step
     };
+
+    void push(State step);
+    // No step that changes the song lies between `position` and the saved state.
+    bool atSaved(std::size_t position) const;
 
     void moveTo(std::size_t position, SongState& song);
     void dropOldest();

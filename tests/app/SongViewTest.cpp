@@ -2,13 +2,18 @@
 // and zooming, the weights panel's numbers, and saving the picture.
 #include "tests/app/SongViewFixture.h"
 
+#include "app/LaneLockButtons.h"
+#include "app/TakeNavigator.h"
 #include "model/MusicVocabulary.h"
 #include "resources/CommandIds.h"
+#include "songfile/SongFile.h"
 #include "tests/support/core/ScratchDirectory.h"
 
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <fstream>
@@ -383,6 +388,61 @@ TEST_F(SongViewTest, SavePicture_WritesPngOrSvgByTheNamesExtension)
     driver.ExpectMessageBox("Cannot write the picture " + (dir.path() / "missing" / "x.png").string() +
                             ".\nNo such file or directory");
     window.SavePicture();
+}
+
+// Kept tracks belong to the takes, not to the song file: keeping is an undo
+// step that leaves an opened song saved, however it is undone and redone.
+TEST_F(SongViewTest, KeepAndRelease_AreUndoSteps_ThatLeaveTheSongSaved)
+{
+    TStochordWindow& window = start();
+    window.Widget()->resize(760, 460);
+    const ScratchDirectory dir;
+    const auto path = dir.path() / "four.skd";
+    ASSERT_EQ(writeSongFile(path, fourTrackSong(SongMode::ModeRandom)), SongWriteResult::Ok);
+    driver.ExpectFileDialog(FileDialogKind::Open, path.string());
+    window.CmOpen();
+    ASSERT_EQ(songState().tracks.count(), 4u);
+    ASSERT_FALSE(songState().modified);
+    TakeReadResult read = readTake(firstGenerateMidi(songState(), 0));
+    ASSERT_TRUE(read.ok);
+    window.Takes().publishTake(std::move(read.take));
+    QApplication::processEvents();
+    const std::string caption = window.GetCaption();
+
+    SongView& v = view();
+    v.setFocus(Qt::TabFocusReason);
+    v.SelectTrack(std::size_t{1});
+    QToolButton* keep = window.Locks()->Button(1);
+    ASSERT_NE(keep, nullptr);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool kept;
+        const char* undo;
+        const char* redo;
+    } presses[] = {
+        {Qt::Key_K, Qt::NoModifier, true, "&Undo Keep Track 2\tCtrl+Z", "Re&do\tCtrl+Y"},
+        {Qt::Key_Z, Qt::ControlModifier, false, "&Undo\tCtrl+Z", "Re&do Keep Track 2\tCtrl+Y"},
+        {Qt::Key_Y, Qt::ControlModifier, true, "&Undo Keep Track 2\tCtrl+Z", "Re&do\tCtrl+Y"},
+        {Qt::Key_K, Qt::NoModifier, false, "&Undo Release Track 2\tCtrl+Z", "Re&do\tCtrl+Y"},
+        {Qt::Key_Z, Qt::ControlModifier, true, "&Undo Keep Track 2\tCtrl+Z", "Re&do Release Track 2\tCtrl+Y"},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.undo);
+        if (press.modifiers == Qt::NoModifier)
+            QTest::keyClick(&v, press.key);
+        else
+            this->press(press.key, press.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(window.Navigator().IsKept(1), press.kept);
+        EXPECT_EQ(keep->isChecked(), press.kept) << "the lane's button follows";
+        EXPECT_EQ(window.MenuItemText(CM_UNDO), press.undo);
+        EXPECT_EQ(window.MenuItemText(CM_REDO), press.redo);
+        EXPECT_FALSE(songState().modified);
+        EXPECT_EQ(window.GetCaption(), caption);
+        EXPECT_EQ(songState().tracks.count(), 4u) << "the song stays as opened";
+        EXPECT_NE(v.CurrentTake(), nullptr) << "the take stays in view";
+    }
 }
 
 } // namespace

@@ -308,5 +308,80 @@ TEST(SongHistory, OldestStepsGoPastTheLimits_TheCurrentStateAlwaysStays)
     EXPECT_EQ(history.position(), history.stateCount() - 1);
 }
 
+// Kept tracks are not in the song file: a Keep step, and undo or redo across
+// one, leaves the song saved where it was saved. Each script is a run of
+// e (an edit), k (a Keep step), s (save), u (undo), r (redo), with the flag
+// expected after each.
+TEST(SongHistory, KeepSteps_NeverChangeWhetherTheSongIsSaved)
+{
+    const struct {
+        const char* script;
+        const char* modified; // '1' set, '0' clear, after each action
+    } cases[] = {
+        {"kkuurr", "000000"},       // only Keep steps: never unsaved
+        {"ekuu", "1110"},           // undo past the Keep to the saved state
+        {"eskuur", "100010"},       // saved between an edit and a Keep step
+        {"eksuur", "110010"},       // saved after the Keep: the state before it holds the same song
+        {"ekkuuskur", "111110000"}, // a Keep after saving drops the redo steps
+        {"eksukuu", "1100001"},     // a Keep drops the saved state, whose song the one before holds
+        {"esuk", "1011"},           // a Keep drops the saved edit: the song stays unsaved
+    };
+    for (const auto& c : cases) {
+        SongState song = twoTrackSong();
+        SongHistory history;
+        history.reset(song);
+        std::size_t keeps = 0;
+        const std::string script = c.script;
+        ASSERT_EQ(script.size(), std::string(c.modified).size()) << script;
+        for (std::size_t i = 0; i < script.size(); ++i) {
+            switch (script[i]) {
+            case 'e':
+                kSteps[0].edit(song);
+                ASSERT_TRUE(history.record(song, "Add Track"));
+                break;
+            case 'k':
+                ++keeps;
+                history.recordKept("Keep Track " + std::to_string(keeps), {{}, {keeps}});
+                EXPECT_EQ(history.undoName(), "Keep Track " + std::to_string(keeps));
+                ASSERT_NE(history.undoKept(), nullptr);
+                EXPECT_EQ(history.undoKept()->after, std::vector<std::size_t>{keeps});
+                break;
+            case 's':
+                history.markSaved();
+                song.modified = false;
+                break;
+            case 'u':
+                ASSERT_TRUE(history.undo(song)) << script << " at " << i;
+                break;
+            case 'r':
+                ASSERT_TRUE(history.redo(song)) << script << " at " << i;
+                break;
+            }
+            EXPECT_EQ(song.modified, c.modified[i] == '1') << script << " after action " << i;
+        }
+    }
+}
+
+TEST(SongHistory, KeepStep_HandsBackItsChange_AndAnEditStepNone)
+{
+    SongState song = twoTrackSong();
+    SongHistory history;
+    history.reset(song);
+    kSteps[0].edit(song);
+    history.record(song, "Add Track");
+    history.recordKept("Release Track 2", {{0, 1}, {0}});
+    const SongSnapshot before = SongSnapshot::of(song);
+
+    ASSERT_NE(history.undoKept(), nullptr);
+    EXPECT_EQ(history.undoKept()->before, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(history.redoKept(), nullptr);
+    ASSERT_TRUE(history.undo(song));
+    EXPECT_TRUE(SongSnapshot::of(song) == before) << "the song is the same on both sides of a Keep step";
+    EXPECT_EQ(history.undoKept(), nullptr) << "the edit before it";
+    ASSERT_NE(history.redoKept(), nullptr);
+    EXPECT_EQ(history.redoKept()->after, std::vector<std::size_t>{0});
+    EXPECT_EQ(history.redoName(), "Release Track 2");
+}
+
 } // namespace
 } // namespace stochord
