@@ -98,6 +98,7 @@ private:
     void placeGrids();
     void anchorControls();
     void fitGridToViewport();
+    int reflowSide(int width, int room);
     void showDeadEnds();
     void showRows(const NoteRows& notes, const LengthRows& lengths);
     void showStatus(const std::string& text);
@@ -125,6 +126,8 @@ private:
     int buttonsTop_ = 0;
     // OK, Cancel, Help and their line: kept to the bottom right.
     std::vector<Anchored> bottomRight_;
+    // The controls of the column as the template places them in it.
+    std::vector<Anchored> column_;
     // The scale, the dead ends and the status line: kept to the bottom, as wide as the grid.
     std::vector<Anchored> underGrid_;
     ResizeWatch* resizeWatch_ = nullptr;

@@ -26,6 +26,9 @@ namespace {
 constexpr int kLeastGridWidth = 160;
 constexpr int kLeastGridHeight = 100;
 constexpr int kLeastSideHeight = 120;
+// A text the template ends this close to the column's right edge takes the
+// column's width when it grows.
+constexpr int kReachesTheEdge = 8;
 // The frame a window manager is likely to add, until the real one is known.
 const QMargins kLikelyFrame{6, 32, 6, 6};
 
@@ -104,6 +107,7 @@ void TTransitionGridDialog::anchorControls()
         widget->setParent(side_);
         widget->setGeometry(at);
         widget->setVisible(visible);
+        column_.push_back({widget, at});
     }
     side_->resize(sideDesigned_.size());
     sideScroll_->setFrameShape(QFrame::NoFrame);
@@ -152,14 +156,22 @@ void TTransitionGridDialog::FitToSize()
     for (const Anchored& item : bottomRight_) {
         item.widget->setGeometry(item.designed.translated(dx, dy));
     }
-    // The column on the right, down to the buttons' line; with a scroll bar
-    // when it does not fit.
+    // The column on the right, down to the buttons' line. It takes the width
+    // the note grid's square cells leave over (up to half as much again), so
+    // its texts wrap into fewer lines; with a scroll bar when it still does
+    // not fit.
     const int gap = sideDesigned_.left() - noteDesigned_.right() - 1;
     const int sideHeight = std::max(0, buttonsTop_ + dy - gap / 2 - sideDesigned_.top());
+    const QSize gridRoom(std::max(0, sideDesigned_.left() + dx - gap - noteDesigned_.left()),
+                         std::max(0, noteDesigned_.height() + dy));
+    const int spare = std::max(0, gridRoom.width() - noteGrid_->extentIn(gridRoom).width());
+    const int sideWidth = sideDesigned_.width() + std::min(spare, sideDesigned_.width() / 2);
+    const int columnHeight = reflowSide(sideWidth, sideHeight);
     const int scrollBar =
-        side_->height() > sideHeight ? sideScroll_->verticalScrollBar()->sizeHint().width() : 0;
-    const int sideLeft = sideDesigned_.left() + dx - scrollBar;
-    sideScroll_->setGeometry(sideLeft, sideDesigned_.top(), sideDesigned_.width() + scrollBar, sideHeight);
+        columnHeight > sideHeight ? sideScroll_->verticalScrollBar()->sizeHint().width() : 0;
+    const int sideLeft = sideDesigned_.right() + 1 + dx - sideWidth - scrollBar;
+    side_->resize(sideWidth, columnHeight);
+    sideScroll_->setGeometry(sideLeft, sideDesigned_.top(), sideWidth + scrollBar, sideHeight);
     // The note grid takes the rest; the lines under it keep to the bottom.
     const int gridWidth = std::max(0, sideLeft - gap - noteDesigned_.left());
     noteScroll_->setGeometry(noteDesigned_.left(), noteDesigned_.top(), gridWidth,
@@ -169,6 +181,70 @@ void TTransitionGridDialog::FitToSize()
                                  item.designed.height());
     }
     fitGridToViewport();
+}
+
+int TTransitionGridDialog::reflowSide(int width, int room)
+{
+    // Each text gets the lines it needs at its width; what lies under it moves down.
+    struct Growth {
+        int under; // the designed bottom of the text that grew
+        int by;
+    };
+    std::vector<Growth> growths;
+    std::vector<int> widths;
+    for (const Anchored& item : column_) {
+        int textWidth = item.designed.width();
+        auto* label = qobject_cast<QLabel*>(item.widget);
+        if (label != nullptr && item.designed.right() >= sideDesigned_.width() - kReachesTheEdge) {
+            textWidth = width - item.designed.left();
+        }
+        widths.push_back(textWidth);
+        if (label != nullptr && label->wordWrap()) {
+            const int need = label->heightForWidth(textWidth);
+            if (need > item.designed.height()) {
+                growths.push_back({item.designed.bottom(), need - item.designed.height()});
+            }
+        }
+    }
+    const auto shiftAt = [&growths](int top) {
+        int shift = 0;
+        for (const Growth& growth : growths) {
+            if (growth.under < top) {
+                shift += growth.by;
+            }
+        }
+        return shift;
+    };
+    int height = 0;
+    for (const Anchored& item : column_) {
+        height = std::max(height, item.designed.bottom() + 1 + shiftAt(item.designed.top()));
+    }
+    for (const Growth& growth : growths) {
+        height = std::max(height, growth.under + 1 + shiftAt(growth.under + 1));
+    }
+    // A column that is still too tall takes it from the length grid, whose
+    // cells shrink evenly down to two thirds of their designed size.
+    QRect lengths;
+    for (const Anchored& item : column_) {
+        if (item.widget == lengthGrid_) {
+            lengths = item.designed;
+        }
+    }
+    const int least = std::max(lengthGrid_->minimumSizeHint().height(), lengths.height() * 2 / 3);
+    const int shrink = std::clamp(height - room, 0, std::max(0, lengths.height() - least));
+    for (std::size_t i = 0; i < column_.size(); ++i) {
+        const Anchored& item = column_[i];
+        QRect at = item.designed;
+        at.moveTop(at.top() + shiftAt(at.top()) - (at.top() > lengths.top() ? shrink : 0));
+        at.setWidth(widths[i]);
+        if (item.widget == lengthGrid_) {
+            at.setSize(at.size() - QSize(shrink, shrink));
+        } else if (auto* label = qobject_cast<QLabel*>(item.widget); label != nullptr && label->wordWrap()) {
+            at.setHeight(std::max(at.height(), label->heightForWidth(at.width())));
+        }
+        item.widget->setGeometry(at);
+    }
+    return height - shrink;
 }
 
 void TTransitionGridDialog::fitGridToViewport()

@@ -153,13 +153,24 @@ QFont TransitionGridWidget::labelFont() const
 const GridLayout& TransitionGridWidget::layout() const
 {
     if (!layoutValid_) {
-        layout_ = gridLayout(size(), rows_, columns_, axis_.labels, font(), zoom_);
-        if (zoom_ == 0 && layout_.cell < kSmallestFitCell) {
-            layout_ = gridLayout(size(), rows_, columns_, axis_.labels, font(), kSmallestFitCell);
-        }
+        layout_ = layoutIn(size());
         layoutValid_ = true;
     }
     return layout_;
+}
+
+GridLayout TransitionGridWidget::layoutIn(QSize room) const
+{
+    GridLayout at = gridLayout(room, rows_, columns_, axis_.labels, font(), zoom_);
+    if (zoom_ == 0 && at.cell < kSmallestFitCell) {
+        at = gridLayout(room, rows_, columns_, axis_.labels, font(), kSmallestFitCell);
+    }
+    return at;
+}
+
+QSize TransitionGridWidget::extentIn(QSize room) const
+{
+    return gridExtent(layoutIn(room), rows_, columns_);
 }
 
 QPoint TransitionGridWidget::origin() const

@@ -79,6 +79,9 @@ public:
     QSize sizeHint() const override;
     // The whole table at the zoom, or at the smallest fitting cell.
     QSize minimumSizeHint() const override;
+    // What the labels and square cells take up in a widget of `room`, laid
+    // out as the grid would lay them out there.
+    QSize extentIn(QSize room) const;
 
 protected:
     bool event(QEvent* event) override;
@@ -102,6 +105,7 @@ private:
     Cell cellAt(QPoint point) const;
     // Worked out again only when the size or the labels change.
     const GridLayout& layout() const;
+    GridLayout layoutIn(QSize room) const;
     QPoint origin() const;
     // The part of the widget its parent shows (all of it unless scrolled):
     // labels stay at its edges.

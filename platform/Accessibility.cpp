@@ -8,6 +8,7 @@
 #include "platform/ShadeWidget.h"
 #include "platform/WindowWidget.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScrollBar>
 
 namespace stochord {
@@ -289,6 +291,50 @@ void announce(QWidget& near, const QString& text)
         announceLine(*line);
     else
         line->show();
+}
+
+namespace {
+
+class CurrentItemOnFocus : public QObject {
+public:
+    explicit CurrentItemOnFocus(QAbstractItemView& view) : QObject(&view), view_(&view)
+    {
+        view.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && QAccessible::isActive())
+            // After Qt's own focus event for the list.
+            QMetaObject::invokeMethod(
+                this, [this] { announce(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void announce()
+    {
+        if (!view_ || !view_->hasFocus() || !view_->currentIndex().isValid())
+            return;
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view_.data());
+        QAccessibleTableInterface* table = list != nullptr ? list->tableInterface() : nullptr;
+        const QModelIndex current = view_->currentIndex();
+        QAccessibleInterface* item =
+            table != nullptr ? table->cellAt(current.row(), current.column()) : nullptr;
+        if (item != nullptr) {
+            QAccessibleEvent focus(item, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
+
+    QPointer<QAbstractItemView> view_;
+};
+
+} // namespace
+
+void announceCurrentItemOnFocus(QAbstractItemView& view)
+{
+    new CurrentItemOnFocus(view);
 }
 
 void markAsReversedBar(QWidget& bar)

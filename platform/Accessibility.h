@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QAbstractItemView;
 class QWidget;
 
 namespace stochord {
@@ -34,6 +35,11 @@ void announce(QWidget& near, const QString& text);
 // A scroll bar whose top or left end is its largest value (the volume bar):
 // it reads as a slider showing maximum - position, the number beside it.
 void markAsReversedBar(QWidget& bar);
+
+// A list that takes the focus has a screen reader hear its current line
+// too: Qt's list reads as focused itself, and Orca, looking for the focused
+// line among the list's descendants, finds the list first and says none.
+void announceCurrentItemOnFocus(QAbstractItemView& view);
 
 // Tells a screen reader that a widget's state (checked, mixed) has changed.
 void announceStateChange(QWidget& widget);

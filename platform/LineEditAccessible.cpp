@@ -1,8 +1,10 @@
 #include "platform/LineEditAccessible.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QValidator>
@@ -16,20 +18,28 @@ namespace {
 constexpr const char* kWholeSelection = "stochordWholeSelection";
 constexpr const char* kWatched = "stochordSelectionWatched";
 
+// The widget whose focus a field's is: an editable drop-down's own, which
+// hands its focus events on to its field without the field being focused.
+const QWidget& focusOwner(const QLineEdit& field)
+{
+    auto* combo = qobject_cast<const QComboBox*>(field.parentWidget());
+    return combo != nullptr && combo->lineEdit() == &field ? *combo : static_cast<const QWidget&>(field);
+}
+
 // Notes, as the focus leaves a field, whether its whole text was selected.
 class SelectionMemory : public QObject {
 public:
-    explicit SelectionMemory(QLineEdit* field) : QObject(field)
+    explicit SelectionMemory(QLineEdit* field) : QObject(field), field_(field)
     {
-        field->installEventFilter(this);
+        const_cast<QWidget&>(focusOwner(*field)).installEventFilter(this);
         QObject::connect(field, &QLineEdit::textChanged, this,
                          [field] { field->setProperty(kWholeSelection, false); });
     }
 
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
         // Also while the field is being destroyed, when it is a QLineEdit no more.
-        auto* field = qobject_cast<QLineEdit*>(watched);
+        auto* field = qobject_cast<QLineEdit*>(field_.data());
         if (field == nullptr)
             return false;
         if (event->type() == QEvent::FocusOut)
@@ -39,13 +49,17 @@ public:
             field->setProperty(kWholeSelection, false);
         return false;
     }
+
+private:
+    QPointer<QObject> field_;
 };
 
 } // namespace
 
 bool keepsWholeSelection(const QLineEdit& field)
 {
-    return !field.hasFocus() && !field.text().isEmpty() && field.property(kWholeSelection).toBool();
+    return !focusOwner(field).hasFocus() && !field.text().isEmpty() &&
+           field.property(kWholeSelection).toBool();
 }
 
 LineEditAccessible::LineEditAccessible(QLineEdit* field) : QAccessibleWidget(field, QAccessible::EditableText)

@@ -53,6 +53,7 @@ TComboBox::TComboBox(TDialog& dialog, const res::ControlTemplate& control)
     // A closed drop-down changed by the arrow keys: a screen reader hears no
     // change of its value, so the new entry is announced. The open list's
     // current line is read as the keyboard moves.
+    announceCurrentItemOnFocus(*combo->view()); // the open list says where it is
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo](int index) {
         if (index >= 0 && combo->hasFocus() && !combo->view()->isVisible())
             announce(*combo, combo->currentText().trimmed());

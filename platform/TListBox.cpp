@@ -1,5 +1,6 @@
 #include "platform/TListBox.h"
 
+#include "platform/Accessibility.h"
 #include "platform/DialogUnits.h"
 #include "platform/TDialog.h"
 #include "platform/TWindow.h"
@@ -93,6 +94,7 @@ TListBox::TListBox(TDialog& dialog, const res::ControlTemplate& control)
 {
     auto* list = listOf(Widget());
     SetFixedPitch(false);
+    announceCurrentItemOnFocus(*list); // back from a dialog, the list says where it is
     QObject::connect(list, &QListWidget::currentRowChanged, list, [this, list](int) {
         if (!list->property("quiet").toBool()) {
             Notify(kNotifySelChange);

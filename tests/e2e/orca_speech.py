@@ -78,7 +78,7 @@ def rows(song):
         Row("Down changes the patch", "Down", ["Bright Acoust Piano"]),
         Row("Up changes it back", "Up", ["Acoust Grand Piano"]),
         Row("the channel", "alt+d", ["MIDI Channel combo box", "1"]),
-        Row("the open list", "alt+Down", ["List with 16 items", "1."], later=True),
+        Row("the open list", "alt+Down", ["List with 16 items. | 1"]),
         Row("the open list closed", "Escape", []),
         # The tempo bar moves as it shows: Right and Up raise, Left and Down lower.
         Row("the tempo bar", "alt+t", ["Tempo", "120"]),
@@ -92,7 +92,8 @@ def rows(song):
         Row("Left chooses 0 again", "Left", ["0", "selected"], absent=["not selected"]),
         # A preset is named once.
         Row("a preset", "alt+e", ["Exponential push button"], absent=["Expon Exponential", "Expon."]),
-        Row("the settings put away", "Escape", ["Track View"]),
+        # Back from a dialog the list says its current line.
+        Row("the settings put away", "Escape", ["Track View", "measures 1 to 4, channel 1"]),
         # Generate without a sound device: the reason is spoken as it shows.
         Row("Generate", "alt+g", ["Generate Song", "No sound device could be opened"], window=TRACK_VIEW),
         Row("the MIDI offer", "Escape", ["Save MIDI File"]),

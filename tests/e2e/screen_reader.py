@@ -159,6 +159,10 @@ def run():
     main_title = "Stochord - [%s]" % sys.argv[2]
     main = wait_window(main_title)
     check_rules("main window", main)
+    expect("the main window's role", main.getRoleName(), "frame")
+    # A menu item's shortcut is its shortcut, not part of its name.
+    expect("menu items named with a tab", [n.name for n in nodes(main)
+                                           if n.getRoleName() == "menu item" and "\t" in (n.name or "")], [])
     song = poll("the song view", lambda: next((n for n in nodes(main) if n.getRoleName() == "list" and n.name == "Song"), None))
     lanes = [song.getChildAtIndex(i) for i in range(song.childCount)]
     expect("lane 2", lanes[1].name, "Track 2, channel 2, Acoustic Bass, Walking bass, measures 3 to 18")
@@ -174,6 +178,9 @@ def run():
     check_rules("Track View", view)
     named(view, "list", "Track View")
     named(view, "push button", "OK")
+    # The Cancel the template hides for Escape is not in what a screen reader lists.
+    expect("the Track View's hidden Cancel", [n.name for n in nodes(view) if n.getRoleName() == "push button"
+                                              and n.name == "Cancel"], [])
     keys("Track View for Conditional Probabilities", "alt+e")
     alert = wait_window("Edit Track")
     expect("the Edit Track box's role", alert.getRoleName(), "alert")

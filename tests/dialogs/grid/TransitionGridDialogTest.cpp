@@ -8,6 +8,7 @@
 #include <string>
 
 #include <QHelpEvent>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -325,6 +326,51 @@ TEST_F(GridTest, TheWindowOpensInsideTheScreensAvailableArea)
         EXPECT_LE(dialog.SideScroll().widget()->height() - dialog.SideScroll().verticalScrollBar()->maximum(),
                   dialog.SideScroll().viewport()->height());
         probe.Screenshot(std::string("transition-grid-on-screen") + (suffix != nullptr ? suffix : ""));
+        probe.Click(kCancel);
+    });
+    EXPECT_EQ(executeGrid(), kCancel);
+}
+
+// Run by CTest also at 1x and 2x (see CMakeLists.txt). Every text of the
+// column is whole: its wrapped lines fit its label, and the label shows in
+// the column's viewport; a larger window gives the note grid larger cells.
+TEST_F(GridTest, TheColumnsTextsAreWholeInView_AndTheGridsCellsGrowWithTheWindow)
+{
+    givenNotes({{24, 26, 90}});
+    expectGrid([&](DialogProbe& probe) {
+        TTransitionGridDialog& dialog = gridDialog(probe);
+        QWidget* window = dialog.DialogWidget();
+        probe.ProcessEvents();
+        const auto expectTextsWhole = [&dialog](const char* when) {
+            QScrollArea& side = dialog.SideScroll();
+            const QList<QLabel*> labels = side.widget()->findChildren<QLabel*>();
+            ASSERT_FALSE(labels.isEmpty());
+            for (QLabel* label : labels) {
+                if (label->isHidden() || label->text().isEmpty()) {
+                    continue;
+                }
+                const QRect room = label->contentsRect();
+                const QRect text = label->fontMetrics().boundingRect(
+                    room, static_cast<int>(label->alignment()) | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                    label->text());
+                EXPECT_LE(text.height(), room.height()) << when << ": " << label->text().toStdString();
+                EXPECT_LE(text.width(), room.width()) << when << ": " << label->text().toStdString();
+                const QRect shown(label->mapTo(side.viewport(), QPoint(0, 0)), label->size());
+                EXPECT_TRUE(side.viewport()->rect().contains(shown))
+                    << when << ": " << label->text().toStdString() << " lies out of view";
+            }
+        };
+        expectTextsWhole("as opened");
+        const int cell = dialog.NoteGrid().cellSize();
+
+        window->resize(window->size() + QSize(300, 300));
+        probe.ProcessEvents();
+        EXPECT_GT(dialog.NoteGrid().cellSize(), cell);
+        expectTextsWhole("larger");
+        probe.Screenshot(std::string("transition-grid-larger") +
+                         (std::getenv("STOCHORD_SCREENSHOT_SUFFIX") != nullptr
+                              ? std::getenv("STOCHORD_SCREENSHOT_SUFFIX")
+                              : ""));
         probe.Click(kCancel);
     });
     EXPECT_EQ(executeGrid(), kCancel);
