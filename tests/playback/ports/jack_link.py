@@ -31,9 +31,12 @@ from link_session import Peer, bring_up_loopback, net_namespace, OUTER_NET  # no
 from jack_midi_port import JackServer, wait_for  # noqa: E402
 from jack_transport import take_events  # noqa: E402
 
-# 0.01 beat is 4 ms at 150 beats a minute; Link's clocks over loopback agree
-# within microseconds, a frame is 21 µs.
-BEAT_TOLERANCE = 0.01
+# Link's clocks over loopback agree within microseconds and a frame is 21 µs,
+# but the dummy back end's cycles are woken by a sleeping thread: one woken
+# late puts its frames' times on the wall clock late by up to a period
+# (256 frames, 5.3 ms, 0.013 beat at 150 beats a minute; 0.012 was seen on a
+# quiet machine). 0.03 beat is 12 ms.
+BEAT_TOLERANCE = 0.03
 PORT = "receiver:input"
 # How late the news of the session's start may reach us, in beats (a busy
 # machine's: at 150 beats a minute 0.25 beat is 100 ms).
