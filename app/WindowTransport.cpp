@@ -1,31 +1,12 @@
 #include "app/WindowTransport.h"
 
+#include "io/WriteAll.h"
 #include "playback/SilentSequencer.h"
 #include "take/TakeFeed.h"
 
 #include <QMetaObject>
 
-#include <cerrno>
-#include <unistd.h>
-
 namespace stochord {
-
-namespace {
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-} // namespace
 
 WindowTransport::WindowTransport(TakeFeed& feed, SequencerFactory sequencers,
                                  std::function<void(std::string)> ended)

@@ -1,4 +1,5 @@
 #include "lv2/Generator.h"
+#include "lv2/Features.h"
 
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
@@ -11,15 +12,6 @@
 namespace stochord::lv2 {
 
 namespace {
-
-const void* feature(const LV2_Feature* const* features, const char* uri)
-{
-    for (; features && *features; ++features) {
-        if (std::strcmp((*features)->URI, uri) == 0)
-            return (*features)->data;
-    }
-    return nullptr;
-}
 
 unsigned long takeFromPort(float value)
 {

@@ -2,6 +2,7 @@
 // that a session moved with its files still finds it. The take is the `take`
 // port's value, which the host keeps with the state.
 
+#include "lv2/Features.h"
 #include "lv2/Generator.h"
 
 #include <cstdlib>
@@ -11,15 +12,6 @@
 namespace stochord::lv2 {
 
 namespace {
-
-const void* feature(const LV2_Feature* const* features, const char* uri)
-{
-    for (; features && *features; ++features) {
-        if (std::strcmp((*features)->URI, uri) == 0)
-            return (*features)->data;
-    }
-    return nullptr;
-}
 
 void freePath(const LV2_Feature* const* features, char* path)
 {
